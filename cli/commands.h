@@ -1,0 +1,12 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace terrafold::cli {
+
+// Each command registers itself on the app; its callback stores the exit
+// status in `exitCode`.
+void addInfoCommand(CLI::App& app, int& exitCode);
+void addGridCommand(CLI::App& app, int& exitCode);
+
+}  // namespace terrafold::cli

@@ -1,0 +1,34 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_report.h"
+#include "cli/commands.h"
+
+int main(int argc, char** argv)
+{
+    using namespace terrafold::cli;
+
+    CLI::App app{"Turns a digital elevation matrix (signed 16-bit samples with a text header)\n"
+                 "into terrain scenery files, in batch.",
+                 "terrafold-cli"};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Show the help of every command");
+
+    int exitCode = kExitSuccess;
+    addInfoCommand(app, exitCode);
+    addGridCommand(app, exitCode);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        // Every usage error exits 2, whatever code CLI11 gives it.
+        app.exit(error);
+        return kExitUsage;
+    }
+    return exitCode;
+}

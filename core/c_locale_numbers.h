@@ -1,0 +1,9 @@
+#pragma once
+
+namespace terrafold {
+
+// strtod in the "C" locale, whatever locale the process has set (the desktop
+// tool runs under the user's locale, whose decimal point may be a comma).
+double strtodInCLocale(const char* text, char** end);
+
+}  // namespace terrafold

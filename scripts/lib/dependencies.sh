@@ -1,0 +1,35 @@
+# Debian packages the project needs, and the one function that installs the
+# missing ones. Sourced by the scripts; nothing is downloaded any other way.
+
+# Building the core, the command line tool and their tests.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+
+# The desktop tool (none yet).
+UI_PACKAGES=()
+
+# Tools the tests use beyond the build.
+TEST_PACKAGES=()
+
+# Installs every package of the given lists that is not installed yet:
+# `apt-get update` once, then a non-interactive install. Works as root and
+# through sudo; does nothing when all are there.
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "installing ${missing[*]} needs root or sudo" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  echo "Installing missing Debian packages: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+}
