@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "core/workspace.h"
+#include "core/write_result.h"
+
+namespace terrafold {
+
+// The map bitmap: an uncompressed 8-bit palettised 1024 x 1024 bitmap, the
+// file header, the 40-byte information header, 256 colour table entries and
+// the pixel rows, bottom line first.
+constexpr std::size_t kMapBitmapHeaderSize = 14 + 40;
+constexpr std::size_t kMapBitmapPixelOffset = kMapBitmapHeaderSize + 256 * 4;
+constexpr std::size_t kMapBitmapFileSize = kMapBitmapPixelOffset + MapGrid::kCellCount;
+
+// A colour table entry as its four file bytes: blue, green, red, 0.
+using PaletteEntry = std::array<std::uint8_t, 4>;
+using Palette = std::array<PaletteEntry, 256>;
+
+const Palette& greyPalette();
+const Palette& colourPalette();
+
+// The palette index of one height: (height + offset) / scale, a negative sum
+// taken as 0, 255 above 255, otherwise the integer part modulo 256.
+std::uint8_t paletteIndex(float height, float offset, float scale);
+
+// Writes the MapGrid as `fileName` in `folder` (empty: the working
+// directory), from offset, scale and greyscale. Not written when the file
+// cannot be created, or when a write or the closing fails; a file not
+// written whole is removed.
+WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
+                           const std::filesystem::path& folder = {});
+
+}  // namespace terrafold

@@ -1,0 +1,89 @@
+#include "core/scenery_descriptors.h"
+
+#include <string_view>
+
+#include "core/descriptor_number_text.h"
+#include "core/file_paths.h"
+#include "core/output_file.h"
+
+namespace terrafold {
+namespace {
+
+constexpr float kMetresPerDegree = 111319.49f;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kClosingLines = "@\r\nThis is a digital elevation scenery of the area\r\n";
+
+// "value<TAB>key<CR><LF>"
+std::string valueLine(const std::string& value, std::string_view key)
+{
+    return value + '\t' + std::string{key} + std::string{kLineEnd};
+}
+
+// The descriptor names the area's north-west corner by an east and a south
+// coordinate: the western limit as it is, the northern one sign-flipped.
+float eastCoordinate(const GeoBounds& bounds) { return bounds.west; }
+float southCoordinate(const GeoBounds& bounds) { return -bounds.north; }
+
+WriteResult writeText(const std::string& text, const std::filesystem::path& path)
+{
+    OutputFile out;
+    if (!out.create(path)) return {false, out.errorNumber()};
+    out.write(text.data(), text.size());
+    if (!out.commit()) return {false, out.errorNumber()};
+    return {true, 0};
+}
+
+}  // namespace
+
+float sceneryCfgLandSize(const GeoBounds& bounds)
+{
+    double extent = static_cast<double>(bounds.north) - static_cast<double>(bounds.south);
+    return static_cast<float>(extent * static_cast<double>(kMetresPerDegree) / 1024);
+}
+
+float sceneryIniLandSize(const GeoBounds& bounds)
+{
+    double extent = static_cast<double>(bounds.east) - static_cast<double>(bounds.west);
+    return static_cast<float>(extent * static_cast<double>(kMetresPerDegree) / 1024 * 4);
+}
+
+std::string sceneryCfgText(const Workspace& workspace)
+{
+    const GeoBounds& bounds = workspace.bounds;
+    return valueLine(integerText(0), "waves_num") +
+           valueLine(integerText(4), "lands_num") +
+           valueLine(decimalText(sceneryCfgLandSize(bounds)), "land_size") +
+           valueLine(decimalText(workspace.scale), "k_alt") +
+           valueLine(decimalText(eastCoordinate(bounds)), "east_coord") +
+           valueLine(decimalText(southCoordinate(bounds)), "south_coord") +
+           std::string{kClosingLines};
+}
+
+std::string sceneryIniText(const Workspace& workspace)
+{
+    const GeoBounds& bounds = workspace.bounds;
+    return valueLine(decimalText(sceneryIniLandSize(bounds)), "[land_size]") +
+           valueLine(integerText(4), "[num_div]") +
+           valueLine(decimalText(workspace.scale), "[k_alt]") +
+           valueLine(decimalText(1.0f), "[scale]") +
+           valueLine(decimalText(eastCoordinate(bounds)), "[east_coord]") +
+           valueLine(decimalText(southCoordinate(bounds)), "[south_coord]") +
+           valueLine(integerText(workspace.columns), "[nx_matrix]") +
+           valueLine(integerText(workspace.rows), "[ny_matrix]") +
+           valueLine(integerText(0), "[nx_offset]") +
+           valueLine(integerText(0), "[ny_offset]") +
+           valueLine(integerText(workspace.missingValue), "[missing_alt]") +
+           std::string{kClosingLines};
+}
+
+WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder)
+{
+    return writeText(sceneryCfgText(workspace), pathInFolder(folder, "scenery.cfg"));
+}
+
+WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder)
+{
+    return writeText(sceneryIniText(workspace), pathInFolder(folder, "scenery.ini"));
+}
+
+}  // namespace terrafold

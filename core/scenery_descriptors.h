@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/workspace.h"
+#include "core/write_result.h"
+
+namespace terrafold {
+
+// The ground size of the area in metres: one degree of arc on the equator is
+// 111319.49 m, and the bitmap's side is cut in 1024. "scenery.cfg" takes the
+// latitude extent, "scenery.ini" the longitude extent times 4; neither is
+// corrected by the cosine of the latitude.
+float sceneryCfgLandSize(const GeoBounds& bounds);
+float sceneryIniLandSize(const GeoBounds& bounds);
+
+// The whole text of each descriptor, every line ended by CR LF.
+std::string sceneryCfgText(const Workspace& workspace);
+std::string sceneryIniText(const Workspace& workspace);
+
+// Write "scenery.cfg" or "scenery.ini" in `folder` (empty: the working
+// directory). Not written when the file cannot be created, or when a write
+// or the closing fails; a file not written whole is removed. The dialog goes
+// on the same way whatever the result.
+WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder = {});
+WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder = {});
+
+}  // namespace terrafold

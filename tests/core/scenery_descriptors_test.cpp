@@ -1,0 +1,172 @@
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/descriptor_number_text.h"
+#include "core/scenery_descriptors.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold {
+namespace {
+
+using testing::TempFolder;
+
+std::string fileText(const std::filesystem::path& path)
+{
+    auto bytes = testing::readFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// West 7, south 46, east 8, north 47 at scale 10, a 1201 x 1201 matrix.
+void setWorkedExample(Workspace& workspace)
+{
+    workspace.bounds = {7, 46, 8, 47};
+    workspace.scale = 10;
+    workspace.columns = 1201;
+    workspace.rows = 1201;
+    workspace.missingValue = -9999;
+}
+
+TEST(SceneryDescriptorsTest, WorkedExampleCfg)
+{
+    TempFolder folder;
+    Workspace workspace;
+    setWorkedExample(workspace);
+
+    ASSERT_TRUE(writeSceneryCfg(workspace, folder.path()));
+
+    std::string text = fileText(folder / "scenery.cfg");
+    EXPECT_EQ(text.size(), 137u);
+    EXPECT_EQ(text,
+              "0\twaves_num\r\n"
+              "4\tlands_num\r\n"
+              "108.71\tland_size\r\n"
+              "10\tk_alt\r\n"
+              "7\teast_coord\r\n"
+              "-47\tsouth_coord\r\n"
+              "@\r\n"
+              "This is a digital elevation scenery of the area\r\n");
+}
+
+TEST(SceneryDescriptorsTest, WorkedExampleIni)
+{
+    TempFolder folder;
+    Workspace workspace;
+    setWorkedExample(workspace);
+
+    ASSERT_TRUE(writeSceneryIni(workspace, folder.path()));
+
+    std::string text = fileText(folder / "scenery.ini");
+    EXPECT_EQ(text.size(), 231u);
+    EXPECT_EQ(text,
+              "434.842\t[land_size]\r\n"
+              "4\t[num_div]\r\n"
+              "10\t[k_alt]\r\n"
+              "1\t[scale]\r\n"
+              "7\t[east_coord]\r\n"
+              "-47\t[south_coord]\r\n"
+              "1201\t[nx_matrix]\r\n"
+              "1201\t[ny_matrix]\r\n"
+              "0\t[nx_offset]\r\n"
+              "0\t[ny_offset]\r\n"
+              "-9999\t[missing_alt]\r\n"
+              "@\r\n"
+              "This is a digital elevation scenery of the area\r\n");
+}
+
+TEST(SceneryDescriptorsTest, LandSizes)
+{
+    EXPECT_EQ(decimalText(sceneryCfgLandSize({7, 46, 8, 48})), "217.421");
+    EXPECT_EQ(decimalText(sceneryCfgLandSize({7, 46, 8, 46.5f})), "54.3552");
+    EXPECT_EQ(decimalText(sceneryIniLandSize({7, 46, 9, 47})), "869.684");
+    // Held in single precision after the double-precision arithmetic.
+    EXPECT_EQ(sceneryCfgLandSize({7, 46, 8, 47}), 108.710442f);
+    // Bounds too far apart for single precision.
+    EXPECT_EQ(decimalText(sceneryIniLandSize({-3e38f, 0, 3e38f, 0})), "inf");
+}
+
+TEST(SceneryDescriptorsTest, StartOfRunCfgIsAllZero)
+{
+    TempFolder folder;
+    Workspace workspace;
+
+    ASSERT_TRUE(writeSceneryCfg(workspace, folder.path()));
+
+    std::string text = fileText(folder / "scenery.cfg");
+    EXPECT_EQ(text.size(), 129u);
+    EXPECT_EQ(text,
+              "0\twaves_num\r\n"
+              "4\tlands_num\r\n"
+              "0\tland_size\r\n"
+              "0\tk_alt\r\n"
+              "0\teast_coord\r\n"
+              "0\tsouth_coord\r\n"
+              "@\r\n"
+              "This is a digital elevation scenery of the area\r\n");
+}
+
+TEST(SceneryDescriptorsTest, ValuesAsTheWorkspaceHoldsThem)
+{
+    Workspace workspace;
+    workspace.bounds = {-0.5f, -10, 3, -20.25f};
+    workspace.scale = 100.0625f;
+    workspace.columns = 2147483647;
+    workspace.rows = -1;
+    workspace.missingValue = -32768;
+
+    EXPECT_EQ(sceneryIniText(workspace),
+              "1521.95\t[land_size]\r\n"
+              "4\t[num_div]\r\n"
+              "100.063\t[k_alt]\r\n"
+              "1\t[scale]\r\n"
+              "-0.5\t[east_coord]\r\n"
+              "20.25\t[south_coord]\r\n"
+              "2147483647\t[nx_matrix]\r\n"
+              "-1\t[ny_matrix]\r\n"
+              "0\t[nx_offset]\r\n"
+              "0\t[ny_offset]\r\n"
+              "-32768\t[missing_alt]\r\n"
+              "@\r\n"
+              "This is a digital elevation scenery of the area\r\n");
+
+    workspace.scale = std::numeric_limits<float>::infinity();
+    EXPECT_NE(sceneryCfgText(workspace).find("\r\ninf\tk_alt\r\n"), std::string::npos);
+}
+
+TEST(SceneryDescriptorsTest, OutputThatCannotBeCreatedIsLeftAsItWas)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "scenery.cfg");
+    std::filesystem::create_directory(folder / "scenery.ini");
+    Workspace workspace;
+
+    WriteResult cfg = writeSceneryCfg(workspace, folder.path());
+    WriteResult ini = writeSceneryIni(workspace, folder.path());
+
+    EXPECT_FALSE(cfg);
+    EXPECT_EQ(cfg.errorNumber, EISDIR);
+    EXPECT_FALSE(ini);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "scenery.cfg"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "scenery.ini"));
+}
+
+TEST(SceneryDescriptorsTest, FullDiskIsAFailureAndLeavesNoFile)
+{
+    TempFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder / "scenery.ini");
+    Workspace workspace;
+
+    WriteResult result = writeSceneryIni(workspace, folder.path());
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.errorNumber, ENOSPC);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "scenery.ini")));
+}
+
+}  // namespace
+}  // namespace terrafold
