@@ -8,5 +8,6 @@ namespace terrafold::cli {
 // status in `exitCode`.
 void addInfoCommand(CLI::App& app, int& exitCode);
 void addGridCommand(CLI::App& app, int& exitCode);
+void addMapCommand(CLI::App& app, int& exitCode);
 
 }  // namespace terrafold::cli

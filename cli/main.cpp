@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     int exitCode = kExitSuccess;
     addInfoCommand(app, exitCode);
     addGridCommand(app, exitCode);
+    addMapCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbe
 UI_PACKAGES=()
 
 # Tools the tests use beyond the build.
-TEST_PACKAGES=()
+TEST_PACKAGES=(imagemagick)
 
 # Installs every package of the given lists that is not installed yet:
 # `apt-get update` once, then a non-interactive install. Works as root and

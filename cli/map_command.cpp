@@ -1,0 +1,123 @@
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/cli_report.h"
+#include "cli/commands.h"
+#include "cli/matrix_argument.h"
+#include "core/field_text.h"
+#include "core/file_paths.h"
+#include "core/map_bitmap.h"
+#include "core/scenery_descriptors.h"
+
+namespace terrafold::cli {
+namespace {
+
+// The dialog fields given on the command line, as typed. They are converted
+// by the dialog's own rules, so a text the dialog refuses is a usage error
+// and a text it takes is taken, with the same value.
+struct TypedFields {
+    std::string scale;
+    std::string heightMax;
+    std::string heightMin;
+    std::string offset;
+    std::string columns;
+    std::string rows;
+    bool greyscale = false;
+};
+
+struct MapOptions {
+    std::string matrixPath;
+    std::string layout = "cfg";
+    std::string outputFolder;
+    TypedFields fields;
+};
+
+CLI::Validator numberFieldText()
+{
+    return CLI::Validator(
+        [](std::string& text) {
+            return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number";
+        },
+        "NUMBER");
+}
+
+CLI::Validator integerFieldText()
+{
+    return CLI::Validator(
+        [](std::string& text) {
+            return parseIntegerField(text) ? std::string{} : "\"" + text + "\" is not an integer";
+        },
+        "INTEGER");
+}
+
+// After the load, as if typed into the dialog and taken in by its exchange.
+// The validators have already refused every text the exchange would refuse.
+void takeInTypedFields(const TypedFields& fields, Workspace& workspace)
+{
+    auto takeFloat = [](const std::string& text, float& field) {
+        if (!text.empty()) field = *parseFloatField(text);
+    };
+    auto takeInteger = [](const std::string& text, std::int32_t& field) {
+        if (!text.empty()) field = *parseIntegerField(text);
+    };
+    takeFloat(fields.scale, workspace.scale);
+    takeFloat(fields.heightMax, workspace.heightMax);
+    takeFloat(fields.heightMin, workspace.heightMin);
+    takeFloat(fields.offset, workspace.offset);
+    takeInteger(fields.columns, workspace.columns);
+    takeInteger(fields.rows, workspace.rows);
+    if (fields.greyscale) workspace.greyscale = 1;
+}
+
+bool reportWritten(const WriteResult& result, const std::filesystem::path& folder, std::string_view fileName)
+{
+    if (!result) reportError(pathInFolder(folder, fileName).string(), describeErrno(result.errorNumber));
+    return result.written;
+}
+
+// The bitmap first; its descriptor only when the bitmap was written.
+bool writeMapFiles(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
+{
+    bool cfg = layout == "cfg";
+    std::string_view bitmapName = cfg ? "map.bmp" : "dtm.bmp";
+    if (!reportWritten(writeMapBitmap(workspace, bitmapName, folder), folder, bitmapName)) return false;
+    if (cfg) return reportWritten(writeSceneryCfg(workspace, folder), folder, "scenery.cfg");
+    return reportWritten(writeSceneryIni(workspace, folder), folder, "scenery.ini");
+}
+
+int runMap(const MapOptions& options)
+{
+    auto matrix = parseMatrixArgument(options.matrixPath);
+    if (!matrix) return kExitUsage;
+    Workspace workspace;
+    if (loadMatrixArgument(*matrix, workspace).outcome != LoadOutcome::ok) return kExitFailure;
+    takeInTypedFields(options.fields, workspace);
+    return writeMapFiles(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+void addMapCommand(CLI::App& app, int& exitCode)
+{
+    auto* command = app.add_subcommand(
+        "map", "Load MATRIX and write its map file set: map.bmp + scenery.cfg, or dtm.bmp + scenery.ini");
+    auto options = std::make_shared<MapOptions>();
+    TypedFields& fields = options->fields;
+    command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
+    command->add_option("--layout", options->layout, "cfg: map.bmp + scenery.cfg (default); ini: dtm.bmp + scenery.ini")
+        ->check(CLI::IsMember({"cfg", "ini"}));
+    command->add_option("-o,--output", options->outputFolder, "Folder to write into (default: the current one)");
+    command->add_option("--scale", fields.scale, "Height units per palette step (replaces the one the load derives)")
+        ->check(numberFieldText());
+    command->add_option("--offset", fields.offset, "Added to every height before it is scaled")->check(numberFieldText());
+    command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")->check(numberFieldText());
+    command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")->check(numberFieldText());
+    command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")->check(integerFieldText());
+    command->add_option("--rows", fields.rows, "Matrix rows written to scenery.ini")->check(integerFieldText());
+    command->add_flag("--greyscale", fields.greyscale, "Grey palette instead of the colour palette");
+    command->callback([&exitCode, options] { exitCode = runMap(*options); });
+}
+
+}  // namespace terrafold::cli
