@@ -1,0 +1,95 @@
+#include "core/editable_export.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/block_reader.h"
+#include "core/editable_bitmap.h"
+#include "core/file_paths.h"
+#include "core/little_endian.h"
+#include "core/output_file.h"
+
+namespace terrafold {
+namespace {
+
+constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
+
+// One chunk of a row at a time, so that memory stays the same for any width.
+struct ChunkBuffers {
+    std::vector<std::uint8_t> sampleBytes = std::vector<std::uint8_t>(2 * kPixelsPerChunk);
+    std::vector<std::uint8_t> pixelBytes = std::vector<std::uint8_t>(3 * kPixelsPerChunk);
+};
+
+EditableResult stopped(EditableResult result, EditableOutcome outcome, int errorNumber = 0)
+{
+    result.outcome = outcome;
+    result.errorNumber = errorNumber;
+    return result;
+}
+
+// A sample the matrix file does not hold in full gives a black pixel.
+void pixelsFromSamples(const std::uint8_t* sampleBytes, std::size_t samplesRead, std::size_t count,
+                       std::uint8_t* pixels)
+{
+    for (std::size_t j = 0; j < count; ++j, pixels += 3) {
+        std::uint16_t bits = j < samplesRead ? getLittleEndian16(sampleBytes + 2 * j) : 0;
+        EditablePixel pixel = pixelForSample(bits);
+        pixels[0] = pixel.blue;
+        pixels[1] = pixel.green;
+        pixels[2] = pixel.red;
+    }
+}
+
+void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition,
+                   const EditablePicture& picture, ChunkBuffers& buffers)
+{
+    auto width = static_cast<std::size_t>(picture.width);
+    for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
+        std::size_t count = std::min(kPixelsPerChunk, width - first);
+        std::size_t bytesRead = matrix.readAt(rowPosition + 2 * first, buffers.sampleBytes.data(), 2 * count);
+        pixelsFromSamples(buffers.sampleBytes.data(), bytesRead / 2, count, buffers.pixelBytes.data());
+        bitmap.write(buffers.pixelBytes.data(), 3 * count);
+    }
+    const std::uint8_t padding[3] = {};
+    bitmap.write(padding, static_cast<std::size_t>(picture.rowBytes - 3 * width));
+}
+
+}  // namespace
+
+EditableResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder)
+{
+    return exportEditableBitmapFile(pathInFolder(folder, workspace.matrixFileName), workspace.columns,
+                                    workspace.rows, pathInFolder(folder, kEditableBitmapName));
+}
+
+EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
+                                        std::int32_t rows, const std::filesystem::path& bitmapPath,
+                                        const ProgressReport& progress)
+{
+    EditableResult result;
+    if (columns < 0 || rows < 0) return stopped(result, EditableOutcome::negativeSize);
+    EditablePicture picture = editablePictureFor(columns, rows);
+    result.width = picture.width;
+    result.height = picture.height;
+    if (picture.fileBytes > kLargestBitmapFile) return stopped(result, EditableOutcome::tooLarge);
+
+    BlockReader matrix;
+    if (!matrix.open(matrixPath)) return stopped(result, EditableOutcome::noMatrix, matrix.errorNumber());
+    OutputFile bitmap;
+    if (!bitmap.create(bitmapPath)) return stopped(result, EditableOutcome::noBitmap, bitmap.errorNumber());
+
+    auto header = editableBitmapHeader(picture);
+    bitmap.write(header.data(), header.size());
+    ChunkBuffers buffers;
+    for (std::int32_t row = 0; row < picture.height; ++row) {
+        writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, buffers);
+        // Leaving returns abandon the bitmap, which removes the partial file.
+        if (matrix.errorNumber() != 0) return stopped(result, EditableOutcome::readError, matrix.errorNumber());
+        if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::writeError, bitmap.errorNumber());
+        if (progress) progress(static_cast<double>(row + 1) / picture.height);
+    }
+    if (!bitmap.commit()) return stopped(result, EditableOutcome::writeError, bitmap.errorNumber());
+    return result;
+}
+
+}  // namespace terrafold

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "core/editable_result.h"
+#include "core/workspace.h"
+
+namespace terrafold {
+
+// Writes the matrix file named by matrixFileName as "editable.bmp", both in
+// `folder` (empty: the working directory), from the Workspace's columns and
+// rows. The matrix is opened first, so a missing matrix leaves an existing
+// "editable.bmp" as it was; negative sizes and a picture past the format's
+// 4 GiB are refused before any file is touched; a read or write error
+// removes the partial bitmap. True when "editable.bmp" was written whole.
+EditableResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
+
+// The same with the matrix and the bitmap named by their own paths.
+EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
+                                        std::int32_t rows, const std::filesystem::path& bitmapPath,
+                                        const ProgressReport& progress = {});
+
+}  // namespace terrafold

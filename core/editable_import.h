@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "core/editable_result.h"
+#include "core/workspace.h"
+
+namespace terrafold {
+
+// Writes the pixels of the 24-bit bitmap `bitmapName` into the matrix file
+// named by matrixFileName, in place, both in `folder` (empty: the working
+// directory); columns is the matrix's row stride. The start notification is
+// called once, when both files are open and before anything is read. After
+// it, and before a single byte is written, a bitmap is refused (false, the
+// matrix untouched) that announces no pixels, is not 24-bit uncompressed, is
+// wider than columns or taller than rows, ends before its last pixel, would
+// write past the matrix file's end, or whose size does not fit the format's
+// 32-bit fields. False without the notification when a file cannot be opened.
+EditableResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
+                                    const std::function<void()>& startNotification,
+                                    const std::filesystem::path& folder = {});
+
+// The same with the bitmap and the matrix named by their own paths.
+EditableResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,
+                                        const std::filesystem::path& matrixPath, std::int32_t columns,
+                                        std::int32_t rows, const std::function<void()>& startNotification,
+                                        const ProgressReport& progress = {});
+
+}  // namespace terrafold

@@ -1,0 +1,292 @@
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/editable_bitmap.h"
+#include "core/editable_export.h"
+#include "core/editable_import.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold {
+namespace {
+
+using testing::BitmapSpec;
+using testing::bitmapBytes;
+using testing::pixelsForSamples;
+using testing::readFileBytes;
+using testing::readSamples;
+using testing::TempFolder;
+using testing::writeFileBytes;
+using testing::writeSamples;
+
+TEST(EditablePixelTest, PixelToSample)
+{
+    const struct { std::uint8_t blue, red; std::int16_t sample; } cases[] = {
+        {0x34, 0x12, 4660}, {255, 127, 32767}, {0, 128, -32768}, {255, 255, -1}, {0, 0, 0},
+    };
+    for (auto c : cases) EXPECT_EQ(static_cast<std::int16_t>(sampleForPixel(c.blue, c.red)), c.sample);
+}
+
+class ImportEditableBitmapTest : public ::testing::Test {
+protected:
+    void writeMatrix(std::int32_t rows, std::int32_t columns, const std::vector<std::int16_t>& samples)
+    {
+        writeSamples(folder / "m.bin", samples);
+        workspace.matrixFileName = "m.bin";
+        workspace.rows = rows;
+        workspace.columns = columns;
+    }
+
+    // A matrix whose every sample differs from what any test bitmap carries.
+    void writeMarkedMatrix(std::int32_t rows, std::int32_t columns)
+    {
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(rows) * columns);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(-20000 - k);
+        writeMatrix(rows, columns, samples);
+    }
+
+    EditableResult import(const std::string& bitmapName = "in.bmp")
+    {
+        return importEditableBitmap(bitmapName, workspace, [this] { ++notifications; }, folder.path());
+    }
+
+    TempFolder folder;
+    Workspace workspace;
+    int notifications = 0;
+};
+
+// Export then import gives the matrix back: samples -32512 to -1 come back
+// as 0, and an odd size's last column or row, never exported, keeps its own.
+TEST_F(ImportEditableBitmapTest, RoundTripGivesTheMatrixBack)
+{
+    std::mt19937 random{20240611};
+    std::uniform_int_distribution<int> anySample{-32768, 32767};
+    const struct { std::int32_t rows, columns; } sizes[] = {{5, 7}, {2, 4}, {9, 6}, {17, 33}, {1, 5}, {4, 1}};
+    for (auto size : sizes) {
+        SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.columns));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(size.rows) * size.columns);
+        for (auto& sample : samples) sample = static_cast<std::int16_t>(anySample(random));
+        samples[0] = -32512;
+        samples.back() = -32513;
+        writeMatrix(size.rows, size.columns, samples);
+
+        ASSERT_TRUE(exportEditableBitmap(workspace, folder.path()));
+        // A picture without a column or a row announces no pixels and changes nothing.
+        bool empty = size.rows < 2 || size.columns < 2;
+        EXPECT_EQ(import("editable.bmp").outcome, empty ? EditableOutcome::noPixels : EditableOutcome::ok);
+
+        std::vector<std::int16_t> expected = samples;
+        for (std::int32_t i = 0; i < (size.rows & ~1); ++i) {
+            for (std::int32_t j = 0; j < (size.columns & ~1); ++j) {
+                auto& sample = expected[static_cast<std::size_t>(i) * size.columns + j];
+                if (sample >= -32512 && sample <= -1) sample = 0;
+            }
+        }
+        EXPECT_EQ(readSamples(folder / "m.bin"), expected);
+    }
+}
+
+// A 6 x 4 bitmap, whose rows end in two fill bytes, into a 9 x 7 matrix:
+// samples 0 to 5 of rows 0 to 3 are replaced and nothing else moves.
+TEST_F(ImportEditableBitmapTest, ReplacesOnlyTheSamplesUnderThePicture)
+{
+    writeMarkedMatrix(7, 9);
+    auto before = readSamples(folder / "m.bin");
+    std::vector<std::int16_t> pictureSamples;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 6; ++j) pictureSamples.push_back(static_cast<std::int16_t>(100 * i + j));
+    BitmapSpec spec;
+    spec.width = 6;
+    spec.height = 4;
+    spec.rowFill = 0xAB;
+    spec.pixels = pixelsForSamples(pictureSamples);
+    writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+
+    EXPECT_TRUE(import());
+
+    std::vector<std::int16_t> expected = before;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 6; ++j) expected[9 * i + j] = static_cast<std::int16_t>(100 * i + j);
+    EXPECT_EQ(readSamples(folder / "m.bin"), expected);
+    EXPECT_EQ(notifications, 1);
+}
+
+// The pixels are found at bfOffBits, and nothing but the offset, the size
+// and the pixel format is looked at.
+TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
+{
+    const struct { const char* name; const char* signature; std::uint32_t infoHeaderSize, pixelOffset; } cases[] = {
+        {"as exported", "BM", 40, 54},
+        {"124-byte information header", "BM", 124, 138},
+        {"gap before the pixels", "BM", 40, 70},
+        {"no BM signature", "XY", 40, 54},
+    };
+    const std::vector<std::int16_t> pictureSamples{4660, 32767, -32768, -1};
+    for (auto c : cases) {
+        writeMarkedMatrix(3, 3);
+        BitmapSpec spec;
+        spec.signature = c.signature;
+        spec.infoHeaderSize = c.infoHeaderSize;
+        spec.pixelOffset = c.pixelOffset;
+        spec.width = 2;
+        spec.height = 2;
+        spec.pixels = pixelsForSamples(pictureSamples);
+        writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+
+        EXPECT_TRUE(import()) << c.name;
+
+        auto samples = readSamples(folder / "m.bin");
+        EXPECT_EQ((std::vector<std::int16_t>{samples[0], samples[1], samples[3], samples[4]}), pictureSamples) << c.name;
+        EXPECT_EQ(samples[2], -20002) << c.name;
+    }
+}
+
+struct Refusal {
+    const char* name;
+    BitmapSpec spec;
+    EditableOutcome outcome;
+    std::size_t cutBitmapBytes = 0;  // taken off the bitmap's end
+    std::int32_t columns = 4;
+    std::int32_t rows = 3;
+    std::size_t cutMatrixSamples = 0;  // taken off the matrix file's end
+};
+
+BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
+{
+    BitmapSpec spec;
+    spec.width = 4;
+    spec.height = 3;
+    spec.pixels = pixelsForSamples(std::vector<std::int16_t>(12, 1234));
+    if (change) change(spec);
+    return spec;
+}
+
+// After the start notification and before any write, a bitmap the matrix
+// cannot take is refused and the matrix keeps every byte.
+TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
+{
+    const Refusal cases[] = {
+        {"top line first", spec4x3([](BitmapSpec& s) { s.height = -3; }), EditableOutcome::noPixels},
+        {"width 0", spec4x3([](BitmapSpec& s) { s.width = 0; s.pixels.clear(); }), EditableOutcome::noPixels},
+        {"32-bit pixels", spec4x3([](BitmapSpec& s) { s.bitCount = 32; }), EditableOutcome::notTrueColour},
+        {"compressed", spec4x3([](BitmapSpec& s) { s.compression = 3; }), EditableOutcome::notTrueColour},
+        {"wider than the matrix", spec4x3(), EditableOutcome::tooWide, 0, 3, 3},
+        {"taller than the matrix", spec4x3(), EditableOutcome::tooTall, 0, 4, 2},
+        {"negative columns", spec4x3(), EditableOutcome::tooWide, 0, -4, 3},
+        {"ends inside its last row", spec4x3(), EditableOutcome::bitmapTooShort, 1},
+        {"matrix file shorter than the picture", spec4x3(), EditableOutcome::matrixTooShort, 0, 4, 3, 1},
+        {"size past the 32-bit fields", spec4x3([](BitmapSpec& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
+         EditableOutcome::tooLarge, 0, 100000, 50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMarkedMatrix(3, 4);
+        auto matrixBytes = readFileBytes(folder / "m.bin");
+        matrixBytes.resize(matrixBytes.size() - 2 * c.cutMatrixSamples);
+        writeFileBytes(folder / "m.bin", matrixBytes);
+        auto bytes = bitmapBytes(c.spec);
+        bytes.resize(bytes.size() - c.cutBitmapBytes);
+        writeFileBytes(folder / "in.bmp", bytes);
+        workspace.columns = c.columns;
+        workspace.rows = c.rows;
+        notifications = 0;
+
+        EditableResult result = import();
+
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(notifications, 1);
+        EXPECT_EQ(readFileBytes(folder / "m.bin"), matrixBytes);
+    }
+}
+
+TEST_F(ImportEditableBitmapTest, EmptyBitmapFileHasNoPixels)
+{
+    writeMarkedMatrix(3, 4);
+    auto before = readFileBytes(folder / "m.bin");
+    writeFileBytes(folder / "in.bmp", {});
+
+    EditableResult result = import();
+
+    EXPECT_EQ(result.outcome, EditableOutcome::noPixels);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(readFileBytes(folder / "m.bin"), before);
+}
+
+// Without both files open there is no start notification and no change.
+TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
+{
+    writeMarkedMatrix(3, 4);
+    auto before = readFileBytes(folder / "m.bin");
+    writeFileBytes(folder / "in.bmp", bitmapBytes(spec4x3()));
+    std::filesystem::create_directory(folder / "folder.bin");
+    const struct { const char* name; std::string bitmap, matrix; EditableOutcome outcome; } cases[] = {
+        {"bitmap absent", "absent.bmp", "m.bin", EditableOutcome::noBitmap},
+        {"bitmap is a folder", "folder.bin", "m.bin", EditableOutcome::noBitmap},
+        {"no matrix chosen", "in.bmp", "", EditableOutcome::noMatrix},
+        {"matrix absent", "in.bmp", "absent.bin", EditableOutcome::noMatrix},
+        {"matrix is a folder", "in.bmp", "folder.bin", EditableOutcome::noMatrix},
+    };
+    for (auto c : cases) {
+        workspace.matrixFileName = c.matrix;
+        notifications = 0;
+        EditableResult result = import(c.bitmap);
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_NE(result.errorNumber, 0) << c.name;
+        EXPECT_EQ(notifications, 0) << c.name;
+    }
+    EXPECT_EQ(readFileBytes(folder / "m.bin"), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent.bin"));
+}
+
+// The notification comes before the first byte is read: a bitmap replaced
+// while it runs is the one converted.
+TEST_F(ImportEditableBitmapTest, NotificationComesBeforeTheBitmapIsRead)
+{
+    writeMarkedMatrix(3, 4);
+    writeFileBytes(folder / "in.bmp", {});
+    BitmapSpec spec = spec4x3();
+
+    auto result = importEditableBitmap("in.bmp", workspace,
+                                       [&] { writeFileBytes(folder / "in.bmp", bitmapBytes(spec)); }, folder.path());
+
+    EXPECT_TRUE(result);
+    EXPECT_EQ(readSamples(folder / "m.bin"), std::vector<std::int16_t>(12, 1234));
+}
+
+// A paint program's round trip: ImageMagick 6 draws a rectangle into the
+// exported bitmap and saves it with its own, longer information header.
+TEST_F(ImportEditableBitmapTest, RectanglePaintedByImageMagickComesBack)
+{
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 7; ++j) samples.push_back(static_cast<std::int16_t>(100 * i + j));
+    writeMatrix(5, 7, samples);
+    ASSERT_TRUE(exportEditableBitmap(workspace, folder.path()));
+
+    // Sample 1000 is (blue 232, green 62, red 3). The picture's top line is
+    // stored last, so y 0 to 1 are matrix rows 3 and 2 of the 6 x 4 picture.
+    auto paint = testing::runProgram(IMAGEMAGICK6_CONVERT,
+                                     {"editable.bmp", "-fill", "rgb(3,62,232)", "-draw", "rectangle 1,0 3,1",
+                                      "-type", "TrueColor", "-alpha", "off", "edited.bmp"},
+                                     folder.path());
+    ASSERT_EQ(paint.exitCode, 0) << IMAGEMAGICK6_CONVERT << ": " << paint.err;
+    ASSERT_NE(testing::fieldAt32(readFileBytes(folder / "edited.bmp"), 14), 40u) << "expected a longer header";
+
+    ASSERT_TRUE(import("edited.bmp"));
+
+    std::vector<std::int16_t> expected = samples;
+    for (int i = 2; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) expected[7 * i + j] = 1000;
+    EXPECT_EQ(readSamples(folder / "m.bin"), expected);
+}
+
+}  // namespace
+}  // namespace terrafold
