@@ -9,5 +9,7 @@ namespace terrafold::cli {
 void addInfoCommand(CLI::App& app, int& exitCode);
 void addGridCommand(CLI::App& app, int& exitCode);
 void addMapCommand(CLI::App& app, int& exitCode);
+void addExportCommand(CLI::App& app, int& exitCode);
+void addImportCommand(CLI::App& app, int& exitCode);
 
 }  // namespace terrafold::cli

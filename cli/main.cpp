@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     addInfoCommand(app, exitCode);
     addGridCommand(app, exitCode);
     addMapCommand(app, exitCode);
+    addExportCommand(app, exitCode);
+    addImportCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);
