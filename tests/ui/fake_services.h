@@ -1,0 +1,87 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/dialog_services.h"
+
+namespace terrafold::testing {
+
+// A chooser whose answers the test lines up: a path, or nothing for a
+// cancel. It records what each call asked for.
+class ScriptedFileChooser final : public platform::FileChooser {
+public:
+    struct Call {
+        QWidget* owner;
+        platform::OpenFileSettings settings;
+    };
+
+    void willChoose(const QString& path) { answers_.push_back(path); }
+    void willCancel() { answers_.push_back(std::nullopt); }
+
+    std::optional<QString> chooseExistingFile(QWidget* owner, const platform::OpenFileSettings& settings) override
+    {
+        calls.push_back({owner, settings});
+        if (answers_.empty()) return std::nullopt;
+        std::optional<QString> answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    std::vector<Call> calls;
+
+private:
+    std::deque<std::optional<QString>> answers_;
+};
+
+// Records every box instead of showing it; each returns at once, as if OK
+// had been clicked.
+class RecordingMessageBoxes final : public platform::MessageBoxes {
+public:
+    struct Shown {
+        QWidget* owner;
+        QString caption;
+        QString text;
+    };
+
+    void exclamation(QWidget& owner, const QString& caption, const QString& text) override
+    {
+        shown.push_back({&owner, caption, text});
+    }
+
+    std::vector<Shown> shown;
+};
+
+class CountingBeeper final : public platform::Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// Records every title set, in order, and sets it on the window too.
+class TitleRecorder final : public platform::WindowTitle {
+public:
+    void set(QWidget& window, const QString& title) override
+    {
+        titles.push_back(title);
+        window.setWindowTitle(title);
+    }
+
+    std::vector<QString> titles;
+};
+
+// One set of fakes for a dialog under test.
+struct FakeServices {
+    ScriptedFileChooser chooser;
+    RecordingMessageBoxes messageBoxes;
+    CountingBeeper beeper;
+    TitleRecorder title;
+
+    ui::DialogServices services() { return ui::DialogServices{chooser, messageBoxes, beeper, title}; }
+};
+
+}  // namespace terrafold::testing

@@ -1,0 +1,10 @@
+#include "ui/about_dlg.h"
+
+#include "ui/platform/message_boxes.h"
+#include "ui/resource_ids.h"
+
+namespace terrafold::ui {
+
+CAboutDlg::CAboutDlg(QWidget* owner) : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner) {}
+
+}  // namespace terrafold::ui

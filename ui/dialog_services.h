@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/platform/beeper.h"
+#include "ui/platform/file_chooser.h"
+#include "ui/platform/message_boxes.h"
+#include "ui/platform/window_title.h"
+
+namespace terrafold::ui {
+
+// What the main dialog asks of the desktop beyond its own widgets. The
+// program passes the real ones; tests pass fakes that script choices and
+// record beeps, titles and messages.
+struct DialogServices {
+    platform::FileChooser& chooser;
+    platform::MessageBoxes& messageBoxes;
+    platform::Beeper& beeper;
+    platform::WindowTitle& title;
+};
+
+// The real services, one set for the run.
+DialogServices desktopServices();
+
+}  // namespace terrafold::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace terrafold::platform {
+
+// The short tone a command gives before and after its work: 1000 Hz for
+// 50 ms. Behind an interface so that tests can count the beeps.
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
+
+// The desktop's bell: the nearest sound every desktop offers. It cannot be
+// tuned, so it stands in for the tone until one is played of our own.
+class SystemBell final : public Beeper {
+public:
+    void beep() override;
+};
+
+}  // namespace terrafold::platform

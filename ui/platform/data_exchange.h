@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+class QLineEdit;
+class QCheckBox;
+
+namespace terrafold::platform {
+
+class MessageBoxes;
+class TemplateDialog;
+
+// One run of a dialog's data exchange: each call moves one field between a
+// control and its variable, in the direction of the run. Taking values in,
+// the first text that does not parse is refused: its message is shown, the
+// focus goes back to its edit with the whole text selected, and every later
+// call of the run does nothing, so the refused field and all after it keep
+// their values.
+class DataExchange {
+public:
+    enum class Direction { toControls, fromControls };
+
+    DataExchange(TemplateDialog& dialog, Direction direction, MessageBoxes& messageBoxes);
+
+    Direction direction() const { return direction_; }
+    bool refused() const { return refused_; }
+
+    // Shown as "%.*g" at precision 6 in the "C" locale; taken in by the
+    // decimal conversion, as the nearest single-precision value.
+    void floatText(int editId, float& value);
+    // Shown as a plain signed decimal; taken in base 10, beyond 32 bits as
+    // the nearest 32-bit limit.
+    void integerText(int editId, std::int32_t& value);
+    // Checked for nonzero; taken in as 1 or 0.
+    void check(int checkBoxId, std::int32_t& value);
+
+private:
+    QLineEdit& edit(int id) const;
+    QCheckBox& checkBox(int id) const;
+    void show(QLineEdit& edit, const QString& text);
+    void refuse(QLineEdit& edit, const QString& message);
+
+    TemplateDialog& dialog_;
+    Direction direction_;
+    MessageBoxes& messageBoxes_;
+    bool refused_ = false;
+};
+
+}  // namespace terrafold::platform

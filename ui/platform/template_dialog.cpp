@@ -1,0 +1,265 @@
+#include "ui/platform/template_dialog.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/platform/data_exchange.h"
+#include "ui/platform/resources.h"
+#include "ui/platform/system_menu.h"
+
+namespace terrafold::platform {
+namespace {
+
+// The templates name "MS Sans Serif", which Linux does not have: the
+// system's sans-serif at the template's size takes its place, and the dialog
+// units follow whatever font that turns out to be.
+QFont dialogFont(const DialogTemplate& dialog)
+{
+    QFont font(QStringLiteral("sans-serif"), dialog.fontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// A template with its own task-bar entry is a top-level window of its own;
+// any other dialog stays with its owner.
+Qt::WindowFlags windowFlagsFor(const DialogTemplate& dialog)
+{
+    Qt::WindowFlags flags = dialog.applicationWindow ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (dialog.hasCaption) flags |= Qt::WindowTitleHint;
+    if (dialog.hasSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialog.hasMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (dialog.hasMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+QPushButton* pushButton(const ControlTemplate& control, QWidget& parent)
+{
+    auto* button = new QPushButton(control.text, &parent);
+    // A focused button must not turn into the default one: Enter in a field
+    // runs the OK action, never the button last visited.
+    button->setAutoDefault(false);
+    button->setDefault(control.kind == ControlKind::defaultPushButton);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLabel* label(const ControlTemplate& control, QWidget& parent)
+{
+    auto* text = new QLabel(control.text, &parent);
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return text;
+}
+
+QLineEdit* edit(const ControlTemplate& control, QWidget& parent)
+{
+    auto* field = new QLineEdit(control.text, &parent);
+    field->setFocusPolicy(Qt::StrongFocus);
+    return field;
+}
+
+QCheckBox* checkBox(const ControlTemplate& control, QWidget& parent)
+{
+    auto* box = new QCheckBox(control.text, &parent);
+    box->setFocusPolicy(Qt::StrongFocus);
+    return box;
+}
+
+QLabel* icon(const ControlTemplate& control, QWidget& parent)
+{
+    auto* picture = new QLabel(&parent);
+    picture->setPixmap(loadIconImage(control.text.toInt()));
+    return picture;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, QWidget* parent)
+    : QDialog(parent),
+      template_(loadDialogTemplate(templateId)),
+      messageBoxes_(messageBoxes),
+      units_(DialogUnits::ofFont(dialogFont(template_)))
+{
+    setFont(dialogFont(template_));
+    setWindowTitle(template_.caption);
+    setWindowFlags(windowFlagsFor(template_));
+    // A modal frame cannot be resized; a position of 0,0 leaves the dialog
+    // to be centred over its owner, or on the screen when it has none.
+    setFixedSize(units_.toPixels(template_.rect.size()));
+    createControls();
+    chainTabStops();
+    if (template_.hasSystemMenu) {
+        systemMenu_ = std::make_unique<SystemMenu>(*this, [this](unsigned id) { OnSysCommand(id, 0); });
+    }
+}
+
+TemplateDialog::~TemplateDialog() = default;
+
+int TemplateDialog::DoModal() { return exec(); }
+
+bool TemplateDialog::UpdateData(bool saveAndValidate)
+{
+    auto direction = saveAndValidate ? DataExchange::Direction::fromControls : DataExchange::Direction::toControls;
+    DataExchange exchange(*this, direction, messageBoxes_);
+    DoDataExchange(exchange);
+    return !exchange.refused();
+}
+
+QWidget* TemplateDialog::control(int id) const
+{
+    auto found = controlsById_.find(id);
+    return found == controlsById_.end() ? nullptr : found->second;
+}
+
+void TemplateDialog::setVisible(bool visible)
+{
+    if (!visible || initialised_) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    initialised_ = true;
+    bool focusFirstTabStop = OnInitDialog();
+    if (template_.rect.topLeft().isNull()) centreOverOwner();
+    QDialog::setVisible(true);
+    QWidget* first = firstTabStop();
+    if (focusFirstTabStop && first) first->setFocus(Qt::TabFocusReason);
+}
+
+void TemplateDialog::DoDataExchange(DataExchange&) {}
+
+bool TemplateDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void TemplateDialog::OnOK()
+{
+    if (!UpdateData(true)) return;
+    QDialog::accept();
+}
+
+void TemplateDialog::OnCancel() { QDialog::reject(); }
+
+void TemplateDialog::OnSysCommand(unsigned commandId, long)
+{
+    if ((commandId & kSystemCommandMask) == kScClose) close();
+}
+
+void TemplateDialog::onClicked(int id, std::function<void()> handler) { clickHandlers_[id] = std::move(handler); }
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        OnCancel();
+        return;
+    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        focused->click();
+        return;
+    }
+    for (QWidget* widget : controls_) {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        if (button && button->isDefault()) {
+            button->click();
+            return;
+        }
+    }
+    OnOK();
+}
+
+void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!systemMenu_) return;
+    systemMenu_->menu().popup(event->globalPos());
+}
+
+// The close box, Alt+F4 and the window manager's Close all end here.
+void TemplateDialog::reject() { OnCancel(); }
+
+void TemplateDialog::createControls()
+{
+    for (const ControlTemplate& control : template_.controls) {
+        QWidget* widget = createControl(control);
+        controls_.push_back(widget);
+        if (control.id != kNoControlId) controlsById_[control.id] = widget;
+    }
+}
+
+QWidget* TemplateDialog::createControl(const ControlTemplate& control)
+{
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::pushButton:
+    case ControlKind::defaultPushButton: {
+        QPushButton* button = pushButton(control, *this);
+        connect(button, &QPushButton::clicked, this, [this, id = control.id] { clicked(id); });
+        widget = button;
+        break;
+    }
+    case ControlKind::edit: widget = edit(control, *this); break;
+    case ControlKind::label: widget = label(control, *this); break;
+    case ControlKind::autoCheckBox: widget = checkBox(control, *this); break;
+    case ControlKind::icon: widget = icon(control, *this); break;
+    }
+    widget->setGeometry(units_.toPixels(control.rect));
+    // A picture keeps the size of its icon, whatever room the template gives.
+    if (control.kind == ControlKind::icon) widget->resize(widget->sizeHint());
+    return widget;
+}
+
+void TemplateDialog::chainTabStops()
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : controls_) {
+        if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void TemplateDialog::clicked(int id)
+{
+    auto handler = clickHandlers_.find(id);
+    if (handler != clickHandlers_.end()) {
+        handler->second();
+        return;
+    }
+    if (id == kIdOk) OnOK();
+    if (id == kIdCancel) OnCancel();
+}
+
+// Over the owner, or in the middle of the screen's work area when there is
+// none, and never beyond the work area's edges.
+void TemplateDialog::centreOverOwner()
+{
+    QRect workArea = screen()->availableGeometry();
+    QRect area = parentWidget() ? parentWidget()->window()->geometry() : workArea;
+    QRect placed = geometry();
+    placed.moveCenter(area.center());
+    placed.moveRight(qMin(placed.right(), workArea.right()));
+    placed.moveBottom(qMin(placed.bottom(), workArea.bottom()));
+    placed.moveLeft(qMax(placed.left(), workArea.left()));
+    placed.moveTop(qMax(placed.top(), workArea.top()));
+    move(placed.topLeft());
+}
+
+QWidget* TemplateDialog::firstTabStop() const
+{
+    for (QWidget* widget : controls_) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()) return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace terrafold::platform

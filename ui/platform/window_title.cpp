@@ -1,0 +1,16 @@
+#include "ui/platform/window_title.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace terrafold::platform {
+
+void QtWindowTitle::set(QWidget& window, const QString& title)
+{
+    window.setWindowTitle(title);
+    // A command runs to its end without returning to the event loop; the
+    // title must reach the window manager now, not when the command is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace terrafold::platform

@@ -1,0 +1,19 @@
+#include "ui/terrafold_app.h"
+
+#include "core/workspace.h"
+#include "ui/dialog_services.h"
+#include "ui/terrafold_dlg.h"
+
+namespace terrafold::ui {
+
+CTerrafoldApp theApp;
+
+bool CTerrafoldApp::InitInstance()
+{
+    Workspace workspace;
+    CTerrafoldDlg dialog(workspace, desktopServices());
+    dialog.DoModal();
+    return false;
+}
+
+}  // namespace terrafold::ui

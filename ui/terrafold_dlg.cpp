@@ -1,0 +1,82 @@
+#include "ui/terrafold_dlg.h"
+
+#include "core/matrix_loading.h"
+#include "ui/about_dlg.h"
+#include "ui/file_choosers.h"
+#include "ui/platform/data_exchange.h"
+#include "ui/platform/resources.h"
+#include "ui/platform/system_menu.h"
+#include "ui/resource_ids.h"
+
+namespace terrafold::ui {
+
+static_assert(platform::kMaxBareNameLength == Workspace::kMaxFileNameLength,
+              "a chosen name must fit matrixFileName");
+
+CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, QWidget* parent)
+    : TemplateDialog(kMainDialogTemplate, services.messageBoxes, parent),
+      workspace_(workspace),
+      services_(services),
+      icon_(platform::loadIconImage(kApplicationIcon))
+{
+    connectMessageMap();
+}
+
+void CTerrafoldDlg::connectMessageMap()
+{
+    onClicked(kReadMatrixButton, [this] { OnReadDemMatrix(); });
+}
+
+// The order matters: a refused field stops the exchange, and every field
+// after it keeps its value.
+void CTerrafoldDlg::DoDataExchange(platform::DataExchange& exchange)
+{
+    exchange.floatText(kScaleEdit, workspace_.scale);
+    exchange.floatText(kHeightMaxEdit, workspace_.heightMax);
+    exchange.floatText(kHeightMinEdit, workspace_.heightMin);
+    exchange.floatText(kOffsetEdit, workspace_.offset);
+    exchange.integerText(kColumnsEdit, workspace_.columns);
+    exchange.integerText(kRowsEdit, workspace_.rows);
+    exchange.check(kGreyscaleCheckBox, workspace_.greyscale);
+}
+
+bool CTerrafoldDlg::OnInitDialog()
+{
+    TemplateDialog::OnInitDialog();
+
+    if (platform::SystemMenu* menu = GetSystemMenu()) {
+        QString aboutItem = platform::loadString(kAboutItemString);
+        if (!aboutItem.isEmpty()) {
+            menu->AppendSeparator();
+            menu->AppendString(kAboutCommand, aboutItem);
+        }
+    }
+    // One 32 x 32 picture serves as both the big and the small icon.
+    setWindowIcon(icon_);
+    return true;
+}
+
+void CTerrafoldDlg::OnSysCommand(unsigned commandId, long parameter)
+{
+    if ((commandId & platform::kSystemCommandMask) != kAboutCommand) {
+        TemplateDialog::OnSysCommand(commandId, parameter);
+        return;
+    }
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+// No exchange comes before the load: whatever was typed since the last
+// exchange gives way to the Workspace values the load leaves.
+void CTerrafoldDlg::OnReadDemMatrix()
+{
+    std::optional<std::string> name = platform::chooseFileToOpen(services_.chooser, this, kMatrixChooser);
+    if (!name) return;
+    workspace_.matrixFileName = *name;
+    // A failed load is told only by the fields: it still derives scale from
+    // the height range, and the exchange shows whatever the Workspace holds.
+    loadMatrix(workspace_);
+    UpdateData(false);
+}
+
+}  // namespace terrafold::ui

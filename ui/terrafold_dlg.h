@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+
+#include "core/workspace.h"
+#include "ui/dialog_services.h"
+#include "ui/platform/template_dialog.h"
+
+namespace terrafold::ui {
+
+// The tool's one window: six numeric fields and a check box that hold a
+// textual copy of the Workspace's dialog fields, and five command buttons.
+// Each command runs to its end inside its click handler.
+class CTerrafoldDlg : public platform::TemplateDialog {
+    Q_OBJECT
+
+public:
+    CTerrafoldDlg(Workspace& workspace, DialogServices services, QWidget* parent = nullptr);
+
+    const QIcon& applicationIcon() const { return icon_; }
+
+protected:
+    void DoDataExchange(platform::DataExchange& exchange) override;
+    bool OnInitDialog() override;
+    void OnSysCommand(unsigned commandId, long parameter) override;
+
+private:
+    void connectMessageMap();
+
+    // "Read DEM Matrix ( signed integer 16 bit )"
+    void OnReadDemMatrix();
+
+    Workspace& workspace_;
+    DialogServices services_;
+    QIcon icon_;
+};
+
+}  // namespace terrafold::ui
