@@ -11,6 +11,9 @@ UI_PACKAGES=(qt6-base-dev fonts-dejavu-core)
 # Tools the tests use beyond the build.
 TEST_PACKAGES=(imagemagick)
 
+# The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and libFuzzer.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+
 # Installs every package of the given lists that is not installed yet:
 # `apt-get update` once, then a non-interactive install. Works as root and
 # through sudo; does nothing when all are there.

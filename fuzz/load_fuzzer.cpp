@@ -1,0 +1,149 @@
+// The whole load, header and samples, from one input: the header text, a
+// NUL byte, then the bytes of the matrix file (no NUL: no matrix file).
+// Whatever the two files hold, the load stays inside its storage, a failed
+// load leaves the grid alone, and every cell it writes lies between the
+// lowest and the highest valid sample.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "core/matrix_header.h"
+#include "core/matrix_loading.h"
+#include "fuzz/fuzz_support.h"
+
+using terrafold::fuzz::require;
+
+namespace {
+
+// A header may ask for up to 2^30 samples, which the load rightly obtains;
+// past this many the input is skipped so that a legitimate 2 GiB block does
+// not trip the fuzzer's memory limit.
+constexpr std::int64_t kLargestFuzzedSampleCount = std::int64_t{16} << 20;
+
+// No load writes this: valid samples lie within -8999 to 8999.
+constexpr float kUntouchedCell = 1.0e9f;
+constexpr float kLowestHeight = -8999;
+constexpr float kHighestHeight = 8999;
+
+struct LoadInput {
+    std::string_view header;
+    std::string_view matrix;
+    bool hasMatrix = false;
+};
+
+LoadInput splitInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view all{reinterpret_cast<const char*>(data), size};
+    std::size_t separator = all.find('\0');
+    if (separator == std::string_view::npos) return {all, {}, false};
+    return {all.substr(0, separator), all.substr(separator + 1), true};
+}
+
+// The Workspace at program start, but for the grid, which only the load may
+// change, and the name the command would have set.
+void setStartValues(terrafold::Workspace& workspace)
+{
+    workspace.matrixFileName = "m.bin";
+    workspace.scale = workspace.offset = workspace.heightMax = workspace.heightMin = 0;
+    workspace.columns = workspace.rows = workspace.greyscale = workspace.missingValue = 0;
+    workspace.aspect = 0;
+    workspace.bounds = {};
+}
+
+struct HeaderPreview {
+    bool int16 = false;
+    bool tooLargeToFuzz = false;
+};
+
+// Reads the header as the load will, from the same start values, to learn
+// what the load is about to obtain.
+HeaderPreview previewHeader(std::string_view header)
+{
+    static terrafold::Workspace preview;
+    setStartValues(preview);
+    std::istringstream text{std::string{header}};
+    terrafold::HeaderReading reading = terrafold::readHeaderTokens(text, preview);
+    HeaderPreview result;
+    result.int16 = terrafold::isInt16SampleType(reading.typeToken);
+    result.tooLargeToFuzz = result.int16 && preview.rows > 0 && preview.columns > 0 &&
+                            terrafold::sampleCountFits(preview.rows, preview.columns) &&
+                            std::int64_t{preview.rows} * preview.columns > kLargestFuzzedSampleCount;
+    return result;
+}
+
+void writeFiles(const terrafold::fuzz::ScratchFolder& folder, const LoadInput& input)
+{
+    folder.write("m.hdr", reinterpret_cast<const std::uint8_t*>(input.header.data()), input.header.size());
+    if (input.hasMatrix) {
+        folder.write("m.bin", reinterpret_cast<const std::uint8_t*>(input.matrix.data()), input.matrix.size());
+    } else {
+        std::filesystem::remove(folder.path() / "m.bin");
+    }
+}
+
+// The oracle runs over a million cells per input. It reads nothing but the
+// grid's own block, so it is left out of the sanitizers and the coverage
+// hooks: a plain loop, which does not drown the load's own feedback.
+__attribute__((no_sanitize("address", "undefined", "coverage"))) void fillGrid(terrafold::MapGrid& grid)
+{
+    float* cells = grid.data();
+    for (std::size_t k = 0; k < terrafold::MapGrid::kCellCount; ++k) cells[k] = kUntouchedCell;
+}
+
+struct GridChanges {
+    bool anyCellWritten = false;
+    bool anyCellOutsideTheSamples = false;
+};
+
+__attribute__((no_sanitize("address", "undefined", "coverage"))) GridChanges changesIn(const terrafold::MapGrid& grid)
+{
+    // Counted without branches, so that the loop vectorises.
+    std::size_t written = 0;
+    std::size_t outside = 0;
+    const float* cells = grid.data();
+    for (std::size_t k = 0; k < terrafold::MapGrid::kCellCount; ++k) {
+        float cell = cells[k];
+        bool isWritten = cell != kUntouchedCell;
+        bool isSample = (cell >= kLowestHeight) & (cell <= kHighestHeight);
+        written += isWritten;
+        outside += isWritten & !isSample;
+    }
+    return {written != 0, outside != 0};
+}
+
+void checkGrid(const terrafold::MapGrid& grid, bool loaded)
+{
+    GridChanges changes = changesIn(grid);
+    require(loaded || !changes.anyCellWritten, "a load that stopped early changed the grid");
+    require(!changes.anyCellOutsideTheSamples, "a grid cell lies outside the valid samples");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    LoadInput input = splitInput(data, size);
+    HeaderPreview preview = previewHeader(input.header);
+    if (preview.tooLargeToFuzz) return -1;  // not kept in the corpus
+
+    static terrafold::fuzz::ScratchFolder folder;
+    writeFiles(folder, input);
+    static terrafold::Workspace workspace;
+    static bool gridUntouched = false;  // a load that stops early leaves the grid as it was
+    if (!gridUntouched) fillGrid(workspace.grid);
+    setStartValues(workspace);
+
+    terrafold::MatrixLoadResult result = terrafold::loadMatrix(workspace, folder.path());
+
+    require((result.outcome == terrafold::LoadOutcome::badType) == !preview.int16,
+            "the type check differs from the header's type token");
+    require(std::isfinite(workspace.scale) && workspace.scale >= 1, "scale is not a finite value of at least 1");
+    bool loaded = result.outcome == terrafold::LoadOutcome::ok;
+    checkGrid(workspace.grid, loaded);
+    gridUntouched = !loaded;
+    return 0;
+}
