@@ -20,22 +20,28 @@ public:
         platform::OpenFileSettings settings;
     };
 
-    void willChoose(const QString& path) { answers_.push_back(path); }
-    void willCancel() { answers_.push_back(std::nullopt); }
+    void willChoose(const QString& path) { answers_.push_back({false, path}); }
+    void willCancel() { answers_.push_back({true, QString()}); }
 
+    // With no answer lined up, the user cancels.
     std::optional<QString> chooseExistingFile(QWidget* owner, const platform::OpenFileSettings& settings) override
     {
         calls.push_back({owner, settings});
         if (answers_.empty()) return std::nullopt;
-        std::optional<QString> answer = answers_.front();
+        Answer answer = answers_.front();
         answers_.pop_front();
-        return answer;
+        if (answer.cancels) return std::nullopt;
+        return answer.path;
     }
 
     std::vector<Call> calls;
 
 private:
-    std::deque<std::optional<QString>> answers_;
+    struct Answer {
+        bool cancels;
+        QString path;
+    };
+    std::deque<Answer> answers_;
 };
 
 // Records every box instead of showing it; each returns at once, as if OK
