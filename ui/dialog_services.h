@@ -3,6 +3,7 @@
 #include "ui/platform/beeper.h"
 #include "ui/platform/file_chooser.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/platform/tone_beeper.h"
 #include "ui/platform/window_title.h"
 
 namespace terrafold::ui {
@@ -17,7 +18,16 @@ struct DialogServices {
     platform::WindowTitle& title;
 };
 
-// The real services, one set for the run.
-DialogServices desktopServices();
+// The real services, for as long as the dialog runs: the tone's audio
+// stream must be closed while the application still stands.
+class DesktopServices {
+public:
+    DialogServices services() { return DialogServices{chooser_, platform::systemMessageBoxes(), tone_, title_}; }
+
+private:
+    platform::QtFileChooser chooser_;
+    platform::ToneBeeper tone_;
+    platform::QtWindowTitle title_;
+};
 
 }  // namespace terrafold::ui

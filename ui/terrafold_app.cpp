@@ -11,7 +11,8 @@ CTerrafoldApp theApp;
 bool CTerrafoldApp::InitInstance()
 {
     Workspace workspace;
-    CTerrafoldDlg dialog(workspace, desktopServices());
+    DesktopServices desktop;
+    CTerrafoldDlg dialog(workspace, desktop.services());
     dialog.DoModal();
     return false;
 }

@@ -25,6 +25,10 @@ CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, QWid
 void CTerrafoldDlg::connectMessageMap()
 {
     onClicked(kReadMatrixButton, [this] { OnReadDemMatrix(); });
+    onClicked(kSaveMapCfgButton, [this] { OnSaveMapFilesCfg(); });
+    onClicked(kSaveEditableButton, [this] { OnSaveEditableBitmap(); });
+    onClicked(kConvertBitmapButton, [this] { OnConvertBitmapIntoMatrix(); });
+    onClicked(kSaveMapIniButton, [this] { OnSaveMapFilesIni(); });
 }
 
 // The order matters: a refused field stops the exchange, and every field

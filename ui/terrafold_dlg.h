@@ -1,8 +1,12 @@
 #pragma once
 
+#include <filesystem>
+#include <string_view>
+
 #include <QIcon>
 
 #include "core/workspace.h"
+#include "core/write_result.h"
 #include "ui/dialog_services.h"
 #include "ui/platform/template_dialog.h"
 
@@ -29,6 +33,21 @@ private:
 
     // "Read DEM Matrix ( signed integer 16 bit )"
     void OnReadDemMatrix();
+
+    // The four commands that write files, in ui/command_frames.cpp.
+    // "Save Map files ( map.bmp + scenery.cfg )"
+    void OnSaveMapFilesCfg();
+    // "Save Map files ( dtm.bmp + scenery.ini )"
+    void OnSaveMapFilesIni();
+    // "Save Editable Bitmap"
+    void OnSaveEditableBitmap();
+    // "Convert Bitmap into Matrix"
+    void OnConvertBitmapIntoMatrix();
+
+    using DescriptorWriter = WriteResult (*)(const Workspace&, const std::filesystem::path&);
+    void saveMapFiles(std::string_view bitmapName, DescriptorWriter writeDescriptor);
+    // A beep, then `title` in the title bar: how a command tells where it is.
+    void beepAndShow(const QString& title);
 
     Workspace& workspace_;
     DialogServices services_;

@@ -4,9 +4,10 @@
 # Building the core, the command line tool and their tests.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
 
-# The desktop tool: Qt 6 Widgets, and a font so that text renders without a
-# desktop (the UI tests run on Qt's offscreen platform).
-UI_PACKAGES=(qt6-base-dev fonts-dejavu-core)
+# The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
+# font so that text renders without a desktop (the UI tests run on Qt's
+# offscreen platform).
+UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev fonts-dejavu-core)
 
 # Tools the tests use beyond the build.
 TEST_PACKAGES=(imagemagick)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/dialog_services.h"
@@ -44,6 +45,10 @@ private:
     std::deque<Answer> answers_;
 };
 
+// What the desktop was asked to do, in order, across the fakes that share
+// it: "beep", "title Done !", "message Please enter a number.".
+using EventLog = QStringList;
+
 // Records every box instead of showing it; each returns at once, as if OK
 // had been clicked.
 class RecordingMessageBoxes final : public platform::MessageBoxes {
@@ -57,15 +62,22 @@ public:
     void exclamation(QWidget& owner, const QString& caption, const QString& text) override
     {
         shown.push_back({&owner, caption, text});
+        if (events) events->append(QStringLiteral("message ") + text);
     }
 
     std::vector<Shown> shown;
+    EventLog* events = nullptr;
 };
 
 class CountingBeeper final : public platform::Beeper {
 public:
-    void beep() override { ++beeps; }
+    void beep() override
+    {
+        ++beeps;
+        if (events) events->append(QStringLiteral("beep"));
+    }
     int beeps = 0;
+    EventLog* events = nullptr;
 };
 
 // Records every title set, in order, and sets it on the window too.
@@ -74,14 +86,26 @@ public:
     void set(QWidget& window, const QString& title) override
     {
         titles.push_back(title);
+        if (events) events->append(QStringLiteral("title ") + title);
         window.setWindowTitle(title);
     }
 
     std::vector<QString> titles;
+    EventLog* events = nullptr;
 };
 
 // One set of fakes for a dialog under test.
 struct FakeServices {
+    FakeServices()
+    {
+        messageBoxes.events = &events;
+        beeper.events = &events;
+        title.events = &events;
+    }
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+
+    EventLog events;
     ScriptedFileChooser chooser;
     RecordingMessageBoxes messageBoxes;
     CountingBeeper beeper;

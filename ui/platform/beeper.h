@@ -11,7 +11,7 @@ public:
 };
 
 // The desktop's bell: the nearest sound every desktop offers. It cannot be
-// tuned, so it stands in for the tone until one is played of our own.
+// tuned; it stands in for the tone where no audio output can play one.
 class SystemBell final : public Beeper {
 public:
     void beep() override;

@@ -1,0 +1,67 @@
+// The frames of the four commands that write files: the exchange, the beeps
+// and the title texts around each operation. Every failure ends a command
+// silently; the title tells how far it got.
+#include <optional>
+#include <string>
+
+#include "core/editable_export.h"
+#include "core/editable_import.h"
+#include "core/map_bitmap.h"
+#include "core/scenery_descriptors.h"
+#include "ui/file_choosers.h"
+#include "ui/terrafold_dlg.h"
+
+namespace terrafold::ui {
+
+namespace {
+
+const QString kPleaseWait = QStringLiteral("Please wait...");
+const QString kDone = QStringLiteral("Done !");
+
+}  // namespace
+
+void CTerrafoldDlg::beepAndShow(const QString& title)
+{
+    services_.beeper.beep();
+    services_.title.set(*this, title);
+}
+
+void CTerrafoldDlg::OnSaveMapFilesCfg() { saveMapFiles("map.bmp", writeSceneryCfg); }
+
+void CTerrafoldDlg::OnSaveMapFilesIni() { saveMapFiles("dtm.bmp", writeSceneryIni); }
+
+// The exchange's result is not looked at: a refused field has shown its
+// message, and the command goes on with the values it left.
+void CTerrafoldDlg::saveMapFiles(std::string_view bitmapName, DescriptorWriter writeDescriptor)
+{
+    UpdateData(true);
+    beepAndShow(kPleaseWait);
+    if (!writeMapBitmap(workspace_, bitmapName)) return;
+    // The command ends the same way whether or not the descriptor was written.
+    writeDescriptor(workspace_, {});
+    beepAndShow(kDone);
+}
+
+void CTerrafoldDlg::OnSaveEditableBitmap()
+{
+    UpdateData(true);
+    beepAndShow(kPleaseWait);
+    if (!exportEditableBitmap(workspace_)) return;
+    beepAndShow(kDone);
+}
+
+// No exchange: the conversion uses the sizes of the last exchange or load,
+// not what has been typed since. The chosen name is the command's own and
+// never reaches the Workspace. The first beep and title come from the
+// import once both files are open, so a file that does not open ends the
+// command with no sign at all; a bitmap refused after that leaves
+// "Please wait...".
+void CTerrafoldDlg::OnConvertBitmapIntoMatrix()
+{
+    std::optional<std::string> bitmapName = platform::chooseFileToOpen(services_.chooser, this, kBitmapChooser);
+    if (!bitmapName) return;
+    if (!importEditableBitmap(*bitmapName, workspace_, [this] { beepAndShow(kPleaseWait); })) return;
+    beepAndShow(kDone);
+}
+
+}  // namespace terrafold::ui

@@ -1,0 +1,97 @@
+#include "ui/platform/tone_beeper.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QThread>
+
+#include "ui/platform/tone_samples.h"
+
+namespace terrafold::platform {
+
+namespace {
+
+// A stream that ran dry between two tones reports an underrun; that is how
+// it waits for the next one, not a failure.
+bool stillPlayable(const QAudioSink& sink)
+{
+    return sink.error() == QAudio::NoError || sink.error() == QAudio::UnderrunError;
+}
+
+}  // namespace
+
+ToneBeeper::ToneBeeper()
+{
+    QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) return;
+
+    QAudioFormat format;
+    format.setSampleRate(output.preferredFormat().sampleRate());
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (format.sampleRate() <= 0 || !output.isFormatSupported(format)) return;
+
+    std::vector<std::int16_t> samples = toneSamples(kCommandToneHz, kCommandToneMilliseconds, format.sampleRate());
+    // The samples go out in the machine's own byte order, as the format expects.
+    tone_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
+                       static_cast<qsizetype>(samples.size() * sizeof(std::int16_t)));
+    sink_ = std::make_unique<QAudioSink>(output, format);
+    // Room for two tones, so that a second one is taken whole even when the
+    // first is still draining.
+    sink_->setBufferSize(2 * tone_.size());
+}
+
+ToneBeeper::~ToneBeeper() = default;
+
+void ToneBeeper::beep()
+{
+    if (!sink_ || !startStream()) {
+        bell_.beep();
+        return;
+    }
+    playHeld();
+}
+
+// One stream serves every beep: a tone written after the last one has
+// drained simply starts it again, and nothing of a tone still playing is cut.
+bool ToneBeeper::startStream()
+{
+    if (!stream_) stream_ = sink_->start();
+    if (stream_ && stillPlayable(*sink_)) return true;
+    giveUpAudio();
+    return false;
+}
+
+void ToneBeeper::giveUpAudio()
+{
+    stream_ = nullptr;
+    sink_.reset();
+}
+
+// The stream takes what its buffer has room for; the rest is handed over
+// while the tone sounds. A caller waits for the tone's length and no more.
+void ToneBeeper::playHeld()
+{
+    QElapsedTimer held;
+    held.start();
+    qsizetype sent = 0;
+    while (true) {
+        if (sent < tone_.size()) {
+            qint64 written = stream_->write(tone_.constData() + sent, tone_.size() - sent);
+            if (written < 0 || !stillPlayable(*sink_)) {
+                giveUpAudio();
+                if (sent == 0) bell_.beep();
+                return;
+            }
+            sent += written;
+        }
+        qint64 left = kCommandToneMilliseconds - held.elapsed();
+        if (left <= 0) return;
+        QThread::msleep(static_cast<unsigned long>(sent < tone_.size() ? 1 : left));
+    }
+}
+
+}  // namespace terrafold::platform
