@@ -38,7 +38,7 @@ RoundedDecimal roundToSignificantDigits(double magnitude)
     if (at >= 0) {
         ++rounded.digits[at];
     } else {
-        rounded.digits = "1" + rounded.digits.substr(0, kSignificantDigits - 1);
+        rounded.digits.front() = '1';  // every digit carried to 0: 999999 becomes 100000
         ++rounded.exponent;
     }
     return rounded;
