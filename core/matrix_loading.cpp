@@ -2,11 +2,10 @@
 
 #include <bit>
 #include <fstream>
-#include <new>
-#include <vector>
 
 #include "core/file_paths.h"
 #include "core/matrix_header.h"
+#include "core/matrix_row_reader.h"
 #include "core/resampling.h"
 
 namespace terrafold {
@@ -21,28 +20,20 @@ std::size_t sampleCount(std::int32_t rows, std::int32_t columns)
     return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
 }
 
-// Obtains zeroed storage, so that samples past a short file's end read as 0.
-bool obtainSampleStorage(std::vector<std::int16_t>& storage, std::size_t count)
+// Reads the matrix rows the grid touches and resamples them. The sample
+// count is held to the same limit as if every sample were read, so that a
+// matrix loads or is refused whatever part of it the grid reaches.
+LoadOutcome loadSamples(Workspace& workspace, const std::filesystem::path& folder)
 {
-    try {
-        storage.assign(count, 0);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-// One bulk read of up to storage.size() samples, little-endian on disk.
-void readSamples(std::ifstream& matrix, std::vector<std::int16_t>& storage)
-{
-    matrix.read(reinterpret_cast<char*>(storage.data()),
-                static_cast<std::streamsize>(storage.size() * sizeof(std::int16_t)));
-    if constexpr (std::endian::native == std::endian::big) {
-        for (auto& sample : storage) {
-            auto bits = static_cast<std::uint16_t>(sample);
-            sample = static_cast<std::int16_t>((bits >> 8) | (bits << 8));
-        }
-    }
+    if (!sampleCountFits(workspace.rows, workspace.columns)) return LoadOutcome::noStorage;
+    const float aspect = aspectFor(workspace.bounds, workspace.columns, workspace.rows);
+    MatrixRowReader matrix{workspace.columns, columnsReached(workspace.rows, workspace.columns, aspect),
+                           workspace.missingValue};
+    if (!matrix.obtainStorage()) return LoadOutcome::noStorage;
+    if (!matrix.open(pathInFolder(folder, workspace.matrixFileName))) return LoadOutcome::noMatrix;
+    workspace.aspect = aspect;
+    resampleToGrid(matrix, workspace.rows, workspace.columns, aspect, workspace.grid);
+    return LoadOutcome::ok;
 }
 
 }  // namespace
@@ -59,8 +50,13 @@ bool isValidSample(std::int16_t sample, std::int32_t missingValue)
 
 void replaceInvalidSamples(std::span<std::int16_t> samples, std::int32_t missingValue)
 {
+    // A missingValue no sample can equal is replaced by one the range rule
+    // refuses anyway, so that the test stays on 16 bits and runs on many
+    // samples at once.
+    const bool sampleCanBeMissing = missingValue >= -32768 && missingValue <= 32767;
+    const auto missing = static_cast<std::int16_t>(sampleCanBeMissing ? missingValue : 9000);
     for (auto& sample : samples) {
-        if (!isValidSample(sample, missingValue)) sample = 0;
+        sample = (sample != missing && sample < 9000 && sample > -9000) ? sample : std::int16_t{0};
     }
 }
 
@@ -91,22 +87,7 @@ MatrixLoadResult loadMatrixHeader(Workspace& workspace, const std::filesystem::p
 MatrixLoadResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder)
 {
     MatrixLoadResult result = loadMatrixHeader(workspace, folder);
-    if (result.outcome == LoadOutcome::ok) {
-        std::vector<std::int16_t> samples;
-        std::ifstream matrix;
-        if (!sampleCountFits(workspace.rows, workspace.columns) ||
-            !obtainSampleStorage(samples, sampleCount(workspace.rows, workspace.columns))) {
-            result.outcome = LoadOutcome::noStorage;
-        } else if (matrix = openInputFile(folder, workspace.matrixFileName, std::ios::binary);
-                   !matrix.is_open()) {
-            result.outcome = LoadOutcome::noMatrix;
-        } else {
-            readSamples(matrix, samples);
-            replaceInvalidSamples(samples, workspace.missingValue);
-            workspace.aspect = aspectFor(workspace.bounds, workspace.columns, workspace.rows);
-            resampleToGrid(samples, workspace.rows, workspace.columns, workspace.aspect, workspace.grid);
-        }
-    }
+    if (result.outcome == LoadOutcome::ok) result.outcome = loadSamples(workspace, folder);
     workspace.scale = heightScaleFor(workspace.heightMin, workspace.heightMax);
     return result;
 }

@@ -5,7 +5,7 @@
 
 namespace terrafold {
 namespace {
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = kLargeBlockGranule;
 }
 
 OutputFile::~OutputFile() { abandon(); }
@@ -21,7 +21,7 @@ bool OutputFile::create(const std::filesystem::path& path)
         return false;
     }
     path_ = path;
-    buffer_ = std::make_unique<char[]>(kBufferSize);
+    buffer_ = obtainLargeBlock<char>(kBufferSize);
     std::setvbuf(file_.get(), buffer_.get(), _IOFBF, kBufferSize);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/large_block.h"
+
 namespace terrafold {
 
 // A binary output written through one large buffer, whose every write,
@@ -40,7 +42,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, FileCloser> file_;
-    std::unique_ptr<char[]> buffer_;
+    LargeBlock<char> buffer_;
     std::filesystem::path path_;
     int errorNumber_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/large_block.h"
+
 namespace terrafold {
 
 // The matrix area's limits in degrees, in the order of their header positions.
@@ -23,7 +25,7 @@ public:
     static constexpr int kSize = 1024;
     static constexpr std::size_t kCellCount = std::size_t{kSize} * kSize;
 
-    MapGrid() : cells_(new float[kCellCount]()) {}
+    MapGrid() : cells_(obtainLargeBlock<float>(kCellCount)) {}
     MapGrid(const MapGrid&) = delete;
     MapGrid& operator=(const MapGrid&) = delete;
 
@@ -38,7 +40,7 @@ private:
         return static_cast<std::size_t>(row) * kSize + static_cast<std::size_t>(column);
     }
 
-    std::unique_ptr<float[]> cells_;
+    LargeBlock<float> cells_;
 };
 
 // The one working state of a run. Every field starts at 0 (or empty); the

@@ -113,6 +113,26 @@ TEST(ResamplingTest, TinyAspectReachesOnlyTheFirstColumn)
     EXPECT_EQ(grid.at(7, 1), kUntouched);
 }
 
+// A loader reads no more of each matrix row than this: up to the right-hand
+// corner of the last matrix cell a grid column falls in; nothing when no
+// cell is written.
+TEST(ResamplingTest, ColumnsReachedEndAtTheLastCellsRightCorner)
+{
+    const struct { std::int32_t rows, columns; float aspect; std::int64_t reached; } cases[] = {
+        {2, 2, 1.0f, 2},        // column 1023 lands just short of matrix column 1
+        {3, 3, 0.5f, 3},        // the grid's right half lies beyond the matrix
+        {40, 3000, 75.0f, 41},  // column 1023 lands at 39.99
+        {2, 2, 1e-30f, 2},      // only grid column 0 is reached
+        {1, 5, 1.0f, 0},
+        {5, 1, 1.0f, 0},
+        {-2, 4, 1.0f, 0},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(columnsReached(c.rows, c.columns, c.aspect), c.reached)
+            << c.rows << " x " << c.columns << ", aspect " << c.aspect;
+    }
+}
+
 TEST(AspectTest, CosineOfTheMidLatitudeWithAFloor)
 {
     const struct {
