@@ -1,5 +1,7 @@
 #include "core/block_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,7 +9,7 @@
 
 namespace terrafold {
 namespace {
-constexpr std::size_t kWindowSize = std::size_t{1} << 20;
+constexpr std::size_t kWindowSize = BlockReader::kViewLimit;
 }
 
 bool BlockReader::open(const std::filesystem::path& path)
@@ -26,9 +28,7 @@ bool BlockReader::open(const std::filesystem::path& path)
         fail();
         return false;
     }
-    // The window is the only buffer: a second one in the stream would copy every byte twice.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-    window_.resize(kWindowSize);
+    if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize);
     windowLength_ = 0;
     return true;
 }
@@ -48,13 +48,20 @@ std::uint64_t BlockReader::size()
 std::size_t BlockReader::readAt(std::uint64_t position, std::uint8_t* out, std::size_t count)
 {
     if (!file_ || errorNumber_ != 0) return 0;
-    if (count > window_.size()) return readDirect(position, out, count);
+    if (count > kWindowSize) return readDirect(position, out, count);
+    std::span<const std::uint8_t> bytes = viewAt(position, count);
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    return bytes.size();
+}
+
+std::span<const std::uint8_t> BlockReader::viewAt(std::uint64_t position, std::size_t count)
+{
+    if (!file_ || errorNumber_ != 0) return {};
+    count = std::min(count, kWindowSize);
     if (!windowCovers(position, count)) fillWindow(position);
-    if (errorNumber_ != 0 || position < windowStart_ || position - windowStart_ >= windowLength_) return 0;
+    if (errorNumber_ != 0 || position < windowStart_ || position - windowStart_ >= windowLength_) return {};
     std::size_t offset = static_cast<std::size_t>(position - windowStart_);
-    std::size_t available = std::min(count, windowLength_ - offset);
-    std::memcpy(out, window_.data() + offset, available);
-    return available;
+    return {window_.get() + offset, std::min(count, windowLength_ - offset)};
 }
 
 bool BlockReader::windowCovers(std::uint64_t position, std::size_t count) const
@@ -65,20 +72,24 @@ bool BlockReader::windowCovers(std::uint64_t position, std::size_t count) const
 void BlockReader::fillWindow(std::uint64_t position)
 {
     windowStart_ = position;
-    windowLength_ = readDirect(position, window_.data(), window_.size());
+    windowLength_ = readDirect(position, window_.get(), kWindowSize);
 }
 
+// One positioned read (no seek first), repeated only where the system
+// hands over less than was asked before the file's end.
 std::size_t BlockReader::readDirect(std::uint64_t position, std::uint8_t* out, std::size_t count)
 {
-    errno = 0;
-    if (fseeko(file_.get(), static_cast<off_t>(position), SEEK_SET) != 0) {
-        fail();
-        return 0;
-    }
-    std::size_t got = std::fread(out, 1, count, file_.get());
-    if (std::ferror(file_.get())) {
-        fail();
-        return 0;
+    std::size_t got = 0;
+    while (got < count) {
+        errno = 0;
+        ssize_t bytesRead = pread(fileno(file_.get()), out + got, count - got, static_cast<off_t>(position + got));
+        if (bytesRead < 0 && errno == EINTR) continue;
+        if (bytesRead < 0) {
+            fail();
+            return 0;
+        }
+        if (bytesRead == 0) break;
+        got += static_cast<std::size_t>(bytesRead);
     }
     return got;
 }

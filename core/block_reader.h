@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <span>
+
+#include "core/large_block.h"
 
 namespace terrafold {
 
-// Reads a binary file at given positions through one fixed window of 1 MiB:
+// Reads a binary file at given positions through one fixed window of 2 MiB:
 // rows that follow each other closely are served from the window, so reading
 // row by row costs one large read per window, not one per row, and memory
 // does not grow with the file.
@@ -25,6 +27,12 @@ public:
     // many there were: fewer at the file's end, 0 after a read error.
     std::size_t readAt(std::uint64_t position, std::uint8_t* out, std::size_t count);
 
+    // The same bytes without the copy: up to `count` of them, at most
+    // kViewLimit, shown where they stand in the window. Valid until the next
+    // call; shorter at the file's end, empty after a read error.
+    static constexpr std::size_t kViewLimit = kLargeBlockGranule;
+    std::span<const std::uint8_t> viewAt(std::uint64_t position, std::size_t count);
+
     // errno of the first failure, 0 while none.
     int errorNumber() const { return errorNumber_; }
 
@@ -38,7 +46,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, FileCloser> file_;
-    std::vector<std::uint8_t> window_;
+    LargeBlock<std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     int errorNumber_ = 0;

@@ -5,7 +5,14 @@
 namespace terrafold {
 namespace {
 
-constexpr std::uint16_t kLargestExportedSample = 0x80FF;
+// Every pixel of a picture passes through the two run conversions. Where
+// the compiler can, it adds a copy of each for x86-64 processors with AVX2,
+// chosen once as the program starts, that converts many pixels per step.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TERRAFOLD_WIDE_COPY __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define TERRAFOLD_WIDE_COPY
+#endif
 
 std::int32_t pictureSide(std::int32_t count)
 {
@@ -49,15 +56,23 @@ std::uint64_t matrixRowPosition(std::int64_t row, std::int32_t columns)
     return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(columns) * 2;
 }
 
-EditablePixel pixelForSample(std::uint16_t sampleBits)
+TERRAFOLD_WIDE_COPY
+void convertSamplesToPixels(const std::uint8_t* sampleBytes, std::size_t count, std::uint8_t* pixels)
 {
-    std::uint16_t v = sampleBits > kLargestExportedSample ? 0 : sampleBits;
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 4), static_cast<std::uint8_t>(v >> 8)};
+    for (std::size_t j = 0; j < count; ++j) {
+        EditablePixel pixel = pixelForSample(getLittleEndian16(sampleBytes + 2 * j));
+        pixels[3 * j] = pixel.blue;
+        pixels[3 * j + 1] = pixel.green;
+        pixels[3 * j + 2] = pixel.red;
+    }
 }
 
-std::uint16_t sampleForPixel(std::uint8_t blue, std::uint8_t red)
+TERRAFOLD_WIDE_COPY
+void convertPixelsToSamples(const std::uint8_t* pixels, std::size_t count, std::uint8_t* sampleBytes)
 {
-    return static_cast<std::uint16_t>(blue | (red << 8));
+    for (std::size_t j = 0; j < count; ++j) {
+        putLittleEndian16(sampleBytes + 2 * j, sampleForPixel(pixels[3 * j], pixels[3 * j + 2]));
+    }
 }
 
 }  // namespace terrafold

@@ -50,9 +50,25 @@ struct EditablePixel {
 
 // The sample's two bytes as an unsigned v; v above 33023 (0x80FF) becomes 0,
 // so samples -32512 to -1 are written black and 0 to 32767 pass unchanged.
-EditablePixel pixelForSample(std::uint16_t sampleBits);
+// Inline, as every pixel of a picture goes through it.
+inline EditablePixel pixelForSample(std::uint16_t sampleBits)
+{
+    constexpr std::uint16_t kLargestExportedSample = 0x80FF;
+    std::uint16_t v = sampleBits > kLargestExportedSample ? 0 : sampleBits;
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 4), static_cast<std::uint8_t>(v >> 8)};
+}
 
 // Blue is the low byte and red the high byte of the sample; green is not read.
-std::uint16_t sampleForPixel(std::uint8_t blue, std::uint8_t red);
+inline std::uint16_t sampleForPixel(std::uint8_t blue, std::uint8_t red)
+{
+    return static_cast<std::uint16_t>(blue | (red << 8));
+}
+
+// The two rules over a run of `count` samples (two bytes each, low byte
+// first, as in the matrix file) and as many pixels (blue, green, red), as
+// the export and the import convert every row: the same bytes as
+// pixelForSample and sampleForPixel one at a time.
+void convertSamplesToPixels(const std::uint8_t* sampleBytes, std::size_t count, std::uint8_t* pixels);
+void convertPixelsToSamples(const std::uint8_t* pixels, std::size_t count, std::uint8_t* sampleBytes);
 
 }  // namespace terrafold

@@ -1,24 +1,19 @@
 #include "core/editable_export.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/block_reader.h"
 #include "core/editable_bitmap.h"
 #include "core/file_paths.h"
-#include "core/little_endian.h"
 #include "core/output_file.h"
 
 namespace terrafold {
 namespace {
 
 constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
-
-// One chunk of a row at a time, so that memory stays the same for any width.
-struct ChunkBuffers {
-    std::vector<std::uint8_t> sampleBytes = std::vector<std::uint8_t>(2 * kPixelsPerChunk);
-    std::vector<std::uint8_t> pixelBytes = std::vector<std::uint8_t>(3 * kPixelsPerChunk);
-};
 
 EditableResult stopped(EditableResult result, EditableOutcome outcome, int errorNumber = 0)
 {
@@ -31,24 +26,21 @@ EditableResult stopped(EditableResult result, EditableOutcome outcome, int error
 void pixelsFromSamples(const std::uint8_t* sampleBytes, std::size_t samplesRead, std::size_t count,
                        std::uint8_t* pixels)
 {
-    for (std::size_t j = 0; j < count; ++j, pixels += 3) {
-        std::uint16_t bits = j < samplesRead ? getLittleEndian16(sampleBytes + 2 * j) : 0;
-        EditablePixel pixel = pixelForSample(bits);
-        pixels[0] = pixel.blue;
-        pixels[1] = pixel.green;
-        pixels[2] = pixel.red;
-    }
+    convertSamplesToPixels(sampleBytes, samplesRead, pixels);
+    std::memset(pixels + 3 * samplesRead, 0, 3 * (count - samplesRead));
 }
 
+// One chunk of a row at a time, so that memory stays the same for any
+// width; the samples are converted where they stand in the reader's window.
 void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition,
-                   const EditablePicture& picture, ChunkBuffers& buffers)
+                   const EditablePicture& picture, std::vector<std::uint8_t>& pixelBytes)
 {
     auto width = static_cast<std::size_t>(picture.width);
     for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
         std::size_t count = std::min(kPixelsPerChunk, width - first);
-        std::size_t bytesRead = matrix.readAt(rowPosition + 2 * first, buffers.sampleBytes.data(), 2 * count);
-        pixelsFromSamples(buffers.sampleBytes.data(), bytesRead / 2, count, buffers.pixelBytes.data());
-        bitmap.write(buffers.pixelBytes.data(), 3 * count);
+        std::span<const std::uint8_t> samples = matrix.viewAt(rowPosition + 2 * first, 2 * count);
+        pixelsFromSamples(samples.data(), samples.size() / 2, count, pixelBytes.data());
+        bitmap.write(pixelBytes.data(), 3 * count);
     }
     const std::uint8_t padding[3] = {};
     bitmap.write(padding, static_cast<std::size_t>(picture.rowBytes - 3 * width));
@@ -80,9 +72,9 @@ EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath,
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
-    ChunkBuffers buffers;
+    std::vector<std::uint8_t> pixelBytes(3 * kPixelsPerChunk);
     for (std::int32_t row = 0; row < picture.height; ++row) {
-        writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, buffers);
+        writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, pixelBytes);
         // Leaving returns abandon the bitmap, which removes the partial file.
         if (matrix.errorNumber() != 0) return stopped(result, EditableOutcome::readError, matrix.errorNumber());
         if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::writeError, bitmap.errorNumber());

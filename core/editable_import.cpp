@@ -1,7 +1,7 @@
 #include "core/editable_import.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 #include "core/block_reader.h"
 #include "core/editable_bitmap.h"
@@ -87,29 +87,20 @@ EditableResult checkLayout(const BitmapLayout& layout, std::int32_t columns, std
     return result;
 }
 
-void samplesFromPixels(const std::uint8_t* pixels, std::size_t count, std::uint8_t* sampleBytes)
-{
-    for (std::size_t j = 0; j < count; ++j, pixels += 3) {
-        putLittleEndian16(sampleBytes + 2 * j, sampleForPixel(pixels[0], pixels[2]));
-    }
-}
-
-struct ChunkBuffers {
-    std::vector<std::uint8_t> pixelBytes = std::vector<std::uint8_t>(3 * kPixelsPerChunk);
-    std::vector<std::uint8_t> sampleBytes = std::vector<std::uint8_t>(2 * kPixelsPerChunk);
-};
-
 // False when the bitmap no longer holds the row (it shrank since the check).
+// The pixels are converted from where they stand in the reader's window to
+// where the samples wait to be written: no copy on either side. A write
+// failure stops the row; the caller reports it.
 bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition,
-                std::uint64_t matrixPosition, std::size_t width, ChunkBuffers& buffers)
+                std::uint64_t matrixPosition, std::size_t width)
 {
     for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
         std::size_t count = std::min(kPixelsPerChunk, width - first);
-        if (bitmap.readAt(bitmapPosition + 3 * first, buffers.pixelBytes.data(), 3 * count) != 3 * count) {
-            return false;
-        }
-        samplesFromPixels(buffers.pixelBytes.data(), count, buffers.sampleBytes.data());
-        matrix.writeAt(matrixPosition + 2 * first, buffers.sampleBytes.data(), 2 * count);
+        std::span<const std::uint8_t> pixels = bitmap.viewAt(bitmapPosition + 3 * first, 3 * count);
+        if (pixels.size() != 3 * count) return false;
+        std::uint8_t* samples = matrix.spaceAt(matrixPosition + 2 * first, 2 * count);
+        if (samples == nullptr) return true;
+        convertPixelsToSamples(pixels.data(), count, samples);
     }
     return true;
 }
@@ -117,11 +108,10 @@ bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPo
 EditableResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const BitmapLayout& layout,
                              std::int32_t columns, EditableResult result, const ProgressReport& progress)
 {
-    ChunkBuffers buffers;
     for (std::int32_t row = 0; row < layout.height; ++row) {
         std::uint64_t bitmapPosition = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
         bool whole = convertRow(bitmap, matrix, bitmapPosition, matrixRowPosition(row, columns),
-                                static_cast<std::size_t>(layout.width), buffers);
+                                static_cast<std::size_t>(layout.width));
         if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::readError, bitmap.errorNumber());
         if (!whole) return stopped(result, EditableOutcome::bitmapTooShort);
         if (matrix.errorNumber() != 0) return stopped(result, EditableOutcome::writeError, matrix.errorNumber());

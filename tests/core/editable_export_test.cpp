@@ -7,6 +7,7 @@
 
 #include "core/editable_bitmap.h"
 #include "core/editable_export.h"
+#include "core/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -71,6 +72,29 @@ TEST(EditablePixelTest, SampleToPixel)
         EXPECT_EQ(pixel.green, c.green) << c.sample;
         EXPECT_EQ(pixel.red, c.red) << c.sample;
     }
+}
+
+// A row is converted as one run, many pixels at a step where the processor
+// allows: each of the 65536 samples must come out as pixelForSample gives
+// it. The run starts one byte into its buffer and its length is odd, so
+// that neither its alignment nor its tail is a whole step.
+TEST(EditablePixelTest, RunOfSamplesConvertsAsOneAtATime)
+{
+    constexpr std::size_t kCount = 65537;
+    std::vector<std::uint8_t> sampleBytes(1 + 2 * kCount);
+    for (std::size_t j = 0; j < kCount; ++j) {
+        putLittleEndian16(&sampleBytes[1 + 2 * j], static_cast<std::uint16_t>(j * 40503u));
+    }
+    std::vector<std::uint8_t> pixels(3 * kCount);
+
+    convertSamplesToPixels(sampleBytes.data() + 1, kCount, pixels.data());
+
+    int wrong = 0;
+    for (std::size_t j = 0; j < kCount; ++j) {
+        EditablePixel pixel = pixelForSample(static_cast<std::uint16_t>(j * 40503u));
+        wrong += pixels[3 * j] != pixel.blue || pixels[3 * j + 1] != pixel.green || pixels[3 * j + 2] != pixel.red;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 class ExportEditableBitmapTest : public ::testing::Test {

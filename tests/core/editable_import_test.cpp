@@ -9,6 +9,7 @@
 #include "core/editable_bitmap.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
+#include "core/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
@@ -32,6 +33,31 @@ TEST(EditablePixelTest, PixelToSample)
         {0x34, 0x12, 4660}, {255, 127, 32767}, {0, 128, -32768}, {255, 255, -1}, {0, 0, 0},
     };
     for (auto c : cases) EXPECT_EQ(static_cast<std::int16_t>(sampleForPixel(c.blue, c.red)), c.sample);
+}
+
+// A row is converted as one run, many pixels at a step where the processor
+// allows: every blue and red pair, under any green, must give the sample
+// sampleForPixel gives. The run starts one byte into its buffer and its
+// length is odd, so that neither its alignment nor its tail is a whole step.
+TEST(EditablePixelTest, RunOfPixelsConvertsAsOneAtATime)
+{
+    constexpr std::size_t kCount = 65537;
+    std::vector<std::uint8_t> pixels(1 + 3 * kCount);
+    for (std::size_t j = 0; j < kCount; ++j) {
+        pixels[1 + 3 * j] = static_cast<std::uint8_t>(j);
+        pixels[1 + 3 * j + 1] = static_cast<std::uint8_t>(j * 7);
+        pixels[1 + 3 * j + 2] = static_cast<std::uint8_t>(j >> 8);
+    }
+    std::vector<std::uint8_t> sampleBytes(2 * kCount);
+
+    convertPixelsToSamples(pixels.data() + 1, kCount, sampleBytes.data());
+
+    int wrong = 0;
+    for (std::size_t j = 0; j < kCount; ++j) {
+        std::uint16_t expected = sampleForPixel(static_cast<std::uint8_t>(j), static_cast<std::uint8_t>(j >> 8));
+        wrong += getLittleEndian16(&sampleBytes[2 * j]) != expected;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 class ImportEditableBitmapTest : public ::testing::Test {
@@ -68,7 +94,11 @@ TEST_F(ImportEditableBitmapTest, RoundTripGivesTheMatrixBack)
 {
     std::mt19937 random{20240611};
     std::uniform_int_distribution<int> anySample{-32768, 32767};
-    const struct { std::int32_t rows, columns; } sizes[] = {{5, 7}, {2, 4}, {9, 6}, {17, 33}, {1, 5}, {4, 1}};
+    // The last two pass the 2 MiB of the readers' and writers' buffers: rows
+    // back to back and rows apart, rows across a buffer's end.
+    const struct { std::int32_t rows, columns; } sizes[] = {
+        {5, 7}, {2, 4}, {9, 6}, {17, 33}, {1, 5}, {4, 1}, {1100, 1000}, {801, 1401},
+    };
     for (auto size : sizes) {
         SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.columns));
         std::vector<std::int16_t> samples(static_cast<std::size_t>(size.rows) * size.columns);
