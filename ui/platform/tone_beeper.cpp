@@ -39,27 +39,34 @@ ToneBeeper::ToneBeeper()
     tone_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
                        static_cast<qsizetype>(samples.size() * sizeof(std::int16_t)));
     sink_ = std::make_unique<QAudioSink>(output, format);
-    // Room for two tones, so that a second one is taken whole even when the
-    // first is still draining.
-    sink_->setBufferSize(2 * tone_.size());
+    // The sound server holds a stream back until its buffer is full: a
+    // buffer of one tone lets each tone start as soon as it is written.
+    sink_->setBufferSize(tone_.size());
 }
 
 ToneBeeper::~ToneBeeper() = default;
 
 void ToneBeeper::beep()
 {
+    QElapsedTimer held;
+    held.start();
     if (!sink_ || !startStream()) {
         bell_.beep();
         return;
     }
-    playHeld();
+    playHeld(held);
 }
 
 // One stream serves every beep: a tone written after the last one has
-// drained simply starts it again, and nothing of a tone still playing is cut.
+// drained starts it again, and nothing of a tone still playing is cut. Where
+// the server granted a larger buffer than asked, silence after the tone
+// fills it.
 bool ToneBeeper::startStream()
 {
-    if (!stream_) stream_ = sink_->start();
+    if (!stream_) {
+        stream_ = sink_->start();
+        if (stream_ && tone_.size() < sink_->bufferSize()) tone_.append(sink_->bufferSize() - tone_.size(), '\0');
+    }
     if (stream_ && stillPlayable(*sink_)) return true;
     giveUpAudio();
     return false;
@@ -72,11 +79,10 @@ void ToneBeeper::giveUpAudio()
 }
 
 // The stream takes what its buffer has room for; the rest is handed over
-// while the tone sounds. A caller waits for the tone's length and no more.
-void ToneBeeper::playHeld()
+// while the tone sounds. The caller waits for the tone's length from the
+// moment it asked, the opening of the stream included, and no more.
+void ToneBeeper::playHeld(const QElapsedTimer& held)
 {
-    QElapsedTimer held;
-    held.start();
     qsizetype sent = 0;
     while (true) {
         if (sent < tone_.size()) {

@@ -7,6 +7,7 @@
 #include "ui/platform/beeper.h"
 
 class QAudioSink;
+class QElapsedTimer;
 class QIODevice;
 
 namespace terrafold::platform {
@@ -30,7 +31,7 @@ public:
 private:
     bool startStream();
     void giveUpAudio();
-    void playHeld();
+    void playHeld(const QElapsedTimer& held);
 
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* stream_ = nullptr;  // owned by sink_
