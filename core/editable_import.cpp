@@ -13,6 +13,7 @@ namespace terrafold {
 namespace {
 
 constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
+constexpr std::int32_t kMostBridgedSamples = 8;
 
 // What the import takes from the two headers. Only the pixel offset, the
 // size and the pixel format count; the signature, the sizes and the header
@@ -108,6 +109,12 @@ bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPo
 EditableResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const BitmapLayout& layout,
                              std::int32_t columns, EditableResult result, const ProgressReport& progress)
 {
+    // The export leaves out an odd matrix's last column, so the picture's
+    // rows lie a sample apart in the matrix: bridged, a block of rows leaves
+    // as one write instead of one write per row.
+    if (columns - layout.width <= kMostBridgedSamples) {
+        matrix.bridgeGapsOf(2 * static_cast<std::size_t>(columns - layout.width));
+    }
     for (std::int32_t row = 0; row < layout.height; ++row) {
         std::uint64_t bitmapPosition = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
         bool whole = convertRow(bitmap, matrix, bitmapPosition, matrixRowPosition(row, columns),

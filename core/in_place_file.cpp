@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace terrafold {
@@ -38,13 +39,40 @@ bool InPlaceFile::open(const std::filesystem::path& path)
 std::uint8_t* InPlaceFile::spaceAt(std::uint64_t position, std::size_t count)
 {
     if (!file_ || errorNumber_ != 0 || count > kGatherSize) return nullptr;
-    bool follows = position == gatheredPosition_ + gatheredCount_;
-    if (!follows || gatheredCount_ + count > kGatherSize) sendGathered();
+    const std::uint64_t end = gatheredPosition_ + gatheredCount_;
+    // The gap, if any, must lie in what the block read from the file.
+    bool joins = gatheredCount_ > 0 && position >= end && position - end <= bridgedGap_ &&
+                 (position == end || position <= gatheredPosition_ + blockBytesRead_) &&
+                 position + count - gatheredPosition_ <= kGatherSize;
+    if (!joins) {
+        sendGathered();
+        beginBlock(position);
+    }
     if (errorNumber_ != 0) return nullptr;
-    if (gatheredCount_ == 0) gatheredPosition_ = position;
-    std::uint8_t* space = gathered_.get() + gatheredCount_;
-    gatheredCount_ += count;
+    std::uint8_t* space = gathered_.get() + (position - gatheredPosition_);
+    gatheredCount_ = static_cast<std::size_t>(position + count - gatheredPosition_);
     return space;
+}
+
+void InPlaceFile::beginBlock(std::uint64_t position)
+{
+    gatheredPosition_ = position;
+    gatheredCount_ = 0;
+    blockBytesRead_ = 0;
+    if (bridgedGap_ == 0 || position >= size_) return;
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kGatherSize, size_ - position));
+    while (blockBytesRead_ < wanted) {
+        errno = 0;
+        ssize_t got = pread(fileno(file_.get()), gathered_.get() + blockBytesRead_, wanted - blockBytesRead_,
+                            static_cast<off_t>(position + blockBytesRead_));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            fail();
+            return;
+        }
+        if (got == 0) return;  // the file became shorter: no gap past here is bridged
+        blockBytesRead_ += static_cast<std::size_t>(got);
+    }
 }
 
 bool InPlaceFile::close()
