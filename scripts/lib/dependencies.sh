@@ -12,6 +12,10 @@ UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev fonts-dejavu-core)
 # Tools the tests use beyond the build.
 TEST_PACKAGES=(imagemagick)
 
+# Driving the desktop tool on a virtual X server (scripts/xvfb-smoke,
+# scripts/screenshots): the server, a window manager, keyboard and mouse.
+DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
+
 # The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and libFuzzer.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 
