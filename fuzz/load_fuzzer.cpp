@@ -1,28 +1,38 @@
 // The whole load, header and samples, from one input: the header text, a
 // NUL byte, then the bytes of the matrix file (no NUL: no matrix file).
 // Whatever the two files hold, the load stays inside its storage, a failed
-// load leaves the grid alone, and every cell it writes lies between the
-// lowest and the highest valid sample.
+// load leaves the grid alone, every cell it writes lies between the lowest
+// and the highest valid sample, and the grid is the one that resampling the
+// whole matrix, held in memory, gives.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/matrix_header.h"
 #include "core/matrix_loading.h"
+#include "core/resampling.h"
 #include "fuzz/fuzz_support.h"
 
 using terrafold::fuzz::require;
 
 namespace {
 
-// A header may ask for up to 2^30 samples, which the load rightly obtains;
-// past this many the input is skipped so that a legitimate 2 GiB block does
-// not trip the fuzzer's memory limit.
+// A header may announce up to 2^30 samples, a legitimate matrix whose rows
+// the load reads by the thousand; past this many the input is skipped, so
+// that the fuzzer spends its time on what a header can get wrong rather than
+// on reading zeros past a short file's end.
 constexpr std::int64_t kLargestFuzzedSampleCount = std::int64_t{16} << 20;
+
+// Up to this many samples the load is compared with a resampling of the
+// whole matrix held in memory.
+constexpr std::int64_t kLargestComparedSampleCount = std::int64_t{1} << 20;
 
 // No load writes this: valid samples lie within -8999 to 8999.
 constexpr float kUntouchedCell = 1.0e9f;
@@ -56,7 +66,8 @@ void setStartValues(terrafold::Workspace& workspace)
 
 struct HeaderPreview {
     bool int16 = false;
-    bool tooLargeToFuzz = false;
+    bool countFits = false;        // rows x columns under the load's limit of 2^30
+    std::int64_t sampleCount = 0;  // rows x columns, 0 when either is 0 or less
 };
 
 // Reads the header as the load will, from the same start values, to learn
@@ -69,9 +80,8 @@ HeaderPreview previewHeader(std::string_view header)
     terrafold::HeaderReading reading = terrafold::readHeaderTokens(text, preview);
     HeaderPreview result;
     result.int16 = terrafold::isInt16SampleType(reading.typeToken);
-    result.tooLargeToFuzz = result.int16 && preview.rows > 0 && preview.columns > 0 &&
-                            terrafold::sampleCountFits(preview.rows, preview.columns) &&
-                            std::int64_t{preview.rows} * preview.columns > kLargestFuzzedSampleCount;
+    result.countFits = terrafold::sampleCountFits(preview.rows, preview.columns);
+    if (preview.rows > 0 && preview.columns > 0) result.sampleCount = std::int64_t{preview.rows} * preview.columns;
     return result;
 }
 
@@ -122,13 +132,41 @@ void checkGrid(const terrafold::MapGrid& grid, bool loaded)
     require(!changes.anyCellOutsideTheSamples, "a grid cell lies outside the valid samples");
 }
 
+// The samples as one bulk read of the whole matrix gives them: what the file
+// lacks is 0, a last odd byte is a sample's low byte.
+std::vector<std::int16_t> wholeMatrix(std::string_view bytes, std::size_t count, std::int32_t missingValue)
+{
+    std::vector<std::int16_t> samples(count, 0);
+    std::vector<std::uint8_t> fileBytes(2 * count, 0);
+    std::memcpy(fileBytes.data(), bytes.data(), std::min(bytes.size(), fileBytes.size()));
+    for (std::size_t k = 0; k < count; ++k) {
+        samples[k] = static_cast<std::int16_t>(fileBytes[2 * k] | (fileBytes[2 * k + 1] << 8));
+    }
+    terrafold::replaceInvalidSamples(samples, missingValue);
+    return samples;
+}
+
+void compareWithWholeMatrix(const terrafold::Workspace& workspace, std::string_view matrixBytes,
+                            std::int64_t sampleCount)
+{
+    static terrafold::MapGrid expected;
+    fillGrid(expected);
+    auto count = static_cast<std::size_t>(sampleCount);
+    terrafold::resampleToGrid(wholeMatrix(matrixBytes, count, workspace.missingValue), workspace.rows,
+                              workspace.columns, workspace.aspect, expected);
+    require(std::memcmp(expected.data(), workspace.grid.data(), terrafold::MapGrid::kCellCount * sizeof(float)) == 0,
+            "the load's grid differs from resampling the whole matrix");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     LoadInput input = splitInput(data, size);
     HeaderPreview preview = previewHeader(input.header);
-    if (preview.tooLargeToFuzz) return -1;  // not kept in the corpus
+    if (preview.int16 && preview.countFits && preview.sampleCount > kLargestFuzzedSampleCount) {
+        return -1;  // not kept in the corpus
+    }
 
     static terrafold::fuzz::ScratchFolder folder;
     writeFiles(folder, input);
@@ -144,6 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::isfinite(workspace.scale) && workspace.scale >= 1, "scale is not a finite value of at least 1");
     bool loaded = result.outcome == terrafold::LoadOutcome::ok;
     checkGrid(workspace.grid, loaded);
+    if (loaded && preview.sampleCount > 0 && preview.sampleCount <= kLargestComparedSampleCount) {
+        compareWithWholeMatrix(workspace, input.matrix, preview.sampleCount);
+    }
     gridUntouched = !loaded;
     return 0;
 }
