@@ -35,8 +35,7 @@ bool MatrixRowReader::open(const std::filesystem::path& path)
     // The C library opens a folder for reading and fails only at the first read.
     if (path.empty() || std::filesystem::is_directory(path, ignored)) return false;
     file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_) return false;
-    return true;
+    return file_ != nullptr;
 }
 
 MatrixRowPair MatrixRowReader::rowPair(std::int64_t upperRow)
@@ -53,10 +52,18 @@ const MatrixRowReader::HeldRow& MatrixRowReader::heldRow(std::int64_t index, con
     for (HeldRow& row : held_) {
         if (row.index == index) return row;
     }
-    HeldRow& reused = &held_[0] == keep ? held_[1] : held_[0].index > held_[1].index ? held_[1] : held_[0];
+    HeldRow& reused = rowToReplace(keep);
     reused.index = index;
     readRow(reused);
     return reused;
+}
+
+MatrixRowReader::HeldRow& MatrixRowReader::rowToReplace(const HeldRow* keep)
+{
+    if (keep == &held_[0]) return held_[1];
+    if (keep == &held_[1]) return held_[0];
+    // Rows are asked for in increasing order: the lower one is done with.
+    return held_[0].index < held_[1].index ? held_[0] : held_[1];
 }
 
 // One positioned read per row, straight into the row's storage: no seek and

@@ -37,6 +37,7 @@ private:
     };
 
     const HeldRow& heldRow(std::int64_t index, const HeldRow* keep);
+    HeldRow& rowToReplace(const HeldRow* keep);
     void readRow(HeldRow& row);
 
     struct FileCloser {
