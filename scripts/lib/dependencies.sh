@@ -19,6 +19,10 @@ DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and libFuzzer.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 
+# bench/run only: GDAL's gdal_translate, the peer it times the tool against,
+# and GNU time for peak memory. Never a dependency of the build or the tests.
+BENCH_PACKAGES=(gdal-bin time)
+
 # Installs every package of the given lists that is not installed yet:
 # `apt-get update` once, then a non-interactive install. Works as root and
 # through sudo; does nothing when all are there.
