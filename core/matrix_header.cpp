@@ -144,6 +144,13 @@ float clampToSinglePrecision(double value, bool negative, bool anyNonzeroDigit)
     return static_cast<float>(value);
 }
 
+// A decimal token is read whole, but only this much of it is kept for the
+// conversion, so that a hostile header cannot make the reader grow without
+// bound. Leading zeros are never kept; past the limit the kept digits
+// already put the value far beyond single precision, or far below it.
+constexpr std::size_t kMaxKeptMantissaLength = 4096;
+constexpr std::size_t kMaxKeptExponentDigits = 12;
+
 // An optional sign, digits with at most one point, then an exponent only
 // when it is complete ("e", an optional sign, a digit); the number ends
 // before the first character that cannot continue it.
@@ -168,16 +175,27 @@ DecimalRead readDecimal(HeaderChars& chars)
         } else {
             break;
         }
-        text.push_back(static_cast<char>(chars.take()));
+        chars.take();
+        // "-0" keeps its zero (and its sign); "000123" needs none of them.
+        bool redundantZero = c == '0' && !anyNonzeroDigit && !seenPoint && isDigit(chars.peek());
+        if (!redundantZero && text.size() < kMaxKeptMantissaLength) text.push_back(static_cast<char>(c));
     }
     if (!anyDigit) return {};
 
     if (chars.peek() == 'e' || chars.peek() == 'E') {
         bool signedExponent = chars.peek(1) == '+' || chars.peek(1) == '-';
         if (isDigit(chars.peek(signedExponent ? 2 : 1))) {
-            text.push_back(static_cast<char>(chars.take()));
+            chars.take();
+            text.push_back('e');
             if (signedExponent) text.push_back(static_cast<char>(chars.take()));
-            while (isDigit(chars.peek())) text.push_back(static_cast<char>(chars.take()));
+            std::string exponentDigits;
+            while (isDigit(chars.peek())) {
+                int c = chars.take();
+                if (c == '0' && exponentDigits.empty()) continue;
+                // Any exponent this long saturates the conversion either way.
+                if (exponentDigits.size() < kMaxKeptExponentDigits) exponentDigits.push_back(static_cast<char>(c));
+            }
+            text += exponentDigits.empty() ? "0" : exponentDigits;
         }
     }
     double value = strtodInCLocale(text.c_str(), nullptr);

@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -138,12 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
         // "e" shifts every later position by one.
         HeaderCase{"IncompleteExponentEndsTheNumber", exampleWith([](HeaderValues& v) { v.heightMax = "5e"; }),
                    {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 5, 0}, "int16", true},
+        HeaderCase{"LongDecimalsConvertAsWritten", exampleWith([](HeaderValues& v) {
+                       v.west = std::string(50000, '0') + "6.5";
+                       v.south = "45." + std::string(50000, '0');
+                       v.east = "0." + std::string(50000, '0') + "1";
+                       v.north = "46e" + std::string(50000, '0');
+                       v.heightMin = std::string(5000, '9');
+                       v.heightMax = "1e-" + std::string(40, '9');
+                   }),
+                   {6.5f, 45, kMinNormal, 46, 1201, 1201, kMax, kMinNormal, -9999}, "int16", false},
         HeaderCase{"TypeWithSemicolon", exampleWith([](HeaderValues& v) { v.type = "int16;"; }),
                    kExampleFields, "int16;", false},
         HeaderCase{"OverlongTokensAreReadWhole",
                    std::string(100000, 'n') + " = x " + exampleWith([](HeaderValues&) {}).substr(18),
                    kExampleFields, "int16", false}),
     [](const auto& info) { return std::string{info.param.name}; });
+
+TEST(HeaderReaderTest, NegativeZeroIsStoredWithItsSign)
+{
+    Workspace workspace;
+    std::istringstream text{"1 2 3 4 5 int16 7 8 9 10 11 -000"};
+    readHeaderTokens(text, workspace);
+    EXPECT_TRUE(std::signbit(workspace.bounds.west));
+}
 
 TEST(HeaderReaderTest, KeepsAtMost119CharactersOfTheTypeToken)
 {
