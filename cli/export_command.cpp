@@ -3,13 +3,12 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
-#include "cli/editable_report.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
 #include "cli/progress_bar.h"
-#include "core/editable_bitmap.h"
+#include "core/formats/editable_bitmap.h"
 #include "core/editable_export.h"
-#include "core/file_paths.h"
+#include "core/io/file_paths.h"
 
 namespace terrafold::cli {
 namespace {
@@ -29,16 +28,13 @@ int runExport(const ExportOptions& options)
     if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
     options.size.applyTo(workspace);
 
-    EditableFiles files{options.matrixPath, pathInFolder(options.outputFolder, kEditableBitmapName).string(), true};
     ProgressBar progress{"exporting"};
-    EditableResult result = exportEditableBitmapFile(pathInFolder(matrix->folder, matrix->fileName), workspace.columns,
-                                                     workspace.rows, files.bitmap, progress.report());
+    OperationResult result = exportEditableBitmapFile(options.matrixPath, workspace.columns, workspace.rows,
+                                                      pathInFolder(options.outputFolder, kEditableBitmapName),
+                                                      progress.report());
     progress.finish();
-    if (!result) {
-        reportEditableFailure(result, files, workspace.columns, workspace.rows);
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    reportFailure(result);
+    return result ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
-#include "cli/editable_report.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
 #include "cli/progress_bar.h"
 #include "core/editable_import.h"
-#include "core/file_paths.h"
+#include "core/io/file_paths.h"
 
 namespace terrafold::cli {
 namespace {
@@ -29,17 +28,12 @@ int runImport(const ImportOptions& options)
     if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
     options.size.applyTo(workspace);
 
-    EditableFiles files{options.matrixPath, options.bitmapPath, false};
     ProgressBar progress{"importing"};
-    EditableResult result =
-        importEditableBitmapFile(options.bitmapPath, pathInFolder(matrix->folder, matrix->fileName), workspace.columns,
-                                 workspace.rows, {}, progress.report());
+    OperationResult result = importEditableBitmapFile(options.bitmapPath, options.matrixPath, workspace.columns,
+                                                      workspace.rows, {}, progress.report());
     progress.finish();
-    if (!result) {
-        reportEditableFailure(result, files, workspace.columns, workspace.rows);
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    reportFailure(result);
+    return result ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "core/field_text.h"
-#include "core/file_paths.h"
+#include "core/io/file_paths.h"
 #include "core/map_bitmap.h"
 #include "core/scenery_descriptors.h"
 
@@ -71,10 +71,10 @@ void takeInTypedFields(const TypedFields& fields, Workspace& workspace)
     if (fields.greyscale) workspace.greyscale = 1;
 }
 
-bool reportWritten(const WriteResult& result, const std::filesystem::path& folder, std::string_view fileName)
+bool reportWritten(const OperationResult& result)
 {
-    if (!result) reportError(pathInFolder(folder, fileName).string(), describeErrno(result.errorNumber));
-    return result.written;
+    reportFailure(result);
+    return static_cast<bool>(result);
 }
 
 // The bitmap first; its descriptor only when the bitmap was written.
@@ -82,9 +82,9 @@ bool writeMapFiles(const Workspace& workspace, const std::string& layout, const 
 {
     bool cfg = layout == "cfg";
     std::string_view bitmapName = cfg ? "map.bmp" : "dtm.bmp";
-    if (!reportWritten(writeMapBitmap(workspace, bitmapName, folder), folder, bitmapName)) return false;
-    if (cfg) return reportWritten(writeSceneryCfg(workspace, folder), folder, "scenery.cfg");
-    return reportWritten(writeSceneryIni(workspace, folder), folder, "scenery.ini");
+    if (!reportWritten(writeMapBitmap(workspace, bitmapName, folder))) return false;
+    if (cfg) return reportWritten(writeSceneryCfg(workspace, folder));
+    return reportWritten(writeSceneryIni(workspace, folder));
 }
 
 int runMap(const MapOptions& options)
@@ -92,7 +92,7 @@ int runMap(const MapOptions& options)
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
     Workspace workspace;
-    if (loadMatrixArgument(*matrix, workspace).outcome != LoadOutcome::ok) return kExitFailure;
+    if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     takeInTypedFields(options.fields, workspace);
     return writeMapFiles(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
 }

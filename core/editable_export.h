@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/editable_result.h"
+#include "core/operation_result.h"
 #include "core/workspace.h"
 
 namespace terrafold {
@@ -14,11 +14,11 @@ namespace terrafold {
 // "editable.bmp" as it was; negative sizes and a picture past the format's
 // 4 GiB are refused before any file is touched; a read or write error
 // removes the partial bitmap. True when "editable.bmp" was written whole.
-EditableResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
+OperationResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
 
 // The same with the matrix and the bitmap named by their own paths.
-EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
-                                        std::int32_t rows, const std::filesystem::path& bitmapPath,
-                                        const ProgressReport& progress = {});
+OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
+                                         std::int32_t rows, const std::filesystem::path& bitmapPath,
+                                         const ProgressReport& progress = {});
 
 }  // namespace terrafold

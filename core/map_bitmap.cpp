@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/file_paths.h"
-#include "core/little_endian.h"
-#include "core/output_file.h"
+#include "core/io/file_paths.h"
+#include "core/io/little_endian.h"
+#include "core/io/output_file.h"
 
 namespace terrafold {
 namespace {
@@ -92,11 +92,10 @@ std::uint8_t paletteIndex(float height, float offset, float scale)
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(quotient));
 }
 
-WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName, const std::filesystem::path& folder)
-{
-    OutputFile out;
-    if (!out.create(pathInFolder(folder, fileName))) return {false, out.errorNumber()};
+namespace {
 
+void writeMapBitmapContent(const Workspace& workspace, OutputFile& out)
+{
     auto headers = mapBitmapHeaders();
     out.write(headers.data(), headers.size());
     const Palette& palette = workspace.greyscale != 0 ? greyPalette() : colourPalette();
@@ -110,9 +109,15 @@ WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName
         }
         out.write(row.data(), row.size());
     }
+}
 
-    if (!out.commit()) return {false, out.errorNumber()};
-    return {true, 0};
+}  // namespace
+
+OperationResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
+                               const std::filesystem::path& folder)
+{
+    return writeOutputFile(pathInFolder(folder, fileName),
+                           [&workspace](OutputFile& out) { writeMapBitmapContent(workspace, out); });
 }
 
 }  // namespace terrafold

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/workspace.h"
-#include "core/write_result.h"
+#include "core/operation_result.h"
 
 namespace terrafold {
 
@@ -33,7 +33,7 @@ std::uint8_t paletteIndex(float height, float offset, float scale);
 // directory), from offset, scale and greyscale. Not written when the file
 // cannot be created, or when a write or the closing fails; a file not
 // written whole is removed.
-WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
-                           const std::filesystem::path& folder = {});
+OperationResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
+                               const std::filesystem::path& folder = {});
 
 }  // namespace terrafold

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "core/descriptor_number_text.h"
-#include "core/file_paths.h"
-#include "core/output_file.h"
+#include "core/text/descriptor_number_text.h"
+#include "core/io/file_paths.h"
+#include "core/io/output_file.h"
 
 namespace terrafold {
 namespace {
@@ -24,13 +24,9 @@ std::string valueLine(const std::string& value, std::string_view key)
 float eastCoordinate(const GeoBounds& bounds) { return bounds.west; }
 float southCoordinate(const GeoBounds& bounds) { return -bounds.north; }
 
-WriteResult writeText(const std::string& text, const std::filesystem::path& path)
+OperationResult writeText(const std::string& text, const std::filesystem::path& path)
 {
-    OutputFile out;
-    if (!out.create(path)) return {false, out.errorNumber()};
-    out.write(text.data(), text.size());
-    if (!out.commit()) return {false, out.errorNumber()};
-    return {true, 0};
+    return writeOutputFile(path, [&text](OutputFile& out) { out.write(text.data(), text.size()); });
 }
 
 }  // namespace
@@ -76,12 +72,12 @@ std::string sceneryIniText(const Workspace& workspace)
            std::string{kClosingLines};
 }
 
-WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder)
+OperationResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder)
 {
     return writeText(sceneryCfgText(workspace), pathInFolder(folder, "scenery.cfg"));
 }
 
-WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder)
+OperationResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder)
 {
     return writeText(sceneryIniText(workspace), pathInFolder(folder, "scenery.ini"));
 }

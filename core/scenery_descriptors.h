@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/workspace.h"
-#include "core/write_result.h"
+#include "core/operation_result.h"
 
 namespace terrafold {
 
@@ -23,7 +23,7 @@ std::string sceneryIniText(const Workspace& workspace);
 // directory). Not written when the file cannot be created, or when a write
 // or the closing fails; a file not written whole is removed. The dialog goes
 // on the same way whatever the result.
-WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder = {});
-WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder = {});
+OperationResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder = {});
+OperationResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder = {});
 
 }  // namespace terrafold

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/large_block.h"
+#include "core/io/large_block.h"
 
 namespace terrafold {
 

@@ -6,7 +6,7 @@
 #include <QIcon>
 
 #include "core/workspace.h"
-#include "core/write_result.h"
+#include "core/operation_result.h"
 #include "ui/dialog_services.h"
 #include "ui/platform/template_dialog.h"
 
@@ -44,7 +44,7 @@ private:
     // "Convert Bitmap into Matrix"
     void OnConvertBitmapIntoMatrix();
 
-    using DescriptorWriter = WriteResult (*)(const Workspace&, const std::filesystem::path&);
+    using DescriptorWriter = OperationResult (*)(const Workspace&, const std::filesystem::path&);
     void saveMapFiles(std::string_view bitmapName, DescriptorWriter writeDescriptor);
     // A beep, then `title` in the title bar: how a command tells where it is.
     void beepAndShow(const QString& title);

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editable_bitmap.h"
+#include "core/formats/editable_bitmap.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
-#include "core/little_endian.h"
+#include "core/io/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
@@ -78,7 +78,7 @@ protected:
         writeMatrix(rows, columns, samples);
     }
 
-    EditableResult import(const std::string& bitmapName = "in.bmp")
+    OperationResult import(const std::string& bitmapName = "in.bmp")
     {
         return importEditableBitmap(bitmapName, workspace, [this] { ++notifications; }, folder.path());
     }
@@ -110,7 +110,7 @@ TEST_F(ImportEditableBitmapTest, RoundTripGivesTheMatrixBack)
         ASSERT_TRUE(exportEditableBitmap(workspace, folder.path()));
         // A picture without a column or a row announces no pixels and changes nothing.
         bool empty = size.rows < 2 || size.columns < 2;
-        EXPECT_EQ(import("editable.bmp").outcome, empty ? EditableOutcome::noPixels : EditableOutcome::ok);
+        EXPECT_EQ(import("editable.bmp").outcome, empty ? Outcome::noPixels : Outcome::ok);
 
         std::vector<std::int16_t> expected = samples;
         for (std::int32_t i = 0; i < (size.rows & ~1); ++i) {
@@ -181,7 +181,7 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
 struct Refusal {
     const char* name;
     BitmapSpec spec;
-    EditableOutcome outcome;
+    Outcome outcome;
     std::size_t cutBitmapBytes = 0;  // taken off the bitmap's end
     std::int32_t columns = 4;
     std::int32_t rows = 3;
@@ -203,17 +203,17 @@ BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
 TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
 {
     const Refusal cases[] = {
-        {"top line first", spec4x3([](BitmapSpec& s) { s.height = -3; }), EditableOutcome::noPixels},
-        {"width 0", spec4x3([](BitmapSpec& s) { s.width = 0; s.pixels.clear(); }), EditableOutcome::noPixels},
-        {"32-bit pixels", spec4x3([](BitmapSpec& s) { s.bitCount = 32; }), EditableOutcome::notTrueColour},
-        {"compressed", spec4x3([](BitmapSpec& s) { s.compression = 3; }), EditableOutcome::notTrueColour},
-        {"wider than the matrix", spec4x3(), EditableOutcome::tooWide, 0, 3, 3},
-        {"taller than the matrix", spec4x3(), EditableOutcome::tooTall, 0, 4, 2},
-        {"negative columns", spec4x3(), EditableOutcome::tooWide, 0, -4, 3},
-        {"ends inside its last row", spec4x3(), EditableOutcome::bitmapTooShort, 1},
-        {"matrix file shorter than the picture", spec4x3(), EditableOutcome::matrixTooShort, 0, 4, 3, 1},
+        {"top line first", spec4x3([](BitmapSpec& s) { s.height = -3; }), Outcome::noPixels},
+        {"width 0", spec4x3([](BitmapSpec& s) { s.width = 0; s.pixels.clear(); }), Outcome::noPixels},
+        {"32-bit pixels", spec4x3([](BitmapSpec& s) { s.bitCount = 32; }), Outcome::notTrueColour},
+        {"compressed", spec4x3([](BitmapSpec& s) { s.compression = 3; }), Outcome::notTrueColour},
+        {"wider than the matrix", spec4x3(), Outcome::tooWide, 0, 3, 3},
+        {"taller than the matrix", spec4x3(), Outcome::tooTall, 0, 4, 2},
+        {"negative columns", spec4x3(), Outcome::tooWide, 0, -4, 3},
+        {"ends inside its last row", spec4x3(), Outcome::bitmapTooShort, 1},
+        {"matrix file shorter than the picture", spec4x3(), Outcome::matrixTooShort, 0, 4, 3, 1},
         {"size past the 32-bit fields", spec4x3([](BitmapSpec& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
-         EditableOutcome::tooLarge, 0, 100000, 50000},
+         Outcome::tooLarge, 0, 100000, 50000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +228,7 @@ TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
         workspace.rows = c.rows;
         notifications = 0;
 
-        EditableResult result = import();
+        OperationResult result = import();
 
         EXPECT_FALSE(result);
         EXPECT_EQ(result.outcome, c.outcome);
@@ -243,9 +243,9 @@ TEST_F(ImportEditableBitmapTest, EmptyBitmapFileHasNoPixels)
     auto before = readFileBytes(folder / "m.bin");
     writeFileBytes(folder / "in.bmp", {});
 
-    EditableResult result = import();
+    OperationResult result = import();
 
-    EXPECT_EQ(result.outcome, EditableOutcome::noPixels);
+    EXPECT_EQ(result.outcome, Outcome::noPixels);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(readFileBytes(folder / "m.bin"), before);
 }
@@ -257,17 +257,17 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
     auto before = readFileBytes(folder / "m.bin");
     writeFileBytes(folder / "in.bmp", bitmapBytes(spec4x3()));
     std::filesystem::create_directory(folder / "folder.bin");
-    const struct { const char* name; std::string bitmap, matrix; EditableOutcome outcome; } cases[] = {
-        {"bitmap absent", "absent.bmp", "m.bin", EditableOutcome::noBitmap},
-        {"bitmap is a folder", "folder.bin", "m.bin", EditableOutcome::noBitmap},
-        {"no matrix chosen", "in.bmp", "", EditableOutcome::noMatrix},
-        {"matrix absent", "in.bmp", "absent.bin", EditableOutcome::noMatrix},
-        {"matrix is a folder", "in.bmp", "folder.bin", EditableOutcome::noMatrix},
+    const struct { const char* name; std::string bitmap, matrix; Outcome outcome; } cases[] = {
+        {"bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
+        {"bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {"no matrix chosen", "in.bmp", "", Outcome::noMatrix},
+        {"matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
+        {"matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
     };
     for (auto c : cases) {
         workspace.matrixFileName = c.matrix;
         notifications = 0;
-        EditableResult result = import(c.bitmap);
+        OperationResult result = import(c.bitmap);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_NE(result.errorNumber, 0) << c.name;
         EXPECT_EQ(notifications, 0) << c.name;

@@ -164,7 +164,7 @@ TEST(MapBitmapTest, OutputThatCannotBeCreatedIsLeftAsItWas)
     testing::writeTextFile(folder / "map.bmp" / "inside.txt", "kept");
     Workspace workspace;
 
-    WriteResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
+    OperationResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
 
     EXPECT_FALSE(result);
     EXPECT_EQ(result.errorNumber, EISDIR);
@@ -178,7 +178,7 @@ TEST(MapBitmapTest, FullDiskIsAFailureAndLeavesNoFile)
     std::filesystem::create_symlink("/dev/full", folder / "map.bmp");
     Workspace workspace;
 
-    WriteResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
+    OperationResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
 
     EXPECT_FALSE(result);
     EXPECT_EQ(result.errorNumber, ENOSPC);

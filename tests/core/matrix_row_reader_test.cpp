@@ -112,7 +112,7 @@ TEST(RowReadingLoadTest, GivesTheGridOfTheWholeMatrix)
         Workspace workspace;
         fillGrid(workspace.grid, kEarlier);
         workspace.matrixFileName = "m.bin";
-        ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, LoadOutcome::ok);
+        ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, Outcome::ok);
 
         MapGrid expected;
         fillGrid(expected, kEarlier);
@@ -135,7 +135,7 @@ TEST(RowReadingLoadTest, LargestCountThatFitsLoadsFromAShortFile)
 
     Workspace workspace;
     workspace.matrixFileName = "m.bin";
-    ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, LoadOutcome::ok);
+    ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, Outcome::ok);
 
     EXPECT_EQ(workspace.grid.at(0, 0), 700.0f);
     EXPECT_EQ(workspace.grid.at(0, 1023), 700.0f);

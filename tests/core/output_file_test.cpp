@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/output_file.h"
+#include "core/io/output_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -16,9 +16,8 @@ TEST(OutputFileTest, CommitsWhatWasWritten)
     TempFolder folder;
     OutputFile out;
     ASSERT_TRUE(out.create(folder / "a.bin"));
-    out.write("abcdef", 6);
-    out.seek(2);
-    out.write("XY", 2);
+    out.write("ab", 2);
+    out.write("XYef", 4);
     EXPECT_TRUE(out.commit());
     EXPECT_EQ(testing::readFileBytes(folder / "a.bin"), (std::vector<std::uint8_t>{'a', 'b', 'X', 'Y', 'e', 'f'}));
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/descriptor_number_text.h"
+#include "core/text/descriptor_number_text.h"
 #include "core/scenery_descriptors.h"
 #include "tests/support/temp_folder.h"
 
@@ -145,8 +145,8 @@ TEST(SceneryDescriptorsTest, OutputThatCannotBeCreatedIsLeftAsItWas)
     std::filesystem::create_directory(folder / "scenery.ini");
     Workspace workspace;
 
-    WriteResult cfg = writeSceneryCfg(workspace, folder.path());
-    WriteResult ini = writeSceneryIni(workspace, folder.path());
+    OperationResult cfg = writeSceneryCfg(workspace, folder.path());
+    OperationResult ini = writeSceneryIni(workspace, folder.path());
 
     EXPECT_FALSE(cfg);
     EXPECT_EQ(cfg.errorNumber, EISDIR);
@@ -161,7 +161,7 @@ TEST(SceneryDescriptorsTest, FullDiskIsAFailureAndLeavesNoFile)
     std::filesystem::create_symlink("/dev/full", folder / "scenery.ini");
     Workspace workspace;
 
-    WriteResult result = writeSceneryIni(workspace, folder.path());
+    OperationResult result = writeSceneryIni(workspace, folder.path());
 
     EXPECT_FALSE(result);
     EXPECT_EQ(result.errorNumber, ENOSPC);

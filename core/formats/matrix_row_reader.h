@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
+#include "core/io/posix_file.h"
 #include "core/resampling.h"
 
 namespace terrafold {
@@ -40,10 +39,7 @@ private:
     HeldRow& rowToReplace(const HeldRow* keep);
     void readRow(HeldRow& row);
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    PosixFile file_;
     std::int64_t rowBytes_;
     std::size_t columnsUsed_;
     std::int32_t missingValue_;

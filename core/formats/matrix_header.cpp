@@ -1,4 +1,4 @@
-#include "core/matrix_header.h"
+#include "core/formats/matrix_header.h"
 
 #include <array>
 #include <cfloat>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <streambuf>
 
-#include "core/c_locale_numbers.h"
+#include "core/text/c_locale_numbers.h"
 
 namespace terrafold {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/large_block.h"
+#include "core/io/large_block.h"
 
 #include <sys/mman.h>
 

@@ -1,12 +1,8 @@
-#include "core/matrix_row_reader.h"
-
-#include <unistd.h>
+#include "core/formats/matrix_row_reader.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <new>
-#include <system_error>
 
 #include "core/matrix_loading.h"
 
@@ -31,11 +27,7 @@ bool MatrixRowReader::obtainStorage()
 
 bool MatrixRowReader::open(const std::filesystem::path& path)
 {
-    std::error_code ignored;
-    // The C library opens a folder for reading and fails only at the first read.
-    if (path.empty() || std::filesystem::is_directory(path, ignored)) return false;
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    return file_ != nullptr;
+    return file_.open(path, PosixFile::Access::read);
 }
 
 MatrixRowPair MatrixRowReader::rowPair(std::int64_t upperRow)
@@ -69,19 +61,13 @@ MatrixRowReader::HeldRow& MatrixRowReader::rowToReplace(const HeldRow* keep)
 // One positioned read per row, straight into the row's storage: no seek and
 // no stream buffer that would copy every byte once more. Nothing tests how
 // much was read, as with one bulk read of the whole matrix: what the file
-// does not hold reads as 0.
+// does not hold (nor what a read error leaves out) reads as 0.
 void MatrixRowReader::readRow(HeldRow& row)
 {
     auto* bytes = reinterpret_cast<unsigned char*>(row.samples.data());
     const std::size_t wanted = columnsUsed_ * sizeof(std::int16_t);
-    const auto position = static_cast<off_t>(row.index * rowBytes_);
-    std::size_t got = 0;
-    while (file_ && got < wanted) {
-        ssize_t count = pread(fileno(file_.get()), bytes + got, wanted - got, position + static_cast<off_t>(got));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        got += static_cast<std::size_t>(count);
-    }
+    const auto position = static_cast<std::uint64_t>(row.index * rowBytes_);
+    const std::size_t got = file_.isOpen() ? file_.readAt(position, bytes, wanted) : 0;
     std::memset(bytes + got, 0, wanted - got);
     if constexpr (std::endian::native == std::endian::big) {
         for (auto& sample : row.samples) {

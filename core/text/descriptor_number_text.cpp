@@ -1,4 +1,4 @@
-#include "core/descriptor_number_text.h"
+#include "core/text/descriptor_number_text.h"
 
 #include <charconv>
 #include <cmath>

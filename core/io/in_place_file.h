@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
-#include "core/large_block.h"
+#include "core/io/large_block.h"
+#include "core/io/posix_file.h"
 
 namespace terrafold {
 
@@ -49,25 +48,20 @@ public:
     bool close();
 
     // errno of the first failure, 0 while none.
-    int errorNumber() const { return errorNumber_; }
+    int errorNumber() const { return file_.errorNumber(); }
 
 private:
     void sendGathered();
     void beginBlock(std::uint64_t position);
-    void writeThrough(std::uint64_t position, const void* bytes, std::size_t count);
-    void fail();
+    bool usable() const { return file_.isOpen() && file_.errorNumber() == 0; }
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    PosixFile file_;
     LargeBlock<std::uint8_t> gathered_;
     std::size_t gatheredCount_ = 0;       // from gathered_[0] to the end of the last piece
     std::uint64_t gatheredPosition_ = 0;  // where gathered_[0] belongs
     std::size_t bridgedGap_ = 0;
     std::size_t blockBytesRead_ = 0;  // how much of the block holds the file's bytes
     std::uint64_t size_ = 0;
-    int errorNumber_ = 0;
 };
 
 }  // namespace terrafold

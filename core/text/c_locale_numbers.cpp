@@ -1,4 +1,4 @@
-#include "core/c_locale_numbers.h"
+#include "core/text/c_locale_numbers.h"
 
 #include <clocale>
 #include <cstdlib>

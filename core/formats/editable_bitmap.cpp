@@ -1,6 +1,6 @@
-#include "core/editable_bitmap.h"
+#include "core/formats/editable_bitmap.h"
 
-#include "core/little_endian.h"
+#include "core/io/little_endian.h"
 
 namespace terrafold {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/file_paths.h"
+#include "core/io/file_paths.h"
 
 #include <system_error>
 

@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 
-#include "core/large_block.h"
+#include "core/io/large_block.h"
+#include "core/io/posix_file.h"
 
 namespace terrafold {
 
@@ -34,22 +33,18 @@ public:
     std::span<const std::uint8_t> viewAt(std::uint64_t position, std::size_t count);
 
     // errno of the first failure, 0 while none.
-    int errorNumber() const { return errorNumber_; }
+    int errorNumber() const { return file_.errorNumber(); }
 
 private:
     bool windowCovers(std::uint64_t position, std::size_t count) const;
     void fillWindow(std::uint64_t position);
     std::size_t readDirect(std::uint64_t position, std::uint8_t* out, std::size_t count);
-    void fail();
+    bool usable() const { return file_.isOpen() && file_.errorNumber() == 0; }
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    PosixFile file_;
     LargeBlock<std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
-    int errorNumber_ = 0;
 };
 
 }  // namespace terrafold
