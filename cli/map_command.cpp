@@ -5,11 +5,9 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/field_options.h"
 #include "cli/matrix_argument.h"
-#include "core/field_text.h"
-#include "core/io/file_paths.h"
-#include "core/map_bitmap.h"
-#include "core/scenery_descriptors.h"
+#include "core/map_files.h"
 
 namespace terrafold::cli {
 namespace {
@@ -34,57 +32,24 @@ struct MapOptions {
     TypedFields fields;
 };
 
-CLI::Validator numberFieldText()
-{
-    return CLI::Validator(
-        [](std::string& text) {
-            return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number";
-        },
-        "NUMBER");
-}
-
-CLI::Validator integerFieldText()
-{
-    return CLI::Validator(
-        [](std::string& text) {
-            return parseIntegerField(text) ? std::string{} : "\"" + text + "\" is not an integer";
-        },
-        "INTEGER");
-}
-
 // After the load, as if typed into the dialog and taken in by its exchange.
-// The validators have already refused every text the exchange would refuse.
 void takeInTypedFields(const TypedFields& fields, Workspace& workspace)
 {
-    auto takeFloat = [](const std::string& text, float& field) {
-        if (!text.empty()) field = *parseFloatField(text);
-    };
-    auto takeInteger = [](const std::string& text, std::int32_t& field) {
-        if (!text.empty()) field = *parseIntegerField(text);
-    };
-    takeFloat(fields.scale, workspace.scale);
-    takeFloat(fields.heightMax, workspace.heightMax);
-    takeFloat(fields.heightMin, workspace.heightMin);
-    takeFloat(fields.offset, workspace.offset);
-    takeInteger(fields.columns, workspace.columns);
-    takeInteger(fields.rows, workspace.rows);
+    takeInNumberField(fields.scale, workspace.scale);
+    takeInNumberField(fields.heightMax, workspace.heightMax);
+    takeInNumberField(fields.heightMin, workspace.heightMin);
+    takeInNumberField(fields.offset, workspace.offset);
+    takeInIntegerField(fields.columns, workspace.columns);
+    takeInIntegerField(fields.rows, workspace.rows);
     if (fields.greyscale) workspace.greyscale = 1;
 }
 
-bool reportWritten(const OperationResult& result)
+bool writeAndReport(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
 {
-    reportFailure(result);
-    return static_cast<bool>(result);
-}
-
-// The bitmap first; its descriptor only when the bitmap was written.
-bool writeMapFiles(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
-{
-    bool cfg = layout == "cfg";
-    std::string_view bitmapName = cfg ? "map.bmp" : "dtm.bmp";
-    if (!reportWritten(writeMapBitmap(workspace, bitmapName, folder))) return false;
-    if (cfg) return reportWritten(writeSceneryCfg(workspace, folder));
-    return reportWritten(writeSceneryIni(workspace, folder));
+    MapFilesResult written = writeMapFiles(workspace, layout == "cfg" ? MapLayout::cfg : MapLayout::ini, folder);
+    reportFailure(written.bitmap);
+    reportFailure(written.descriptor);
+    return written.bitmap && written.descriptor;
 }
 
 int runMap(const MapOptions& options)
@@ -94,7 +59,7 @@ int runMap(const MapOptions& options)
     Workspace workspace;
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     takeInTypedFields(options.fields, workspace);
-    return writeMapFiles(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
+    return writeAndReport(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

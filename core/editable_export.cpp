@@ -14,8 +14,6 @@
 namespace terrafold {
 namespace {
 
-constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
-
 std::string sizeText(const EditablePicture& picture)
 {
     return std::to_string(picture.width) + " x " + std::to_string(picture.height);
@@ -42,8 +40,8 @@ void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPos
                    const EditablePicture& picture, std::vector<std::uint8_t>& pixelBytes)
 {
     auto width = static_cast<std::size_t>(picture.width);
-    for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
-        std::size_t count = std::min(kPixelsPerChunk, width - first);
+    for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
+        std::size_t count = std::min(kEditablePixelsPerChunk, width - first);
         std::span<const std::uint8_t> samples = matrix.viewAt(rowPosition + 2 * first, 2 * count);
         pixelsFromSamples(samples.data(), samples.size() / 2, count, pixelBytes.data());
         bitmap.write(pixelBytes.data(), 3 * count);
@@ -78,7 +76,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
-    std::vector<std::uint8_t> pixelBytes(3 * kPixelsPerChunk);
+    std::vector<std::uint8_t> pixelBytes(3 * kEditablePixelsPerChunk);
     for (std::int32_t row = 0; row < picture.height; ++row) {
         writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, pixelBytes);
         // Leaving returns abandon the bitmap, which removes the partial file.

@@ -13,7 +13,6 @@
 namespace terrafold {
 namespace {
 
-constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
 constexpr std::int32_t kMostBridgedSamples = 8;
 
 // What the import takes from the two headers. Only the pixel offset, the
@@ -32,14 +31,14 @@ struct BitmapLayout {
 // Bytes a short file lacks read as zero, so an empty file has no pixels.
 BitmapLayout readBitmapLayout(BlockReader& bitmap)
 {
-    std::uint8_t header[kEditableHeaderSize] = {};
+    std::uint8_t header[kBitmapHeadersSize] = {};
     bitmap.readAt(0, header, sizeof header);
     BitmapLayout layout;
-    layout.pixelOffset = getLittleEndian32(header + 10);
-    layout.width = getLittleEndianSigned32(header + 18);
-    layout.height = getLittleEndianSigned32(header + 22);
-    layout.bitCount = getLittleEndian16(header + 28);
-    layout.compression = getLittleEndian32(header + 30);
+    layout.pixelOffset = getLittleEndian32(header + bitmap_field::kPixelOffset);
+    layout.width = getLittleEndianSigned32(header + bitmap_field::kWidth);
+    layout.height = getLittleEndianSigned32(header + bitmap_field::kHeight);
+    layout.bitCount = getLittleEndian16(header + bitmap_field::kBitCount);
+    layout.compression = getLittleEndian32(header + bitmap_field::kCompression);
     layout.rowBytes = layout.width > 0 ? editableRowBytes(static_cast<std::uint64_t>(layout.width)) : 0;
     return layout;
 }
@@ -121,8 +120,8 @@ OperationResult checkLengths(const BitmapLayout& layout, std::int32_t columns, s
 bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition,
                 std::uint64_t matrixPosition, std::size_t width)
 {
-    for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
-        std::size_t count = std::min(kPixelsPerChunk, width - first);
+    for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
+        std::size_t count = std::min(kEditablePixelsPerChunk, width - first);
         std::span<const std::uint8_t> pixels = bitmap.viewAt(bitmapPosition + 3 * first, 3 * count);
         if (pixels.size() != 3 * count) return false;
         std::uint8_t* samples = matrix.spaceAt(matrixPosition + 2 * first, 2 * count);

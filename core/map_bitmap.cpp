@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/io/file_paths.h"
-#include "core/io/little_endian.h"
 #include "core/io/output_file.h"
 
 namespace terrafold {
@@ -46,24 +45,6 @@ Palette makeColourPalette()
     return palette;
 }
 
-std::array<std::uint8_t, kMapBitmapHeaderSize> mapBitmapHeaders()
-{
-    std::array<std::uint8_t, kMapBitmapHeaderSize> header{};
-    std::uint8_t* at = header.data();
-    at[0] = 'B';
-    at[1] = 'M';
-    putLittleEndian32(at + 2, kMapBitmapFileSize);
-    putLittleEndian32(at + 10, kMapBitmapPixelOffset);
-    putLittleEndian32(at + 14, 40);
-    putLittleEndian32(at + 18, MapGrid::kSize);
-    putLittleEndian32(at + 22, MapGrid::kSize);  // positive: the first stored row is the bottom line
-    putLittleEndian16(at + 26, 1);
-    putLittleEndian16(at + 28, 8);
-    putLittleEndian32(at + 34, MapGrid::kCellCount);
-    // Compression, resolution and colour counts stay 0: uncompressed, all 256 entries.
-    return header;
-}
-
 }  // namespace
 
 const Palette& greyPalette()
@@ -96,7 +77,8 @@ namespace {
 
 void writeMapBitmapContent(const Workspace& workspace, OutputFile& out)
 {
-    auto headers = mapBitmapHeaders();
+    // A positive height: the first stored row is the bottom line.
+    auto headers = bitmapHeaders(MapGrid::kSize, MapGrid::kSize, 8, 256);
     out.write(headers.data(), headers.size());
     const Palette& palette = workspace.greyscale != 0 ? greyPalette() : colourPalette();
     out.write(palette.data(), sizeof palette);

@@ -72,14 +72,10 @@ std::string sceneryIniText(const Workspace& workspace)
            std::string{kClosingLines};
 }
 
-OperationResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder)
+OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout, const std::filesystem::path& folder)
 {
-    return writeText(sceneryCfgText(workspace), pathInFolder(folder, "scenery.cfg"));
-}
-
-OperationResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder)
-{
-    return writeText(sceneryIniText(workspace), pathInFolder(folder, "scenery.ini"));
+    std::string text = layout == MapLayout::cfg ? sceneryCfgText(workspace) : sceneryIniText(workspace);
+    return writeText(text, pathInFolder(folder, descriptorName(layout)));
 }
 
 }  // namespace terrafold

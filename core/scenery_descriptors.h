@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "core/map_files.h"
 #include "core/operation_result.h"
 
 namespace terrafold {
@@ -19,11 +20,11 @@ float sceneryIniLandSize(const GeoBounds& bounds);
 std::string sceneryCfgText(const Workspace& workspace);
 std::string sceneryIniText(const Workspace& workspace);
 
-// Write "scenery.cfg" or "scenery.ini" in `folder` (empty: the working
-// directory). Not written when the file cannot be created, or when a write
-// or the closing fails; a file not written whole is removed. The dialog goes
-// on the same way whatever the result.
-OperationResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder = {});
-OperationResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder = {});
+// Writes the layout's descriptor, "scenery.cfg" or "scenery.ini", in
+// `folder` (empty: the working directory). Not written when the file cannot
+// be created, or when a write or the closing fails; a file not written whole
+// is removed. The dialog goes on the same way whatever the result.
+OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
+                                       const std::filesystem::path& folder = {});
 
 }  // namespace terrafold

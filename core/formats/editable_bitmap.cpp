@@ -21,7 +21,7 @@ std::int32_t pictureSide(std::int32_t count)
 
 }  // namespace
 
-std::uint64_t editableRowBytes(std::uint64_t width) { return (3 * width + 3) / 4 * 4; }
+std::uint64_t editableRowBytes(std::uint64_t width) { return bitmapRowBytes(width, 24); }
 
 EditablePicture editablePictureFor(std::int32_t columns, std::int32_t rows)
 {
@@ -30,25 +30,13 @@ EditablePicture editablePictureFor(std::int32_t columns, std::int32_t rows)
     picture.height = pictureSide(rows);
     picture.rowBytes = editableRowBytes(static_cast<std::uint64_t>(picture.width));
     picture.pixelBytes = picture.rowBytes * static_cast<std::uint64_t>(picture.height);
-    picture.fileBytes = kEditableHeaderSize + picture.pixelBytes;
+    picture.fileBytes = kBitmapHeadersSize + picture.pixelBytes;
     return picture;
 }
 
-std::array<std::uint8_t, kEditableHeaderSize> editableBitmapHeader(const EditablePicture& picture)
+std::array<std::uint8_t, kBitmapHeadersSize> editableBitmapHeader(const EditablePicture& picture)
 {
-    std::array<std::uint8_t, kEditableHeaderSize> header{};
-    std::uint8_t* bytes = header.data();
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    putLittleEndian32(bytes + 2, static_cast<std::uint32_t>(picture.fileBytes));
-    putLittleEndian32(bytes + 10, kEditableHeaderSize);
-    putLittleEndian32(bytes + 14, 40);
-    putLittleEndian32(bytes + 18, static_cast<std::uint32_t>(picture.width));
-    putLittleEndian32(bytes + 22, static_cast<std::uint32_t>(picture.height));
-    putLittleEndian16(bytes + 26, 1);
-    putLittleEndian16(bytes + 28, 24);
-    putLittleEndian32(bytes + 34, static_cast<std::uint32_t>(picture.pixelBytes));
-    return header;
+    return bitmapHeaders(picture.width, picture.height, 24, 0);
 }
 
 std::uint64_t matrixRowPosition(std::int64_t row, std::int32_t columns)

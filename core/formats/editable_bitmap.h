@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/formats/bitmap_header.h"
+
 namespace terrafold {
 
 // The editable bitmap: an uncompressed 24-bit bitmap whose pixel j of stored
@@ -11,9 +13,6 @@ namespace terrafold {
 // bytes. The export writes it and the import reads any bitmap of that layout.
 
 inline constexpr char kEditableBitmapName[] = "editable.bmp";
-
-// The file header (14 bytes) and the 40-byte information header.
-inline constexpr std::size_t kEditableHeaderSize = 54;
 
 // Every size and position of the file is a 32-bit unsigned number in the
 // format, so a picture whose file would pass 4 GiB cannot be described.
@@ -36,7 +35,11 @@ EditablePicture editablePictureFor(std::int32_t columns, std::int32_t rows);
 std::uint64_t editableRowBytes(std::uint64_t width);
 
 // The 54 header bytes the export writes for `picture`.
-std::array<std::uint8_t, kEditableHeaderSize> editableBitmapHeader(const EditablePicture& picture);
+std::array<std::uint8_t, kBitmapHeadersSize> editableBitmapHeader(const EditablePicture& picture);
+
+// The export and the import convert a row this many pixels at a time, so
+// that their buffers stay the same size for any width.
+inline constexpr std::size_t kEditablePixelsPerChunk = std::size_t{1} << 15;
 
 // Where sample (row, 0) starts in the matrix file: the full column count is
 // the row stride, whatever part of the row the picture shows.

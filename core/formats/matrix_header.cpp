@@ -202,37 +202,45 @@ DecimalRead readDecimal(HeaderChars& chars)
     return {NumberStatus::ok, clampToSinglePrecision(value, negative, anyNonzeroDigit)};
 }
 
-enum class Slot { skipped, type, decimal, integer };
+enum class Kind { type, decimal, integer };
 
-Slot slotOf(int position)
+// The positions the tool reads, each with the kind of token it holds and
+// the Workspace field that takes its value; every other token is skipped.
+struct HeaderPosition {
+    int position;
+    Kind kind;
+    float& (*decimalField)(Workspace&);
+    std::int32_t& (*integerField)(Workspace&);
+};
+
+constexpr HeaderPosition decimalAt(int position, float& (*field)(Workspace&))
 {
-    switch (position) {
-    case kTypePosition: return Slot::type;
-    case 12: case 15: case 18: case 21: case 33: case 36: return Slot::decimal;
-    case 24: case 27: case 39: return Slot::integer;
-    default: return Slot::skipped;
-    }
+    return {position, Kind::decimal, field, nullptr};
+}
+constexpr HeaderPosition integerAt(int position, std::int32_t& (*field)(Workspace&))
+{
+    return {position, Kind::integer, nullptr, field};
 }
 
-float& decimalField(int position, Workspace& workspace)
-{
-    switch (position) {
-    case 12: return workspace.bounds.west;
-    case 15: return workspace.bounds.south;
-    case 18: return workspace.bounds.east;
-    case 21: return workspace.bounds.north;
-    case 33: return workspace.heightMin;
-    default: return workspace.heightMax;
-    }
-}
+constexpr std::array<HeaderPosition, 10> kHeaderPositions{{
+    {kTypePosition, Kind::type, nullptr, nullptr},
+    decimalAt(12, [](Workspace& w) -> float& { return w.bounds.west; }),
+    decimalAt(15, [](Workspace& w) -> float& { return w.bounds.south; }),
+    decimalAt(18, [](Workspace& w) -> float& { return w.bounds.east; }),
+    decimalAt(21, [](Workspace& w) -> float& { return w.bounds.north; }),
+    integerAt(24, [](Workspace& w) -> std::int32_t& { return w.rows; }),
+    integerAt(27, [](Workspace& w) -> std::int32_t& { return w.columns; }),
+    decimalAt(33, [](Workspace& w) -> float& { return w.heightMin; }),
+    decimalAt(36, [](Workspace& w) -> float& { return w.heightMax; }),
+    integerAt(39, [](Workspace& w) -> std::int32_t& { return w.missingValue; }),
+}};
 
-std::int32_t& integerField(int position, Workspace& workspace)
+const HeaderPosition* positionRead(int position)
 {
-    switch (position) {
-    case 24: return workspace.rows;
-    case 27: return workspace.columns;
-    default: return workspace.missingValue;
+    for (const HeaderPosition& read : kHeaderPositions) {
+        if (read.position == position) return &read;
     }
+    return nullptr;
 }
 
 // Reads the token at one position; returns false when the reader fails there.
@@ -241,23 +249,25 @@ bool readPosition(int position, HeaderChars& chars, Workspace& workspace, Header
     chars.skipSpace();
     if (chars.peek() == HeaderChars::kEnd) return false;  // no field is touched
 
-    switch (slotOf(position)) {
-    case Slot::skipped:
+    const HeaderPosition* read = positionRead(position);
+    if (read == nullptr) {
         readTextToken(chars);
         return true;
-    case Slot::type:
+    }
+    switch (read->kind) {
+    case Kind::type:
         reading.typeToken = readTextToken(chars);
         return true;
-    case Slot::decimal: {
-        DecimalRead read = readDecimal(chars);
-        if (read.status != NumberStatus::ok) return false;  // the field keeps its value
-        decimalField(position, workspace) = read.value;
+    case Kind::decimal: {
+        DecimalRead number = readDecimal(chars);
+        if (number.status != NumberStatus::ok) return false;  // the field keeps its value
+        read->decimalField(workspace) = number.value;
         return true;
     }
-    case Slot::integer: {
-        IntegerRead read = readInteger(chars);
-        integerField(position, workspace) = read.value;  // 0 or the nearest limit on failure
-        return read.status == NumberStatus::ok;
+    case Kind::integer: {
+        IntegerRead number = readInteger(chars);
+        read->integerField(workspace) = number.value;  // 0 or the nearest limit on failure
+        return number.status == NumberStatus::ok;
     }
     }
     return false;

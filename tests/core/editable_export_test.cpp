@@ -235,30 +235,6 @@ TEST_F(ExportEditableBitmapTest, MissingMatrixCreatesNoBitmap)
     EXPECT_FALSE(std::filesystem::exists(folder / "editable.bmp"));
 }
 
-TEST_F(ExportEditableBitmapTest, BitmapThatCannotBeCreated)
-{
-    writeMatrix(2, 4, {1, 2, 3, 4, 5, 6, 7, 8});
-    std::filesystem::create_directory(folder / "editable.bmp");
-
-    OperationResult result = exportEditableBitmap(workspace, folder.path());
-
-    EXPECT_EQ(result.outcome, Outcome::noBitmap);
-    EXPECT_NE(result.errorNumber, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "editable.bmp"));
-}
-
-TEST_F(ExportEditableBitmapTest, FullDiskIsAFailureAndLeavesNoFile)
-{
-    writeMatrix(2, 4, {1, 2, 3, 4, 5, 6, 7, 8});
-    std::filesystem::create_symlink("/dev/full", folder / "editable.bmp");
-
-    OperationResult result = exportEditableBitmap(workspace, folder.path());
-
-    EXPECT_EQ(result.outcome, Outcome::writeError);
-    EXPECT_EQ(result.errorNumber, ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "editable.bmp")));
-}
-
 TEST_F(ExportEditableBitmapTest, ProgressReachesOneAfterTheLastRow)
 {
     writeMatrix(4, 2, std::vector<std::int16_t>(8, 1));

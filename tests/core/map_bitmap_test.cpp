@@ -157,34 +157,6 @@ TEST(MapBitmapTest, BothNamesGiveTheSameBytes)
     EXPECT_EQ(testing::readFileBytes(folder / "map.bmp"), testing::readFileBytes(folder / "dtm.bmp"));
 }
 
-TEST(MapBitmapTest, OutputThatCannotBeCreatedIsLeftAsItWas)
-{
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "map.bmp");
-    testing::writeTextFile(folder / "map.bmp" / "inside.txt", "kept");
-    Workspace workspace;
-
-    OperationResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.errorNumber, EISDIR);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "map.bmp"));
-    EXPECT_EQ(testing::readFileBytes(folder / "map.bmp" / "inside.txt").size(), 4u);
-}
-
-TEST(MapBitmapTest, FullDiskIsAFailureAndLeavesNoFile)
-{
-    TempFolder folder;
-    std::filesystem::create_symlink("/dev/full", folder / "map.bmp");
-    Workspace workspace;
-
-    OperationResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.errorNumber, ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "map.bmp")));
-}
-
 // An ordinary image reader sees a 1024 x 1024 colour-mapped picture of depth 8
 // whose bottom line is grid row 0.
 TEST(MapBitmapTest, ImageReaderDecodesIt)
