@@ -46,20 +46,20 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
 
 int runExport(const EditableOptions& options)
 {
-    return runConversion(options, "exporting", [&options](std::int32_t columns, std::int32_t rows,
-                                                          const ProgressReport& progress) {
-        return exportEditableBitmapFile(options.matrixPath, columns, rows,
-                                        pathInFolder(options.outputFolder, kEditableBitmapName), progress);
-    });
+    return runConversion(
+        options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            return exportEditableBitmapFile(options.matrixPath, columns, rows,
+                                            pathInFolder(options.outputFolder, kEditableBitmapName), progress);
+        });
 }
 
 // The matrix file is rewritten in place; a refused bitmap leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runConversion(options, "importing", [&options](std::int32_t columns, std::int32_t rows,
-                                                          const ProgressReport& progress) {
-        return importEditableBitmapFile(options.bitmapPath, options.matrixPath, columns, rows, {}, progress);
-    });
+    return runConversion(
+        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            return importEditableBitmapFile(options.bitmapPath, options.matrixPath, columns, rows, {}, progress);
+        });
 }
 
 }  // namespace
@@ -70,15 +70,16 @@ void addExportCommand(CLI::App& app, int& exitCode)
         "export", "Write MATRIX's samples as editable.bmp, a 24-bit bitmap to retouch in a paint program");
     auto options = std::make_shared<EditableOptions>();
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
-    command->add_option("-o,--output", options->outputFolder, "Folder to write editable.bmp into (default: the current one)");
+    command->add_option("-o,--output", options->outputFolder,
+                        "Folder to write editable.bmp into (default: the current one)");
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });
 }
 
 void addImportCommand(CLI::App& app, int& exitCode)
 {
-    auto* command = app.add_subcommand(
-        "import", "Write the pixels of BITMAP, a 24-bit editable bitmap, back into MATRIX in place");
+    auto* command =
+        app.add_subcommand("import", "Write the pixels of BITMAP, a 24-bit editable bitmap, back into MATRIX in place");
     auto options = std::make_shared<EditableOptions>();
     command->add_option("BITMAP", options->bitmapPath, "The retouched bitmap")->required();
     command->add_option("MATRIX", options->matrixPath, "Matrix file to rewrite (its header is looked for beside it)")

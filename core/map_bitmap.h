@@ -1,14 +1,19 @@
 #pragma once
 
+// The map bitmap: the MapGrid as an 8-bit palettised picture, each height
+// turned into a palette index by offset and scale, in the colour or the
+// grey palette. Written alone here; writeMapFiles writes it with its
+// descriptor.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
-#include "core/workspace.h"
 #include "core/formats/bitmap_header.h"
 #include "core/operation_result.h"
+#include "core/workspace.h"
 
 namespace terrafold {
 

@@ -11,6 +11,7 @@ namespace terrafold {
 namespace {
 
 using testing::HeaderValues;
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -75,8 +76,7 @@ TEST(CliInfoTest, FailedLoadsExitOneWithTheirReason)
     };
     for (auto c : cases) {
         auto run = runCli({"info", (folder / c.file).string(), "--json"});
-        EXPECT_EQ(run.exitCode, 1) << c.file;
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_TRUE(failedWith(run, 1, c.message)) << c.file;
         EXPECT_NE(run.out.find(std::string{"\"load\": \""} + c.load + "\"}"), std::string::npos) << run.out;
     }
 }

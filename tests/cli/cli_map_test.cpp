@@ -12,6 +12,7 @@
 namespace terrafold {
 namespace {
 
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -166,10 +167,8 @@ TEST(CliMapTest, BitmapThatCannotBeCreatedStopsBeforeTheDescriptor)
 
     auto run = runCli({"map", "m.bin"}, folder.path());
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "terrafold-cli: map.bmp: Is a directory\n");
+    EXPECT_TRUE(failedWith(run, 1, "terrafold-cli: map.bmp: Is a directory\n", {folder / "scenery.cfg"}));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "map.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "scenery.cfg"));
 }
 
 TEST(CliMapTest, FullDiskFailures)
@@ -182,13 +181,12 @@ TEST(CliMapTest, FullDiskFailures)
     std::filesystem::create_symlink("/dev/full", folder / "descriptor" / "scenery.ini");
 
     auto bitmap = runCli({"map", "m.bin", "--layout", "ini", "-o", "bitmap"}, folder.path());
-    EXPECT_EQ(bitmap.exitCode, 1);
-    EXPECT_EQ(bitmap.err, "terrafold-cli: bitmap/dtm.bmp: No space left on device\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "bitmap" / "scenery.ini"));
+    EXPECT_TRUE(failedWith(bitmap, 1, "terrafold-cli: bitmap/dtm.bmp: No space left on device\n",
+                           {folder / "bitmap" / "dtm.bmp", folder / "bitmap" / "scenery.ini"}));
 
     auto descriptor = runCli({"map", "m.bin", "--layout", "ini", "-o", "descriptor"}, folder.path());
-    EXPECT_EQ(descriptor.exitCode, 1);
-    EXPECT_EQ(descriptor.err, "terrafold-cli: descriptor/scenery.ini: No space left on device\n");
+    EXPECT_TRUE(failedWith(descriptor, 1, "terrafold-cli: descriptor/scenery.ini: No space left on device\n",
+                           {folder / "descriptor" / "scenery.ini"}));
     EXPECT_EQ(testing::readFileBytes(folder / "descriptor" / "dtm.bmp").size(), kBitmapSize);
 }
 
