@@ -12,7 +12,9 @@
 #include "cli/cli_report.h"
 #include "cli/commands.h"
 
-int main(int argc, char** argv)
+// Only the parser's own errors are caught: anything else thrown (no memory
+// left) ends the program as an uncaught exception does.
+int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     using namespace terrafold::cli;
 

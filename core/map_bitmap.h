@@ -20,7 +20,7 @@ namespace terrafold {
 // The map bitmap: an uncompressed 8-bit palettised 1024 x 1024 bitmap, the
 // file header, the 40-byte information header, 256 colour table entries and
 // the pixel rows, bottom line first.
-constexpr std::size_t kMapBitmapPixelOffset = kBitmapHeadersSize + 256 * 4;
+constexpr std::size_t kMapBitmapPixelOffset = kBitmapHeadersSize + std::size_t{256} * 4;
 constexpr std::size_t kMapBitmapFileSize = kMapBitmapPixelOffset + MapGrid::kCellCount;
 
 // A colour table entry as its four file bytes: blue, green, red, 0.

@@ -95,7 +95,7 @@ TEST(CliEditableTest, ImportRewritesTheMatrixInPlace)
 TEST(CliEditableTest, ImportRefusalsSayWhy)
 {
     TempFolder folder;
-    testing::writeMatrix(folder.path(), "m", 1201, 1201, std::vector<std::int16_t>(1201 * 1201, 7));
+    testing::writeMatrix(folder.path(), "m", 1201, 1201, std::vector<std::int16_t>(std::size_t{1201} * 1201, 7));
     testing::writeHeader(folder / "short.hdr", {});
     testing::writeSamples(folder / "short.bin", std::vector<std::int16_t>(1201, 7));
     auto bitmapOf = [&](const char* name, std::int32_t width, std::int32_t height, std::uint16_t bitCount) {

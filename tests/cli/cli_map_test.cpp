@@ -80,7 +80,7 @@ TEST(CliMapTest, IniLayoutWithTypedFieldsIntoAnOutputFolder)
                                                                     "-9999\t[missing_alt]\r\n"} + kClosingLines);
     auto bitmap = testing::readFileBytes(folder / "out" / "dtm.bmp");
     ASSERT_EQ(bitmap.size(), kBitmapSize);
-    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + 4 * 37, bitmap.begin() + 54 + 4 * 38),
+    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + std::ptrdiff_t{4} * 37, bitmap.begin() + 54 + std::ptrdiff_t{4} * 38),
               (std::vector<std::uint8_t>{37, 37, 37, 0}));  // grey palette
     EXPECT_EQ(bitmap[1078], 20);                              // (100 - 50) / 2.5
     EXPECT_FALSE(std::filesystem::exists(folder / "dtm.bmp"));

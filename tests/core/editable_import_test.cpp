@@ -264,7 +264,7 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
         {"matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
         {"matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         workspace.matrixFileName = c.matrix;
         notifications = 0;
         OperationResult result = import(c.bitmap);
