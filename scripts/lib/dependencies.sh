@@ -1,8 +1,8 @@
 # Debian packages the project needs, and the one function that installs the
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
-# Building the core, the command line tool, its man page (help2man) and the tests.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev help2man)
+# Building the core, the command line tool and their tests.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
 
 # The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
 # font so that text renders without a desktop (the UI tests run on Qt's

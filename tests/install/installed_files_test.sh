@@ -9,9 +9,9 @@ expected() {
     "share/applications/$app_id.desktop" \
     "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
-    share/man/man1/terrafold.1 share/man/man1/terrafold-cli.1 \
+    share/man/man1/terrafold.1.gz share/man/man1/terrafold-cli.1.gz \
     share/bash-completion/completions/terrafold-cli \
-    share/doc/terrafold/README.md
+    share/doc/terrafold/README.md share/doc/terrafold/copyright share/doc/terrafold/changelog.gz
   for size in 16 32 48 64 128 256; do
     echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   done
