@@ -7,8 +7,12 @@ share=$root/usr/share
 desktop=$share/applications/$app_id.desktop
 metainfo=$share/metainfo/$app_id.metainfo.xml
 
-desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
-appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli refused $metainfo"
+# Hints and warnings count too: a hint such as two main categories puts the
+# tool in the menu twice.
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate refused $desktop"; }
+[ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate remarks on $desktop"; }
+appstreamcli validate --no-net --explain "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli refused $metainfo"; }
+! grep -E '^[EWI]:' "$work/appstream.log" || fail "appstreamcli remarks on $metainfo"
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
