@@ -8,8 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cd "$source_dir/ui/resources"
-python3 make_desktop_icons.py "$work/hicolor"
-diff -r "$work/hicolor" "$source_dir/dist/unix/icons/hicolor" \
+python3 make_desktop_icons.py "$work/icons"
+diff -r "$work/icons" "$source_dir/dist/unix/icons" \
   || { echo "FAIL: dist/unix/icons differ from make_desktop_icons.py's drawing; run it from ui/resources" >&2; exit 1; }
 
 python3 - <<'PY'

@@ -6,7 +6,8 @@ the same picture is sampled at any size for the hicolor theme's PNGs, and its
 outlines become a scalable SVG. The 32 x 32 PNG holds exactly the program's
 own icon; the other sizes average 4 x 4 samples per pixel so that the slopes
 stay smooth. Run it from this folder to rewrite dist/unix/icons; the result
-is committed, so the build never runs it.
+is committed, so the build never runs it. The install gives each file the
+desktop id as its name in the hicolor theme.
 """
 import os
 import struct
@@ -15,9 +16,8 @@ import zlib
 
 import make_icon
 
-APP_ID = "io.github.terrafold.Terrafold"
 PNG_SIZES = (16, 32, 48, 64, 128, 256)
-OUTPUT = os.path.join("..", "..", "dist", "unix", "icons", "hicolor")
+OUTPUT = os.path.join("..", "..", "dist", "unix", "icons")
 LAST = make_icon.SIZE - 1
 SNOW_LINE = 17
 TREE_TOP = 18  # the altitude that reaches the top of the terrain colours
@@ -135,15 +135,15 @@ def svg():
 
 
 def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
         out.write(data)
 
 
 def main(output=OUTPUT):
+    os.makedirs(output, exist_ok=True)
     for size in PNG_SIZES:
-        write(os.path.join(output, "%dx%d" % (size, size), "apps", APP_ID + ".png"), png(size))
-    write(os.path.join(output, "scalable", "apps", APP_ID + ".svg"), svg().encode())
+        write(os.path.join(output, "terrafold-%d.png" % size), png(size))
+    write(os.path.join(output, "terrafold.svg"), svg().encode())
 
 
 if __name__ == "__main__":
