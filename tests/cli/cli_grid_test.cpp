@@ -42,9 +42,16 @@ TEST(CliGridTest, WritesTheGridAsLittleEndianFloats)
 TEST(CliGridTest, FailedLoadWritesNothing)
 {
     TempFolder folder;
-    auto run = runCli({"grid", "absent.bin", "grid.f32"}, folder.path());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder / "grid.f32"));
+    testing::HeaderValues negative;
+    negative.rows = "-2147483648";
+    negative.columns = "-2";
+    testing::writeHeader(folder / "negative.hdr", negative);
+    testing::writeSamples(folder / "negative.bin", {1, 2, 3, 4});
+    for (const char* matrix : {"absent.bin", "negative.bin"}) {
+        auto run = runCli({"grid", matrix, "grid.f32"}, folder.path());
+        EXPECT_EQ(run.exitCode, 1) << matrix;
+        EXPECT_FALSE(std::filesystem::exists(folder / "grid.f32")) << matrix;
+    }
 }
 
 TEST(CliGridTest, OutputErrorsExitOneAndLeaveNoPartialFile)
