@@ -27,7 +27,8 @@ TEST(CliGridTest, WritesTheGridAsLittleEndianFloats)
     TempFolder folder;
     testing::HeaderValues header;
     header.north = header.south = "0";
-    testing::writeMatrix(folder.path(), "ramp", 2, 2, {0, 0, 0, 100}, header);
+    // Not symmetric about its diagonal, so a transposed grid shows.
+    testing::writeMatrix(folder.path(), "ramp", 2, 2, {0, 40, 0, 100}, header);
 
     auto run = runCli({"grid", "ramp.bin", "grid.f32"}, folder.path());
 
@@ -37,6 +38,7 @@ TEST(CliGridTest, WritesTheGridAsLittleEndianFloats)
     EXPECT_EQ(cellOf(bytes, 512, 256), 25.024437f);
     EXPECT_EQ(cellOf(bytes, 1023, 1023), 100.0f);
     EXPECT_EQ(cellOf(bytes, 1023, 0), 0.0f);
+    EXPECT_EQ(cellOf(bytes, 0, 1023), 40.0f);
 }
 
 TEST(CliGridTest, FailedLoadWritesNothing)
