@@ -11,6 +11,7 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "ui/file_choosers.h"
+#include "ui/platform/application_name.h"
 #include "ui/platform/file_chooser.h"
 #include "ui/platform/message_boxes.h"
 #include "ui/platform/window_title.h"
@@ -32,6 +33,7 @@ private slots:
     void chooserOpensInWorkingDirectoryForExistingFilesOnly();
     void cancelledChooserGivesNothing();
     void exclamationBoxShowsCaptionTextAndIcon();
+    void applicationIsNamedAfterTheExecutableWithoutExtension();
     void titleIsSetOnTheWindow();
     void applicationRunsTheMainDialogAndThenEnds();
 
@@ -130,6 +132,22 @@ void DesktopServicesTest::exclamationBoxShowsCaptionTextAndIcon()
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.parent, &owner);
+}
+
+void DesktopServicesTest::applicationIsNamedAfterTheExecutableWithoutExtension()
+{
+    const struct { const char* path; const char* name; } cases[] = {
+        {"/usr/bin/terrafold", "terrafold"},
+        {"/opt/Terrafold/terrafold.x86_64", "terrafold"},
+        {"/home/user/my.tool.bin", "my.tool"},
+        {"/home/user/v1.2/terrafold", "terrafold"},
+    };
+    for (auto c : cases) QCOMPARE(applicationNameFor(QString::fromUtf8(c.path)), QString::fromUtf8(c.name));
+
+    // The running program is named after its own file, which is read from
+    // the process: a link of another name and extension gives the same.
+    nameApplicationAfterExecutable();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("desktop_services_test"));
 }
 
 void DesktopServicesTest::titleIsSetOnTheWindow()
