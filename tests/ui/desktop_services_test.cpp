@@ -14,6 +14,8 @@
 #include "ui/platform/application_name.h"
 #include "ui/platform/file_chooser.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/platform/tone_beeper.h"
+#include "ui/platform/tone_samples.h"
 #include "ui/platform/window_title.h"
 #include "ui/terrafold_app.h"
 #include "ui/terrafold_dlg.h"
@@ -35,6 +37,7 @@ private slots:
     void exclamationBoxShowsCaptionTextAndIcon();
     void applicationIsNamedAfterTheExecutableWithoutExtension();
     void titleIsSetOnTheWindow();
+    void bellStandingInForTheToneHoldsPastItsLength();
     void applicationRunsTheMainDialogAndThenEnds();
 
 private:
@@ -155,6 +158,18 @@ void DesktopServicesTest::titleIsSetOnTheWindow()
     QWidget window;
     QtWindowTitle().set(window, QStringLiteral("Please wait..."));
     QCOMPARE(window.windowTitle(), QStringLiteral("Please wait..."));
+}
+
+// Without a sound server the bell stands in; the next beep, of a command
+// done at once, may start only after the tone's length and a gap.
+void DesktopServicesTest::bellStandingInForTheToneHoldsPastItsLength()
+{
+    ToneBeeper beeper;
+    if (beeper.hasAudioOutput()) QSKIP("an audio output plays the tone itself");
+    QElapsedTimer sinceFirstBeep;
+    sinceFirstBeep.start();
+    beeper.beep();
+    QVERIFY(sinceFirstBeep.elapsed() >= kCommandToneMilliseconds + ToneBeeper::kBellGapMilliseconds);
 }
 
 void DesktopServicesTest::applicationRunsTheMainDialogAndThenEnds()
