@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <gdal_utils.h>
 #include <gdal_vrt.h>
@@ -111,14 +112,37 @@ DatasetHandle warpOntoWindow(const SourceRaster& source, const PixelWindow& wind
     return DatasetHandle{GDALWarp("", nullptr, 1, &input, options.get(), &usageError)};
 }
 
-// An input whose samples lie on the grid is copied, never interpolated.
-Resampling resamplingFor(const SourceRaster& source, const MatrixGrid& grid, Resampling requested)
+// Where an input's samples lie on the grid, the grid sample its first
+// sample falls on.
+std::optional<std::pair<std::int64_t, std::int64_t>> offsetOnGrid(const SourceRaster& source, const MatrixGrid& grid)
 {
     const auto& footprint = source.footprint;
-    if (footprint.sampleCentre && liesOnGrid(grid, footprint.spacing, *footprint.sampleCentre)) {
-        return Resampling::nearest;
-    }
-    return requested;
+    if (!footprint.sampleCentre || !liesOnGrid(grid, footprint.spacing, *footprint.sampleCentre)) return std::nullopt;
+    return std::pair{std::llround((footprint.sampleCentre->first - grid.west) / grid.spacing),
+                     std::llround((grid.north - footprint.sampleCentre->second) / grid.spacing)};
+}
+
+// An input whose samples lie on the grid goes into the mosaic as it is, the
+// part of it inside the grid placed at its offset: its samples are copied,
+// never interpolated, and its own no-data code leaves the mosaic's NaN.
+void addAsItIs(VRTSourcedRasterBandH mosaic, const SourceRaster& source, std::pair<std::int64_t, std::int64_t> offset,
+               const MatrixGrid& grid)
+{
+    GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+    auto [column, row] = offset;
+    std::int64_t skipColumns = std::max<std::int64_t>(0, -column);
+    std::int64_t skipRows = std::max<std::int64_t>(0, -row);
+    std::int64_t columns =
+        std::min<std::int64_t>(GDALGetRasterBandXSize(heights) - skipColumns, grid.columns - (column + skipColumns));
+    std::int64_t rows =
+        std::min<std::int64_t>(GDALGetRasterBandYSize(heights) - skipRows, grid.rows - (row + skipRows));
+    if (columns <= 0 || rows <= 0) return;
+    int hasNoData = FALSE;
+    double noData = GDALGetRasterNoDataValue(heights, &hasNoData);
+    VRTAddComplexSource(mosaic, heights, static_cast<int>(skipColumns), static_cast<int>(skipRows),
+                        static_cast<int>(columns), static_cast<int>(rows), static_cast<int>(column + skipColumns),
+                        static_cast<int>(row + skipRows), static_cast<int>(columns), static_cast<int>(rows), 0, 1,
+                        hasNoData ? noData : VRT_NODATA_UNSET);
 }
 
 DatasetHandle emptyMosaic(const MatrixGrid& grid, GDALDataType type)
@@ -159,9 +183,12 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     for (const auto& source : sources) {
         PixelWindow window = windowOf(source.footprint, grid);
         if (!overlaps(source.footprint.edges, gridEdges(grid)) || window.empty()) continue;
+        if (auto offset = offsetOnGrid(source, grid)) {
+            addAsItIs(band, source, *offset, grid);
+            continue;
+        }
         messages.clear();
-        DatasetHandle warped =
-            warpOntoWindow(source, window, grid, resamplingFor(source, grid, resampling), mosaic.sampleType);
+        DatasetHandle warped = warpOntoWindow(source, window, grid, resampling, mosaic.sampleType);
         if (!warped) return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         int columns = static_cast<int>(window.columns);
         int rows = static_cast<int>(window.rows);

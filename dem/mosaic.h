@@ -28,10 +28,10 @@ struct MosaicProblem {
     std::string reason;
 };
 
-// Warps every input onto the part of the grid it covers (a virtual warped
-// dataset each: GDAL's warper with `resampling`, or nearest for an input
-// whose samples lie on the grid, which copies them) and mosaics them in a
-// virtual dataset; where inputs overlap, the later one's heights are used,
+// Lays every input on the part of the grid it covers and mosaics them in a
+// virtual dataset: an input whose samples lie on the grid as it is (copied
+// sample for sample), any other warped by GDAL's warper with `resampling`
+// (a virtual warped dataset each); where inputs overlap, the later one's heights are used,
 // as gdalbuildvrt does. Inputs that miss the grid are left out; with none
 // left, the mosaic holds no warped input. The inputs must outlive it.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
