@@ -72,20 +72,29 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
                    verb + ": " + std::strerror(files.errorNumber()));
 }
 
-// Converts the heights row block by row block into the matrix file.
-bool writeSamples(GDALRasterBandH heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
-                  const ProgressSpan& progress, HeightSummary& summary)
+// Converts the heights row block by row block into the matrix file, read in
+// the mosaic's own precision.
+template <typename Height>
+bool writeSamplesAs(GDALRasterBandH heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
+                    const ProgressSpan& progress, HeightSummary& summary)
 {
     std::vector<std::int16_t> samples;
-    return forEachRowBlock(heights, grid.columns, grid.rows, [&](std::int64_t row, std::span<const double> block) {
+    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, [&](std::int64_t row, std::span<const Height> block) {
         samples.resize(block.size());
-        convertHeights(block, missingCode, samples, summary);
+        convertHeights(block, missingCode, std::span{samples}, summary);
         // The matrix is little-endian int16, the machine's own order here.
         matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
         progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
                  static_cast<double>(grid.rows));
         return matrix.errorNumber() == 0;
     });
+}
+
+bool writeSamples(GDALRasterBandH heights, GDALDataType type, const MatrixGrid& grid, std::int16_t missingCode,
+                  OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
+{
+    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, missingCode, matrix, progress, summary)
+                               : writeSamplesAs<double>(heights, grid, missingCode, matrix, progress, summary);
 }
 
 }  // namespace
@@ -133,7 +142,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
     }
 
     messages.clear();
-    if (!writeSamples(heights, grid, options.missingCode, files.matrix(), writing, result.heights)) {
+    if (!writeSamples(heights, mosaic.sampleType, grid, options.missingCode, files.matrix(), writing, result.heights)) {
         if (files.matrix().errorNumber() != 0) {
             return failure(ConversionOutcome::outputFailed, options.matrixPath.string(),
                            std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));

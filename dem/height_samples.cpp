@@ -13,7 +13,8 @@ std::int16_t matrixSample(double height)
     return static_cast<std::int16_t>(std::clamp(std::round(height), lowest, highest));
 }
 
-void convertHeights(std::span<const double> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
+template <typename Height>
+void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
                     HeightSummary& summary)
 {
     for (std::size_t i = 0; i < heights.size(); ++i) {
@@ -31,5 +32,8 @@ void convertHeights(std::span<const double> heights, std::int16_t missingCode, s
         if (sample == missingCode) ++summary.heightsEqualToMissingCode;
     }
 }
+
+template void convertHeights<float>(std::span<const float>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
+template void convertHeights<double>(std::span<const double>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
 
 }  // namespace terrafold::dem

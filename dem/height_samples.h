@@ -21,9 +21,10 @@ struct HeightSummary {
 // away from zero) and held to the int16 range.
 std::int16_t matrixSample(double height);
 
-// Converts a row of heights, NaN where there is none, into matrix samples
+// Converts a row of float or double heights, NaN where there is none, into matrix samples
 // (`missingCode` for NaN) and counts them into `summary`.
-void convertHeights(std::span<const double> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
+template <typename Height>
+void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
                     HeightSummary& summary);
 
 }  // namespace terrafold::dem

@@ -21,16 +21,18 @@ std::int64_t rowsPerBlock(std::int64_t columns)
 
 }  // namespace
 
+template <typename Height>
 bool forEachRowBlock(GDALRasterBandH band, std::int64_t columns, std::int64_t rows,
-                     const std::function<bool(std::int64_t firstRow, std::span<const double> heights)>& use)
+                     const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use)
 {
+    constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     std::int64_t blockRows = std::min(rowsPerBlock(columns), rows);
-    std::vector<double> heights(static_cast<std::size_t>(blockRows * columns));
+    std::vector<Height> heights(static_cast<std::size_t>(blockRows * columns));
     for (std::int64_t row = 0; row < rows; row += blockRows) {
         std::int64_t count = std::min(blockRows, rows - row);
-        std::span<double> block{heights.data(), static_cast<std::size_t>(count * columns)};
+        std::span<Height> block{heights.data(), static_cast<std::size_t>(count * columns)};
         if (GDALRasterIO(band, GF_Read, 0, static_cast<int>(row), static_cast<int>(columns), static_cast<int>(count),
-                         block.data(), static_cast<int>(columns), static_cast<int>(count), GDT_Float64, 0,
+                         block.data(), static_cast<int>(columns), static_cast<int>(count), type, 0,
                          0) != CE_None) {
             return false;
         }
@@ -38,5 +40,10 @@ bool forEachRowBlock(GDALRasterBandH band, std::int64_t columns, std::int64_t ro
     }
     return true;
 }
+
+template bool forEachRowBlock<float>(GDALRasterBandH, std::int64_t, std::int64_t,
+                                     const std::function<bool(std::int64_t, std::span<const float>)>&);
+template bool forEachRowBlock<double>(GDALRasterBandH, std::int64_t, std::int64_t,
+                                      const std::function<bool(std::int64_t, std::span<const double>)>&);
 
 }  // namespace terrafold::dem

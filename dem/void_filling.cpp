@@ -43,19 +43,29 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
 }
 
 // Copies the heights block by block, counting the voids on the way.
-bool copyHeights(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
-                 std::int64_t& voids)
+template <typename Height>
+bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
+                   std::int64_t& voids)
 {
+    constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     const auto& grid = request.grid;
-    return forEachRowBlock(request.heights, grid.columns, grid.rows, [&](std::int64_t row, std::span<const double> block) {
-        for (double height : block) voids += std::isnan(height) ? 1 : 0;
+    return forEachRowBlock<Height>(request.heights, grid.columns, grid.rows,
+                                   [&](std::int64_t row, std::span<const Height> block) {
+        for (Height height : block) voids += std::isnan(height) ? 1 : 0;
         auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);
         bool written = GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns), rows,
-                                    const_cast<double*>(block.data()), static_cast<int>(grid.columns), rows,
-                                    GDT_Float64, 0, 0) == CE_None;
+                                    const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows, type,
+                                    0, 0) == CE_None;
         progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
         return written;
     });
+}
+
+bool copyHeights(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
+                 std::int64_t& voids)
+{
+    return request.sampleType == GDT_Float32 ? copyHeightsAs<float>(request, target, progress, voids)
+                                             : copyHeightsAs<double>(request, target, progress, voids);
 }
 
 // GDALFillNodata keeps its own work files in GDAL's temporary folder, which
