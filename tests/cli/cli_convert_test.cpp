@@ -166,8 +166,10 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 }
 
 // Plane heights over UTM zone 32 north, so that any sample's expected height
-// is known wherever the warper puts it.
-double planeHeight(double easting, double northing) { return (easting - 300000) / 10 + (northing - 4990000) / 20; }
+// is known wherever the warper puts it. They rise to the east and fall to the
+// north, so that a sample put half a spacing off in both directions (pixel
+// edges taken for centres) is off by several units.
+double planeHeight(double easting, double northing) { return (easting - 300000) / 10 - (northing - 4990000) / 20; }
 
 TEST(CliConvertTest, ProjectedGeoTiffIsReprojectedToDegrees)
 {
