@@ -4,6 +4,7 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "terrafold_version.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
                  "terrafold-cli"};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show the help of every command");
+    app.set_version_flag("--version", "terrafold-cli " TERRAFOLD_VERSION);
 
     int exitCode = kExitSuccess;
     addInfoCommand(app, exitCode);
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         // Every usage error exits 2, whatever code CLI11 gives it.
         app.exit(error);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "terrafold_version.h"
 #include "ui/terrafold_app.h"
 
 int main(int, char** argv)
@@ -11,6 +12,9 @@ int main(int, char** argv)
     // the application from the executable's name.
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
+    // Wayland compositors match the window to its desktop entry, and so to
+    // its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TERRAFOLD_APP_ID));
     terrafold::ui::theApp.InitInstance();
     return EXIT_SUCCESS;
 }

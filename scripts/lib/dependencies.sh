@@ -10,8 +10,16 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbe
 # offscreen platform).
 UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev fonts-dejavu-core)
 
-# Tools the tests use beyond the build.
-TEST_PACKAGES=(imagemagick)
+# Tools the tests use beyond the build: ImageMagick reads the bitmaps; Python
+# redraws the desktop icons to compare with the committed ones; the
+# installed tree is checked with the desktop entry and AppStream validators,
+# groff and man, and the Debian package is built and checked as scripts/package
+# builds it.
+TEST_PACKAGES=(imagemagick python3 desktop-file-utils appstream groff man-db dpkg-dev file lintian)
+
+# scripts/package: CPack's Debian generator finds the programs with `file` and
+# their dependencies with dpkg-shlibdeps (dpkg-dev); lintian checks the result.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
 
 # Driving the desktop tool on a virtual X server (scripts/xvfb-smoke,
 # scripts/screenshots): the server, a window manager, keyboard and mouse.
