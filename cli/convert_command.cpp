@@ -152,13 +152,13 @@ int runConvert(const ConvertArguments& arguments)
 void addConvertCommand(CLI::App& app, int& exitCode)
 {
     auto* command = app.add_subcommand(
-        "convert",
-        "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ESRI ASCII grid, ...; first band = heights, "
-        "any coordinate system) into OUT.bin, an int16 matrix, and its header beside it.\n"
-        "The matrix is in WGS 84 latitude/longitude with the same spacing in both directions; row 0 is its "
-        "northernmost row. Bounds in the header are the outer sample centres. Heights are rounded to whole "
-        "units and held to -32768..32767; samples without a height get the missing code. Several inputs are "
-        "mosaicked; where they overlap, the later one wins.");
+        "convert", "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ASCII grid, ...) into the matrix OUT.bin");
+    command->footer(
+        "Reads any raster GDAL reads, in any coordinate system (first band = heights), mosaics several, and writes "
+        "OUT.bin (int16 little-endian, row after row) and its header beside it (alps.bin gives alps.hdr). "
+        "The matrix is in WGS 84 latitude/longitude with the same spacing both ways; row 0 is its northernmost "
+        "row, and the header's bounds are the outer sample centres. Heights are rounded and held to "
+        "-32768..32767; samples without a height get the missing code. Where inputs overlap, the later one wins.");
     auto arguments = std::make_shared<ConvertArguments>();
     command->add_option("INPUT", arguments->inputs, "Input rasters (one or more)")->required();
     command->add_option("-o,--output", arguments->output, "The matrix file to write, a name with \".bin\" in it")
