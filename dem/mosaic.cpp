@@ -180,9 +180,13 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     mosaic.sampleType = workingTypeFor(sources);
     mosaic.dataset = emptyMosaic(grid, mosaic.sampleType);
     auto* band = static_cast<VRTSourcedRasterBandH>(mosaic.heights());
+    int placed = 0;
+    bool lastCoversGrid = false;
     for (const auto& source : sources) {
         PixelWindow window = windowOf(source.footprint, grid);
         if (!overlaps(source.footprint.edges, gridEdges(grid)) || window.empty()) continue;
+        ++placed;
+        lastCoversGrid = false;
         if (auto offset = offsetOnGrid(source, grid)) {
             addAsItIs(band, source, *offset, grid);
             continue;
@@ -196,7 +200,9 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
                             static_cast<int>(window.column), static_cast<int>(window.row), columns, rows, 0, 1,
                             std::numeric_limits<double>::quiet_NaN());
         mosaic.warpedInputs.push_back(std::move(warped));
+        lastCoversGrid = window.columns == grid.columns && window.rows == grid.rows;
     }
+    if (placed == 1 && lastCoversGrid) mosaic.wholeGrid = mosaic.warpedInputs.back().get();
     return mosaic;
 }
 

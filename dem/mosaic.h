@@ -20,7 +20,11 @@ struct Mosaic {
     DatasetHandle dataset;                    // the virtual mosaic over them
     GDALDataType sampleType = GDT_Float32;
 
-    GDALRasterBandH heights() const { return GDALGetRasterBand(dataset.get(), 1); }
+    // Set when a single warped input covers the whole grid: it is read
+    // directly, sparing the mosaic's copy of every sample.
+    GDALDatasetH wholeGrid = nullptr;
+
+    GDALRasterBandH heights() const { return GDALGetRasterBand(wholeGrid ? wholeGrid : dataset.get(), 1); }
 };
 
 struct MosaicProblem {
