@@ -17,7 +17,7 @@ namespace terrafold {
 namespace {
 
 using testing::degreeTile;
-using testing::RasterSpec;
+using testing::TestRaster;
 using testing::runCli;
 using testing::TempFolder;
 using testing::writeRaster;
@@ -117,10 +117,10 @@ TEST(CliConvertTest, Float32HeightsAreRoundedClampedAndVoidsGetTheMissingCode)
         {255.5, 256},     {1e30, 32767},      {-1e30, -32768},   {431, 431},
     };
     TempFolder folder;
-    RasterSpec spec = degreeTile(6, 46, 4, [&](int column, int row) { return cases.at(row * 4 + column).height; });
-    spec.type = GDT_Float32;
-    spec.noData = kNoData;
-    writeRaster(folder / "heights.tif", spec);
+    TestRaster raster = degreeTile(6, 46, 4, [&](int column, int row) { return cases.at(row * 4 + column).height; });
+    raster.type = GDT_Float32;
+    raster.noData = kNoData;
+    writeRaster(folder / "heights.tif", raster);
 
     auto run = runCli({"convert", "heights.tif", "-o", "heights.bin"}, folder.path());
 
@@ -140,13 +140,13 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 {
     // An 11 x 11 plain of height 100 with a 5 x 5 hole of nodata and NaN.
     TempFolder folder;
-    RasterSpec spec = degreeTile(6, 46, 11, [](int column, int row) {
+    TestRaster raster = degreeTile(6, 46, 11, [](int column, int row) {
         bool inHole = column >= 3 && column <= 7 && row >= 3 && row <= 7;
         return !inHole ? 100.0 : (column + row) % 2 == 0 ? -1.0 : kNaN;
     });
-    spec.type = GDT_Float32;
-    spec.noData = -1;
-    writeRaster(folder / "holes.tif", spec);
+    raster.type = GDT_Float32;
+    raster.noData = -1;
+    writeRaster(folder / "holes.tif", raster);
 
     auto filled = runCli({"convert", "holes.tif", "-o", "filled.bin", "--fill-voids"}, folder.path());
     ASSERT_EQ(filled.exitCode, 0) << filled.err;
@@ -174,14 +174,14 @@ double planeHeight(double easting, double northing) { return (easting - 300000) 
 TEST(CliConvertTest, ProjectedGeoTiffIsReprojectedToDegrees)
 {
     TempFolder folder;
-    RasterSpec spec;
-    spec.columns = 40;
-    spec.rows = 30;
-    spec.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
-    spec.coordinateSystem = "EPSG:32632";
-    spec.type = GDT_Float32;
-    spec.height = [](int column, int row) { return planeHeight(300050 + column * 100.0, 4999950 - row * 100.0); };
-    writeRaster(folder / "utm.tif", spec);
+    TestRaster raster;
+    raster.columns = 40;
+    raster.rows = 30;
+    raster.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
+    raster.coordinateSystem = "EPSG:32632";
+    raster.type = GDT_Float32;
+    raster.height = [](int column, int row) { return planeHeight(300050 + column * 100.0, 4999950 - row * 100.0); };
+    writeRaster(folder / "utm.tif", raster);
 
     auto run = runCli({"convert", "utm.tif", "-o", "utm.bin"}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -247,9 +247,9 @@ TEST(CliConvertTest, AdjacentTilesMosaicIntoOneMatrixWithTheSeamOfBoth)
 TEST(CliConvertTest, EsriAsciiGridIsCopiedSampleForSample)
 {
     TempFolder folder;
-    RasterSpec spec = degreeTile(-3, 41, 11, [](int column, int row) { return 1000 - column * 3 + row * 5; });
-    spec.driver = "AAIGrid";
-    writeRaster(folder / "grid.asc", spec);
+    TestRaster raster = degreeTile(-3, 41, 11, [](int column, int row) { return 1000 - column * 3 + row * 5; });
+    raster.driver = "AAIGrid";
+    writeRaster(folder / "grid.asc", raster);
     ASSERT_TRUE(std::filesystem::exists(folder / "grid.prj"));
 
     auto run = runCli({"convert", "grid.asc", "-o", "grid.bin"}, folder.path());
@@ -344,7 +344,7 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         SCOPED_TRACE(refusal.what);
         TempFolder folder;
         writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
-        RasterSpec plain = degreeTile(6, 46, 5, [](int, int) { return 7; });
+        TestRaster plain = degreeTile(6, 46, 5, [](int, int) { return 7; });
         plain.geoTransform.reset();
         plain.coordinateSystem.clear();
         writeRaster(folder / "plain.tif", plain);

@@ -23,45 +23,45 @@ void setCoordinateSystem(GDALDatasetH dataset, const std::string& definition)
 
 }  // namespace
 
-void writeRaster(const std::filesystem::path& path, const RasterSpec& spec)
+void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
 {
     GDALAllRegister();
-    Dataset memory{GDALCreate(GDALGetDriverByName("MEM"), "", spec.columns, spec.rows, 1, spec.type, nullptr)};
+    Dataset memory{GDALCreate(GDALGetDriverByName("MEM"), "", raster.columns, raster.rows, 1, raster.type, nullptr)};
     GDALRasterBandH band = GDALGetRasterBand(memory.get(), 1);
     std::vector<double> heights;
-    for (int row = 0; row < spec.rows; ++row) {
-        for (int column = 0; column < spec.columns; ++column) heights.push_back(spec.height(column, row));
+    for (int row = 0; row < raster.rows; ++row) {
+        for (int column = 0; column < raster.columns; ++column) heights.push_back(raster.height(column, row));
     }
-    if (GDALRasterIO(band, GF_Write, 0, 0, spec.columns, spec.rows, heights.data(), spec.columns, spec.rows,
+    if (GDALRasterIO(band, GF_Write, 0, 0, raster.columns, raster.rows, heights.data(), raster.columns, raster.rows,
                      GDT_Float64, 0, 0) != CE_None) {
         throw std::runtime_error("cannot fill the test raster");
     }
-    if (spec.noData) GDALSetRasterNoDataValue(band, *spec.noData);
-    if (spec.geoTransform) GDALSetGeoTransform(memory.get(), const_cast<double*>(spec.geoTransform->data()));
-    if (!spec.coordinateSystem.empty()) setCoordinateSystem(memory.get(), spec.coordinateSystem);
+    if (raster.noData) GDALSetRasterNoDataValue(band, *raster.noData);
+    if (raster.geoTransform) GDALSetGeoTransform(memory.get(), const_cast<double*>(raster.geoTransform->data()));
+    if (!raster.coordinateSystem.empty()) setCoordinateSystem(memory.get(), raster.coordinateSystem);
 
-    Dataset written{GDALCreateCopy(GDALGetDriverByName(spec.driver.c_str()), path.c_str(), memory.get(), FALSE,
+    Dataset written{GDALCreateCopy(GDALGetDriverByName(raster.driver.c_str()), path.c_str(), memory.get(), FALSE,
                                    nullptr, nullptr, nullptr)};
     if (!written) throw std::runtime_error("cannot write the test raster " + path.string());
 }
 
-RasterSpec degreeTile(double west, double north, int samples, std::function<double(int, int)> height)
+TestRaster degreeTile(double west, double north, int samples, std::function<double(int, int)> height)
 {
     double spacing = 1.0 / (samples - 1);
-    RasterSpec spec;
-    spec.columns = samples;
-    spec.rows = samples;
-    spec.geoTransform = std::array<double, 6>{west - spacing / 2, spacing, 0, north + spacing / 2, 0, -spacing};
-    spec.height = std::move(height);
-    return spec;
+    TestRaster raster;
+    raster.columns = samples;
+    raster.rows = samples;
+    raster.geoTransform = std::array<double, 6>{west - spacing / 2, spacing, 0, north + spacing / 2, 0, -spacing};
+    raster.height = std::move(height);
+    return raster;
 }
 
-RasterSpec srtmTile(int west, int south, std::function<double(int, int)> height)
+TestRaster srtmTile(int west, int south, std::function<double(int, int)> height)
 {
-    RasterSpec spec = degreeTile(west, south + 1, 1201, std::move(height));
-    spec.driver = "SRTMHGT";
-    spec.noData = -32768;
-    return spec;
+    TestRaster raster = degreeTile(west, south + 1, 1201, std::move(height));
+    raster.driver = "SRTMHGT";
+    raster.noData = -32768;
+    return raster;
 }
 
 }  // namespace terrafold::testing

@@ -12,7 +12,7 @@ namespace terrafold::testing {
 
 // A small raster for a test to convert, written by GDAL itself in any format
 // whose driver can copy a dataset.
-struct RasterSpec {
+struct TestRaster {
     std::string driver = "GTiff";
     int columns = 0;
     int rows = 0;
@@ -24,15 +24,15 @@ struct RasterSpec {
     std::function<double(int column, int row)> height;
 };
 
-void writeRaster(const std::filesystem::path& path, const RasterSpec& spec);
+void writeRaster(const std::filesystem::path& path, const TestRaster& raster);
 
 // A latitude/longitude grid of `samples` x `samples` spanning one degree from
 // sample centre to sample centre, its north-west sample at (west, north), as
 // SRTM tiles are laid out (neighbouring tiles share their edge samples).
-RasterSpec degreeTile(double west, double north, int samples, std::function<double(int, int)> height);
+TestRaster degreeTile(double west, double north, int samples, std::function<double(int, int)> height);
 
 // The SRTM tile whose south-west corner is (west, south): 1201 x 1201 Int16
 // samples, void code -32768, in the .hgt format.
-RasterSpec srtmTile(int west, int south, std::function<double(int, int)> height);
+TestRaster srtmTile(int west, int south, std::function<double(int, int)> height);
 
 }  // namespace terrafold::testing
