@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     addMapCommand(app, exitCode);
     addExportCommand(app, exitCode);
     addImportCommand(app, exitCode);
+    addConvertCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

@@ -2,7 +2,8 @@
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
 # Building the core, the command line tool and their tests.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+# libgdal-dev: GDAL 3.6 for `terrafold-cli convert` (only the command line links it).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgdal-dev)
 
 # The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
 # font so that text renders without a desktop (the UI tests run on Qt's
