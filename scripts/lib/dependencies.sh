@@ -2,7 +2,8 @@
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
 # Building the core, the command line tool and their tests.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev)
+# libgdal-dev: GDAL 3.6 for `terrafold-cli convert` (only the command line links it).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libgdal-dev)
 
 # The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
 # build them; an ordinary build does without.
