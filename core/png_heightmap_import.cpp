@@ -38,10 +38,11 @@ OperationResult decodingFailure(const PngReader& png, const BlockReader& image, 
 OperationResult checkPixelFormat(const PngImageShape& shape, const ImportFiles& files)
 {
     if (shape.bitDepth != 16) {
-        std::string what = shape.hasPalette ? "an image with a palette of colours"
-                                            : "a " + std::to_string(shape.bitDepth) + "-bit image";
+        std::string what = shape.hasPalette     ? "a palette of colours"
+                           : shape.bitDepth == 1 ? "1 bit per channel"
+                                                 : std::to_string(shape.bitDepth) + " bits per channel";
         return failure(Outcome::notSixteenBit, files.picture,
-                       "image is " + what + ", which cannot carry heights: save it as 16-bit greyscale " +
+                       "image has " + what + ", which cannot carry heights: save it as 16-bit greyscale " +
                            "(GIMP: Image > Precision > 16 bit integer; Krita: 16-bit integer/channel)");
     }
     if (shape.interlaced) {

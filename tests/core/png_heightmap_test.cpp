@@ -243,9 +243,9 @@ TEST_F(PngHeightmapTest, RefusalsLeaveTheMatrixByteForByte)
 
     const Refusal cases[] = {
         {"8-bit grey", testing::pngBytes(eightBit), Outcome::notSixteenBit,
-         "image is a 8-bit image, which cannot carry heights: save it as 16-bit greyscale (GIMP: Image > Precision"},
-        {"8-bit RGB", testing::pngBytes(eightBitRgb), Outcome::notSixteenBit, "image is a 8-bit image"},
-        {"palette", testing::pngBytes(palette), Outcome::notSixteenBit, "image is an image with a palette of colours"},
+         "image has 8 bits per channel, which cannot carry heights: save it as 16-bit greyscale (GIMP: Image > Precision"},
+        {"8-bit RGB", testing::pngBytes(eightBitRgb), Outcome::notSixteenBit, "image has 8 bits per channel"},
+        {"palette", testing::pngBytes(palette), Outcome::notSixteenBit, "image has a palette of colours"},
         {"coloured pixel", testing::pngBytes(colouredInLastRow), Outcome::colourPixel,
          "pixel at column 2, row 2 is coloured (red 1234, green 1235, blue 1234); only grey images convert"},
         {"interlaced", testing::pngBytes(interlaced), Outcome::interlaced, "image is interlaced (Adam7)"},
