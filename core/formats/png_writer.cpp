@@ -10,11 +10,12 @@ namespace terrafold {
 namespace {
 
 // The heightmap is an intermediate file, read back within minutes: the
-// fastest deflate level, and the one filter that suits terrain best (a
-// height is close to the one beside it), instead of trying all five on
-// every row. Measured in bench/README.md.
+// fastest deflate level, and one fixed filter instead of libpng trying all
+// five on every row. On generated terrain "up" (each value less the one
+// above it) gave the smallest files at that level and took no longer than
+// the others; see bench/README.md.
 constexpr int kCompressionLevel = 1;
-constexpr int kRowFilter = PNG_FILTER_SUB;
+constexpr int kRowFilter = PNG_FILTER_UP;
 
 // libpng hands the encoded bytes here in pieces of its compression buffer.
 constexpr std::size_t kCompressionBufferBytes = 256 * 1024;
