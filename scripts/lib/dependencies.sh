@@ -1,8 +1,9 @@
 # Debian packages the project needs, and the one function that installs the
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
-# Building the core, the command line tool and their tests.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+# Building the core, the command line tool and their tests; libpng encodes
+# and decodes the 16-bit PNG heightmap.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev)
 
 # The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
 # font so that text renders without a desktop (the UI tests run on Qt's
@@ -16,8 +17,9 @@ TEST_PACKAGES=(imagemagick)
 # scripts/screenshots): the server, a window manager, keyboard and mouse.
 DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
 
-# The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and libFuzzer.
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and
+# libFuzzer, and zlib, whose CRC the PNG target uses to mend chunks.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev)
 
 # bench/run only: GDAL's gdal_translate, the peer it times the tool against,
 # and GNU time for peak memory. Never a dependency of the build or the tests.
