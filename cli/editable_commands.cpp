@@ -16,8 +16,8 @@
 #include "core/editable_export.h"
 #include "core/editable_import.h"
 #include "core/formats/editable_bitmap.h"
-#include "core/io/file_paths.h"
 #include "core/formats/png_heightmap.h"
+#include "core/io/file_paths.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
 
@@ -29,8 +29,8 @@ using Conversion = std::function<OperationResult(std::int32_t columns, std::int3
 
 struct EditableOptions {
     std::string matrixPath;
-    std::string imagePath;     // import: the bitmap or PNG to read
-    std::string outputFolder;  // export: where editable.bmp or heightmap.png goes
+    std::string imagePath;         // import: the bitmap or PNG to read
+    std::string outputFolder;      // export: where editable.bmp or heightmap.png goes
     std::string format = "bmp24";  // export: bmp24 or png16
     MatrixSizeOptions size;
 };
@@ -52,39 +52,41 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
 
 int runExport(const EditableOptions& options)
 {
-    return runConversion(options, "exporting", [&options](std::int32_t columns, std::int32_t rows,
-                                                          const ProgressReport& progress) {
-        if (options.format == "png16") {
-            return exportPngHeightmapFile(options.matrixPath, columns, rows,
-                                          pathInFolder(options.outputFolder, kPngHeightmapName), progress);
-        }
-        return exportEditableBitmapFile(options.matrixPath, columns, rows,
-                                        pathInFolder(options.outputFolder, kEditableBitmapName), progress);
-    });
+    return runConversion(
+        options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            if (options.format == "png16") {
+                return exportPngHeightmapFile(options.matrixPath, columns, rows,
+                                              pathInFolder(options.outputFolder, kPngHeightmapName), progress);
+            }
+            return exportEditableBitmapFile(options.matrixPath, columns, rows,
+                                            pathInFolder(options.outputFolder, kEditableBitmapName), progress);
+        });
 }
 
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runConversion(options, "importing", [&options](std::int32_t columns, std::int32_t rows,
-                                                          const ProgressReport& progress) {
-        if (isPngFile(options.imagePath)) {
-            return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
-        }
-        return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
-    });
+    return runConversion(
+        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            if (isPngFile(options.imagePath)) {
+                return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            }
+            return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+        });
 }
 
 }  // namespace
 
 void addExportCommand(CLI::App& app, int& exitCode)
 {
-    auto* command = app.add_subcommand(
-        "export", "Write MATRIX's samples as a picture to retouch in a paint program: editable.bmp, a 24-bit "
-                  "bitmap (bmp24), or heightmap.png, a 16-bit greyscale PNG (png16)");
+    auto* command =
+        app.add_subcommand("export",
+                           "Write MATRIX's samples as a picture to retouch in a paint program: editable.bmp, a 24-bit "
+                           "bitmap (bmp24), or heightmap.png, a 16-bit greyscale PNG (png16)");
     auto options = std::make_shared<EditableOptions>();
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
-    command->add_option("-o,--output", options->outputFolder, "Folder to write the picture into (default: the current one)");
+    command->add_option("-o,--output", options->outputFolder,
+                        "Folder to write the picture into (default: the current one)");
     command
         ->add_option("--format", options->format,
                      "bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = height + 32768")

@@ -7,9 +7,7 @@ namespace terrafold::cli {
 CLI::Validator numberFieldText()
 {
     return CLI::Validator(
-        [](std::string& text) {
-            return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number";
-        },
+        [](std::string& text) { return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number"; },
         "NUMBER");
 }
 

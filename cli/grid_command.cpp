@@ -24,7 +24,8 @@ int runGrid(const std::string& matrixPath, const std::string& outPath)
 
 void addGridCommand(CLI::App& app, int& exitCode)
 {
-    auto* command = app.add_subcommand("grid", "Load MATRIX and write its 1024 x 1024 grid as raw little-endian float32");
+    auto* command =
+        app.add_subcommand("grid", "Load MATRIX and write its 1024 x 1024 grid as raw little-endian float32");
     auto matrixPath = std::make_shared<std::string>();
     auto outPath = std::make_shared<std::string>();
     command->add_option("MATRIX", *matrixPath, "Matrix file (its header is looked for beside it)")->required();

@@ -76,10 +76,14 @@ void addMapCommand(CLI::App& app, int& exitCode)
     command->add_option("-o,--output", options->outputFolder, "Folder to write into (default: the current one)");
     command->add_option("--scale", fields.scale, "Height units per palette step (replaces the one the load derives)")
         ->check(numberFieldText());
-    command->add_option("--offset", fields.offset, "Added to every height before it is scaled")->check(numberFieldText());
-    command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")->check(numberFieldText());
-    command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")->check(numberFieldText());
-    command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")->check(integerFieldText());
+    command->add_option("--offset", fields.offset, "Added to every height before it is scaled")
+        ->check(numberFieldText());
+    command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")
+        ->check(numberFieldText());
+    command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")
+        ->check(numberFieldText());
+    command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")
+        ->check(integerFieldText());
     command->add_option("--rows", fields.rows, "Matrix rows written to scenery.ini")->check(integerFieldText());
     command->add_flag("--greyscale", fields.greyscale, "Grey palette instead of the colour palette");
     command->callback([&exitCode, options] { exitCode = runMap(*options); });

@@ -38,11 +38,16 @@ bool loadMatrixArgumentHeader(const MatrixArgument& matrix, Workspace& workspace
 const char* loadOutcomeName(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::noHeader: return "no-header";
-    case Outcome::badType: return "bad-type";
-    case Outcome::noStorage: return "no-storage";
-    case Outcome::noMatrix: return "no-matrix";
-    default: return "ok";
+    case Outcome::noHeader:
+        return "no-header";
+    case Outcome::badType:
+        return "bad-type";
+    case Outcome::noStorage:
+        return "no-storage";
+    case Outcome::noMatrix:
+        return "no-matrix";
+    default:
+        return "ok";
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/io/block_reader.h"
 #include "core/formats/editable_bitmap.h"
+#include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
 
@@ -36,8 +36,8 @@ void pixelsFromSamples(const std::uint8_t* sampleBytes, std::size_t samplesRead,
 
 // One chunk of a row at a time, so that memory stays the same for any
 // width; the samples are converted where they stand in the reader's window.
-void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition,
-                   const EditablePicture& picture, std::vector<std::uint8_t>& pixelBytes)
+void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition, const EditablePicture& picture,
+                   std::vector<std::uint8_t>& pixelBytes)
 {
     auto width = static_cast<std::size_t>(picture.width);
     for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
@@ -54,8 +54,8 @@ void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPos
 
 OperationResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder)
 {
-    return exportEditableBitmapFile(pathInFolder(folder, workspace.matrixFileName), workspace.columns,
-                                    workspace.rows, pathInFolder(folder, kEditableBitmapName));
+    return exportEditableBitmapFile(pathInFolder(folder, workspace.matrixFileName), workspace.columns, workspace.rows,
+                                    pathInFolder(folder, kEditableBitmapName));
 }
 
 OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,

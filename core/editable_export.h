@@ -1,5 +1,9 @@
 #pragma once
 
+// Exporting the editable bitmap: the matrix's samples, straight from its
+// file, as a 24-bit bitmap a paint program can retouch. The import takes
+// the retouched pixels back.
+
 #include <cstdint>
 #include <filesystem>
 

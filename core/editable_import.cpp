@@ -4,12 +4,12 @@
 #include <span>
 #include <string>
 
-#include "core/io/block_reader.h"
 #include "core/formats/editable_bitmap.h"
+#include "core/import_refusals.h"
+#include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
 #include "core/io/little_endian.h"
-#include "core/import_refusals.h"
 
 namespace terrafold {
 namespace {
@@ -80,9 +80,9 @@ OperationResult checkLengths(const BitmapLayout& layout, std::int32_t columns, s
     auto width = static_cast<std::uint64_t>(layout.width);
     auto height = static_cast<std::uint64_t>(layout.height);
     if (layout.pixelOffset + layout.rowBytes * height > kLargestBitmapFile) {
-        return failure(Outcome::tooLarge, files.picture,
-                       "a " + sizeText(layout.width, layout.height) +
-                           " picture is more than a bitmap file can hold (4 GiB)");
+        return failure(
+            Outcome::tooLarge, files.picture,
+            "a " + sizeText(layout.width, layout.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
     std::uint64_t bitmapNeeded = layout.pixelOffset + (height - 1) * layout.rowBytes + 3 * width;
     if (bitmapBytes < bitmapNeeded) {
@@ -97,8 +97,8 @@ OperationResult checkLengths(const BitmapLayout& layout, std::int32_t columns, s
 // The pixels are converted from where they stand in the reader's window to
 // where the samples wait to be written: no copy on either side. A write
 // failure stops the row; the caller reports it.
-bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition,
-                std::uint64_t matrixPosition, std::size_t width)
+bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition, std::uint64_t matrixPosition,
+                std::size_t width)
 {
     for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
         std::size_t count = std::min(kEditablePixelsPerChunk, width - first);
@@ -136,8 +136,8 @@ OperationResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const Bi
 }  // namespace
 
 OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
-                                    const std::function<void()>& startNotification,
-                                    const std::filesystem::path& folder)
+                                     const std::function<void()>& startNotification,
+                                     const std::filesystem::path& folder)
 {
     return importEditableBitmapFile(pathInFolder(folder, bitmapName), pathInFolder(folder, workspace.matrixFileName),
                                     workspace.columns, workspace.rows, startNotification);

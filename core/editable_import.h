@@ -1,5 +1,9 @@
 #pragma once
 
+// Importing an editable bitmap: the pixels of a retouched 24-bit bitmap
+// written back into the matrix file in place, after every check that can
+// refuse it has passed, so that a refused bitmap leaves the matrix as it was.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,8 +24,8 @@ namespace terrafold {
 // write past the matrix file's end, or whose size does not fit the format's
 // 32-bit fields. False without the notification when a file cannot be opened.
 OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
-                                    const std::function<void()>& startNotification,
-                                    const std::filesystem::path& folder = {});
+                                     const std::function<void()>& startNotification,
+                                     const std::filesystem::path& folder = {});
 
 // The same with the bitmap and the matrix named by their own paths.
 OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,

@@ -12,7 +12,7 @@ namespace terrafold {
 OperationResult writeGridFile(const MapGrid& grid, const std::filesystem::path& path)
 {
     return writeOutputFile(path, [&grid](OutputFile& out) {
-        std::vector<std::uint8_t> row(MapGrid::kSize * 4);
+        std::vector<std::uint8_t> row(std::size_t{MapGrid::kSize} * 4);
         for (int r = 0; r < MapGrid::kSize; ++r) {
             for (int c = 0; c < MapGrid::kSize; ++c) {
                 putLittleEndian32(&row[static_cast<std::size_t>(c) * 4], std::bit_cast<std::uint32_t>(grid.at(r, c)));

@@ -14,9 +14,9 @@ OperationResult checkPictureFitsMatrix(std::string_view pictureNoun, std::int64_
                            std::to_string(columns) + " columns");
     }
     if (height > rows) {
-        return failure(Outcome::tooTall, files.picture,
-                       noun + " is " + std::to_string(height) + " pixels high, the matrix has " +
-                           std::to_string(rows) + " rows");
+        return failure(
+            Outcome::tooTall, files.picture,
+            noun + " is " + std::to_string(height) + " pixels high, the matrix has " + std::to_string(rows) + " rows");
     }
     return {Outcome::ok, files.matrix, 0, {}};
 }

@@ -9,7 +9,7 @@
 namespace terrafold {
 namespace {
 
-static_assert(sizeof(Palette) == 256 * 4, "the colour table is written as the palette's bytes");
+static_assert(sizeof(Palette) == std::size_t{256} * 4, "the colour table is written as the palette's bytes");
 
 Palette makeGreyPalette()
 {

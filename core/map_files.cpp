@@ -7,10 +7,7 @@ namespace terrafold {
 
 std::string_view mapBitmapName(MapLayout layout) { return layout == MapLayout::cfg ? "map.bmp" : "dtm.bmp"; }
 
-std::string_view descriptorName(MapLayout layout)
-{
-    return layout == MapLayout::cfg ? "scenery.cfg" : "scenery.ini";
-}
+std::string_view descriptorName(MapLayout layout) { return layout == MapLayout::cfg ? "scenery.cfg" : "scenery.ini"; }
 
 MapFilesResult writeMapFiles(const Workspace& workspace, MapLayout layout, const std::filesystem::path& folder)
 {

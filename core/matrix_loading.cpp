@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "core/io/file_paths.h"
 #include "core/formats/matrix_header.h"
 #include "core/formats/matrix_row_reader.h"
+#include "core/io/file_paths.h"
 #include "core/resampling.h"
 
 namespace terrafold {
@@ -41,9 +41,9 @@ OperationResult noStorageFailure(const Workspace& workspace, std::string headerN
 
 OperationResult typeFailure(const std::string& typeToken, std::string headerName)
 {
-    if (typeToken.empty()) return failure(Outcome::badType, std::move(headerName), "the header ends before its sample type");
-    return failure(Outcome::badType, std::move(headerName),
-                   "sample type is \"" + typeToken + "\", expected \"int16\"");
+    if (typeToken.empty())
+        return failure(Outcome::badType, std::move(headerName), "the header ends before its sample type");
+    return failure(Outcome::badType, std::move(headerName), "sample type is \"" + typeToken + "\", expected \"int16\"");
 }
 
 // Reads the matrix rows the grid touches and resamples them. The sample

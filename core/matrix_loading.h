@@ -1,5 +1,10 @@
 #pragma once
 
+// Loading a matrix: the text header beside it is read by token position into
+// the Workspace, the sample type checked, and the signed 16-bit samples the
+// grid reaches read row by row and resampled into the MapGrid. The scale
+// the map bitmap uses is derived here too.
+
 #include <cstdint>
 #include <filesystem>
 #include <span>

@@ -24,7 +24,7 @@ enum class Outcome {
     readError,
     writeError,
     // Exporting and importing the editable bitmap.
-    noBitmap,        // the import: the bitmap (or the PNG) cannot be opened
+    noBitmap,        // the import: the bitmap (or the PNG) cannot be opened; the export: it cannot be created
     negativeSize,    // the export: rows or columns below 0
     tooLarge,        // the picture's file would not fit the format's 32-bit sizes
     noPixels,        // the import: the bitmap's width or height is 0 or less
@@ -42,9 +42,12 @@ enum class Outcome {
 
 struct OperationResult {
     Outcome outcome = Outcome::ok;
-    std::string file;     // as the caller named it; empty when ok
+    // The file it concerns, as the caller named it: the one written or
+    // refused; for a load the header, or the matrix when that cannot be
+    // opened. Set whether or not the operation worked.
+    std::string file;
     int errorNumber = 0;  // errno of an open, read or write failure
-    std::string reason;   // one line for the user, without the file name
+    std::string reason;   // one line for the user, without the file name; empty when ok
 
     explicit operator bool() const { return outcome == Outcome::ok; }
 };

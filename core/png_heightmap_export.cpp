@@ -47,9 +47,8 @@ OperationResult encodingFailure(const std::filesystem::path& pngPath, const PngG
 
 }  // namespace
 
-OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
-                                       std::int32_t rows, const std::filesystem::path& pngPath,
-                                       const ProgressReport& progress)
+OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows,
+                                       const std::filesystem::path& pngPath, const ProgressReport& progress)
 {
     if (columns <= 0 || rows <= 0) return noPixelsRefusal(matrixPath, columns, rows);
 

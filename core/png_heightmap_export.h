@@ -13,8 +13,7 @@ namespace terrafold {
 // matrix leaves an existing PNG as it was; sizes of 0 or less are refused
 // before any file is touched; a read, encoding or write error removes the
 // partial PNG. Samples past the matrix file's end are written as 0.
-OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
-                                       std::int32_t rows, const std::filesystem::path& pngPath,
-                                       const ProgressReport& progress = {});
+OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows,
+                                       const std::filesystem::path& pngPath, const ProgressReport& progress = {});
 
 }  // namespace terrafold

@@ -38,7 +38,7 @@ OperationResult decodingFailure(const PngReader& png, const BlockReader& image, 
 OperationResult checkPixelFormat(const PngImageShape& shape, const ImportFiles& files)
 {
     if (shape.bitDepth != 16) {
-        std::string what = shape.hasPalette     ? "a palette of colours"
+        std::string what = shape.hasPalette      ? "a palette of colours"
                            : shape.bitDepth == 1 ? "1 bit per channel"
                                                  : std::to_string(shape.bitDepth) + " bits per channel";
         return failure(Outcome::notSixteenBit, files.picture,
@@ -46,8 +46,7 @@ OperationResult checkPixelFormat(const PngImageShape& shape, const ImportFiles& 
                            "(GIMP: Image > Precision > 16 bit integer; Krita: 16-bit integer/channel)");
     }
     if (shape.interlaced) {
-        return failure(Outcome::interlaced, files.picture,
-                       "image is interlaced (Adam7): save it without interlacing");
+        return failure(Outcome::interlaced, files.picture, "image is interlaced (Adam7): save it without interlacing");
     }
     return {Outcome::ok, files.matrix, 0, {}};
 }
@@ -93,7 +92,8 @@ OperationResult checkImage(BlockReader& image, std::uint64_t matrixBytes, std::i
     for (std::uint32_t line = 0; line < shape.height; ++line) {
         if (!png.readRow(row.data())) return decodingFailure(png, image, files);
         if (shape.channels >= 3) {
-            std::size_t coloured = firstColouredPixel(row.data(), static_cast<std::size_t>(shape.channels), shape.width);
+            std::size_t coloured =
+                firstColouredPixel(row.data(), static_cast<std::size_t>(shape.channels), shape.width);
             if (coloured != shape.width) return colourPixelRefusal(row.data(), shape, coloured, line, files);
         }
         if (progress) progress(static_cast<double>(line + 1) / shape.height);
@@ -118,8 +118,8 @@ bool writeRow(InPlaceFile& matrix, const std::uint8_t* row, std::size_t channels
 
 // The second pass: the image decoded again, written as it comes. The file
 // was checked whole, so a failure here means it changed in between.
-OperationResult writeImage(BlockReader& image, InPlaceFile& matrix, std::int32_t columns,
-                           const PngImageShape& checked, const ImportFiles& files, const ProgressReport& progress)
+OperationResult writeImage(BlockReader& image, InPlaceFile& matrix, std::int32_t columns, const PngImageShape& checked,
+                           const ImportFiles& files, const ProgressReport& progress)
 {
     PngReader png{image};
     PngImageShape shape;

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "core/text/descriptor_number_text.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
+#include "core/text/descriptor_number_text.h"
 
 namespace terrafold {
 namespace {
@@ -43,6 +43,8 @@ float sceneryIniLandSize(const GeoBounds& bounds)
     return static_cast<float>(extent * static_cast<double>(kMetresPerDegree) / 1024 * 4);
 }
 
+// One call a line, in the order the lines stand in the file.
+// clang-format off
 std::string sceneryCfgText(const Workspace& workspace)
 {
     const GeoBounds& bounds = workspace.bounds;
@@ -71,8 +73,10 @@ std::string sceneryIniText(const Workspace& workspace)
            valueLine(integerText(workspace.missingValue), "[missing_alt]") +
            std::string{kClosingLines};
 }
+// clang-format on
 
-OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout, const std::filesystem::path& folder)
+OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
+                                       const std::filesystem::path& folder)
 {
     std::string text = layout == MapLayout::cfg ? sceneryCfgText(workspace) : sceneryIniText(workspace);
     return writeText(text, pathInFolder(folder, descriptorName(layout)));

@@ -1,11 +1,16 @@
 #pragma once
 
+// The scenery descriptors: the short text files ("scenery.cfg",
+// "scenery.ini") that tell the scenery program the area's size, position
+// and height scale beside the map bitmap, every number in a text that does
+// not depend on the platform or the locale.
+
 #include <filesystem>
 #include <string>
 
-#include "core/workspace.h"
 #include "core/map_files.h"
 #include "core/operation_result.h"
+#include "core/workspace.h"
 
 namespace terrafold {
 

@@ -1,7 +1,13 @@
+// terrafold: the desktop tool. One dialog over one Workspace: read a
+// matrix, adjust the seven fields, and write the map file set or the
+// editable bitmap, or convert a retouched bitmap back into the matrix. The
+// dialog and its small platform layer live in the terrafold_ui library, so
+// that the UI tests drive the same dialog this program runs.
 #include <cstdlib>
 
 #include <QApplication>
 
+#include "terrafold_version.h"
 #include "ui/terrafold_app.h"
 
 int main(int, char** argv)
@@ -11,6 +17,9 @@ int main(int, char** argv)
     // the application from the executable's name.
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
+    // Wayland compositors match the window to its desktop entry, and so to
+    // its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TERRAFOLD_APP_ID));
     terrafold::ui::theApp.InitInstance();
     return EXIT_SUCCESS;
 }

@@ -22,11 +22,11 @@ inline constexpr std::uint64_t kLargestBitmapFile = 0xFFFFFFFFu;
 // counts with the low bit cleared, of which only the low 16 bits count (an
 // odd count loses its last column or row; 65536 gives 0, 70000 gives 4464).
 struct EditablePicture {
-    std::int32_t width = 0;         // W
-    std::int32_t height = 0;        // H
-    std::uint64_t rowBytes = 0;     // S, 3 x W rounded up to a multiple of 4
-    std::uint64_t pixelBytes = 0;   // S x H
-    std::uint64_t fileBytes = 0;    // 54 + S x H
+    std::int32_t width = 0;        // W
+    std::int32_t height = 0;       // H
+    std::uint64_t rowBytes = 0;    // S, 3 x W rounded up to a multiple of 4
+    std::uint64_t pixelBytes = 0;  // S x H
+    std::uint64_t fileBytes = 0;   // 54 + S x H
 };
 
 EditablePicture editablePictureFor(std::int32_t columns, std::int32_t rows);

@@ -18,16 +18,10 @@ constexpr int kTypePosition = 6;
 // and dropped so that nothing grows with a hostile header.
 constexpr std::size_t kMaxKeptTokenLength = 119;
 
-bool isHeaderSpace(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isHeaderSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isOctalDigit(int c) { return c >= '0' && c <= '7'; }
-bool isHexDigit(int c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {
     if (isDigit(c)) return c - '0';
@@ -109,9 +103,7 @@ IntegerRead readInteger(HeaderChars& chars)
             base = 8;
         }
     }
-    auto continues = [base](int c) {
-        return base == 16 ? isHexDigit(c) : base == 8 ? isOctalDigit(c) : isDigit(c);
-    };
+    auto continues = [base](int c) { return base == 16 ? isHexDigit(c) : base == 8 ? isOctalDigit(c) : isDigit(c); };
 
     constexpr std::uint64_t kSaturated = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;

@@ -25,10 +25,7 @@ bool MatrixRowReader::obtainStorage()
     }
 }
 
-bool MatrixRowReader::open(const std::filesystem::path& path)
-{
-    return file_.open(path, PosixFile::Access::read);
-}
+bool MatrixRowReader::open(const std::filesystem::path& path) { return file_.open(path, PosixFile::Access::read); }
 
 MatrixRowPair MatrixRowReader::rowPair(std::int64_t upperRow)
 {

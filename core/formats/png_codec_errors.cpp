@@ -1,8 +1,8 @@
 #include "core/formats/png_codec_errors.h"
 
-#include <cstdio>
-
 #include <png.h>
+
+#include <cstdio>
 
 namespace terrafold {
 

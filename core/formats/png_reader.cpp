@@ -1,8 +1,8 @@
 #include "core/formats/png_reader.h"
 
-#include <cstdio>
-
 #include <png.h>
+
+#include <cstdio>
 
 #include "core/io/block_reader.h"
 
@@ -80,14 +80,8 @@ bool PngReader::readShape(PngImageShape& shape)
     return png_ != nullptr && info_ != nullptr && guardedReadShape(png_, info_, &shape);
 }
 
-bool PngReader::readRow(std::uint8_t* row)
-{
-    return png_ != nullptr && guardedReadRow(png_, row);
-}
+bool PngReader::readRow(std::uint8_t* row) { return png_ != nullptr && guardedReadRow(png_, row); }
 
-bool PngReader::finish()
-{
-    return png_ != nullptr && guardedFinish(png_);
-}
+bool PngReader::finish() { return png_ != nullptr && guardedFinish(png_); }
 
 }  // namespace terrafold

@@ -14,9 +14,9 @@ class BlockReader;
 struct PngImageShape {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int bitDepth = 0;      // bits per channel: 1, 2, 4, 8 or 16
-    int colourType = 0;    // libpng's PNG_COLOR_TYPE_*
-    int channels = 0;      // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA (a palette counts 1)
+    int bitDepth = 0;    // bits per channel: 1, 2, 4, 8 or 16
+    int colourType = 0;  // libpng's PNG_COLOR_TYPE_*
+    int channels = 0;    // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA (a palette counts 1)
     bool interlaced = false;
     bool hasPalette = false;
 

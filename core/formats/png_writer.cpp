@@ -1,8 +1,8 @@
 #include "core/formats/png_writer.h"
 
-#include <cstdio>
-
 #include <png.h>
+
+#include <cstdio>
 
 #include "core/io/output_file.h"
 
@@ -33,8 +33,8 @@ void flushNothing(png_structp) {}
 bool guardedWriteHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, png_textp text)
 {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_IHDR(png, info, width, height, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_text(png, info, text, 1);
     png_write_info(png, info);
     return true;
@@ -94,14 +94,8 @@ bool PngGreyWriter::writeHeader(std::uint32_t width, std::uint32_t height, const
     return guardedWriteHeader(png_, info_, width, height, &chunk);
 }
 
-bool PngGreyWriter::writeRow(const std::uint8_t* greyRow)
-{
-    return png_ != nullptr && guardedWriteRow(png_, greyRow);
-}
+bool PngGreyWriter::writeRow(const std::uint8_t* greyRow) { return png_ != nullptr && guardedWriteRow(png_, greyRow); }
 
-bool PngGreyWriter::finish()
-{
-    return png_ != nullptr && info_ != nullptr && guardedFinish(png_, info_);
-}
+bool PngGreyWriter::finish() { return png_ != nullptr && info_ != nullptr && guardedFinish(png_, info_); }
 
 }  // namespace terrafold

@@ -10,8 +10,7 @@ std::filesystem::path pathInFolder(const std::filesystem::path& folder, std::str
     return folder.empty() ? name : folder / name;
 }
 
-std::ifstream openInputFile(const std::filesystem::path& folder, std::string_view bareName,
-                            std::ios::openmode mode)
+std::ifstream openInputFile(const std::filesystem::path& folder, std::string_view bareName, std::ios::openmode mode)
 {
     std::ifstream file;
     if (bareName.empty()) return file;

@@ -12,9 +12,12 @@ namespace {
 int openFlags(PosixFile::Access access)
 {
     switch (access) {
-    case PosixFile::Access::read: return O_RDONLY;
-    case PosixFile::Access::readWrite: return O_RDWR;
-    case PosixFile::Access::create: return O_WRONLY | O_CREAT | O_TRUNC;
+    case PosixFile::Access::read:
+        return O_RDONLY;
+    case PosixFile::Access::readWrite:
+        return O_RDWR;
+    case PosixFile::Access::create:
+        return O_WRONLY | O_CREAT | O_TRUNC;
     }
     return O_RDONLY;
 }

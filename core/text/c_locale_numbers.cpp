@@ -1,8 +1,9 @@
 #include "core/text/c_locale_numbers.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace terrafold {
 

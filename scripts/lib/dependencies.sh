@@ -3,15 +3,27 @@
 
 # Building the core, the command line tool and their tests; libpng encodes
 # and decodes the 16-bit PNG heightmap.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev)
+
+# The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
+# build them; an ordinary build does without.
+BENCHMARK_PACKAGES=(libbenchmark-dev)
 
 # The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
 # font so that text renders without a desktop (the UI tests run on Qt's
 # offscreen platform).
 UI_PACKAGES=(qt6-base-dev qt6-multimedia-dev fonts-dejavu-core)
 
-# Tools the tests use beyond the build.
-TEST_PACKAGES=(imagemagick)
+# Tools the tests use beyond the build: ImageMagick reads the bitmaps; Python
+# redraws the desktop icons to compare with the committed ones; the
+# installed tree is checked with the desktop entry and AppStream validators,
+# groff and man, and the Debian package is built and checked as scripts/package
+# builds it.
+TEST_PACKAGES=(imagemagick python3 desktop-file-utils appstream groff man-db dpkg-dev file lintian)
+
+# scripts/package: CPack's Debian generator finds the programs with `file` and
+# their dependencies with dpkg-shlibdeps (dpkg-dev); lintian checks the result.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)
 
 # Driving the desktop tool on a virtual X server (scripts/xvfb-smoke,
 # scripts/screenshots): the server, a window manager, keyboard and mouse.
@@ -20,6 +32,10 @@ DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
 # The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and
 # libFuzzer, and zlib, whose CRC the PNG target uses to mend chunks.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev)
+
+# scripts/lint only: the formatter and the static checks (.clang-format,
+# .clang-tidy). Not needed to build or test.
+LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 
 # bench/run only: GDAL's gdal_translate, the peer it times the tool against,
 # and GNU time for peak memory. Never a dependency of the build or the tests.

@@ -150,7 +150,7 @@ TEST_F(ExportEditableBitmapTest, OddSizeDropsLastColumnAndRowAndReadsWithFullStr
 TEST_F(ExportEditableBitmapTest, WideMatrixKeepsOnlyLow16BitsOfItsWidth)
 {
     const std::int32_t columns = 70000;
-    std::vector<std::int16_t> samples(3 * columns);
+    std::vector<std::int16_t> samples(std::size_t{3} * columns);
     for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k % 30011);
     writeMatrix(3, columns, samples);
 
@@ -216,7 +216,7 @@ TEST_F(ExportEditableBitmapTest, RefusalsLeaveAnExistingBitmapAsItWas)
         {"negative rows", "m.bin", 4, -4, Outcome::negativeSize},
         {"file past 4 GiB", "m.bin", 65534, 21846, Outcome::tooLarge},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         testing::writeFileBytes(folder / "editable.bmp", retouched);
         workspace.matrixFileName = c.matrix;
         workspace.columns = c.columns;

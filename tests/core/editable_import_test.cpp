@@ -18,7 +18,7 @@
 namespace terrafold {
 namespace {
 
-using testing::BitmapSpec;
+using testing::BitmapShape;
 using testing::bitmapBytes;
 using testing::pixelsForSamples;
 using testing::readFileBytes;
@@ -132,12 +132,12 @@ TEST_F(ImportEditableBitmapTest, ReplacesOnlyTheSamplesUnderThePicture)
     std::vector<std::int16_t> pictureSamples;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 6; ++j) pictureSamples.push_back(static_cast<std::int16_t>(100 * i + j));
-    BitmapSpec spec;
-    spec.width = 6;
-    spec.height = 4;
-    spec.rowFill = 0xAB;
-    spec.pixels = pixelsForSamples(pictureSamples);
-    writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+    BitmapShape shape;
+    shape.width = 6;
+    shape.height = 4;
+    shape.rowFill = 0xAB;
+    shape.pixels = pixelsForSamples(pictureSamples);
+    writeFileBytes(folder / "in.bmp", bitmapBytes(shape));
 
     EXPECT_TRUE(import());
 
@@ -161,14 +161,14 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
     const std::vector<std::int16_t> pictureSamples{4660, 32767, -32768, -1};
     for (auto c : cases) {
         writeMarkedMatrix(3, 3);
-        BitmapSpec spec;
-        spec.signature = c.signature;
-        spec.infoHeaderSize = c.infoHeaderSize;
-        spec.pixelOffset = c.pixelOffset;
-        spec.width = 2;
-        spec.height = 2;
-        spec.pixels = pixelsForSamples(pictureSamples);
-        writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+        BitmapShape shape;
+        shape.signature = c.signature;
+        shape.infoHeaderSize = c.infoHeaderSize;
+        shape.pixelOffset = c.pixelOffset;
+        shape.width = 2;
+        shape.height = 2;
+        shape.pixels = pixelsForSamples(pictureSamples);
+        writeFileBytes(folder / "in.bmp", bitmapBytes(shape));
 
         EXPECT_TRUE(import()) << c.name;
 
@@ -180,7 +180,7 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
 
 struct Refusal {
     const char* name;
-    BitmapSpec spec;
+    BitmapShape shape;
     Outcome outcome;
     std::size_t cutBitmapBytes = 0;  // taken off the bitmap's end
     std::int32_t columns = 4;
@@ -188,14 +188,14 @@ struct Refusal {
     std::size_t cutMatrixSamples = 0;  // taken off the matrix file's end
 };
 
-BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
+BitmapShape shape4x3(void (*change)(BitmapShape&) = nullptr)
 {
-    BitmapSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.pixels = pixelsForSamples(std::vector<std::int16_t>(12, 1234));
-    if (change) change(spec);
-    return spec;
+    BitmapShape shape;
+    shape.width = 4;
+    shape.height = 3;
+    shape.pixels = pixelsForSamples(std::vector<std::int16_t>(12, 1234));
+    if (change) change(shape);
+    return shape;
 }
 
 // After the start notification and before any write, a bitmap the matrix
@@ -203,16 +203,16 @@ BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
 TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
 {
     const Refusal cases[] = {
-        {"top line first", spec4x3([](BitmapSpec& s) { s.height = -3; }), Outcome::noPixels},
-        {"width 0", spec4x3([](BitmapSpec& s) { s.width = 0; s.pixels.clear(); }), Outcome::noPixels},
-        {"32-bit pixels", spec4x3([](BitmapSpec& s) { s.bitCount = 32; }), Outcome::notTrueColour},
-        {"compressed", spec4x3([](BitmapSpec& s) { s.compression = 3; }), Outcome::notTrueColour},
-        {"wider than the matrix", spec4x3(), Outcome::tooWide, 0, 3, 3},
-        {"taller than the matrix", spec4x3(), Outcome::tooTall, 0, 4, 2},
-        {"negative columns", spec4x3(), Outcome::tooWide, 0, -4, 3},
-        {"ends inside its last row", spec4x3(), Outcome::bitmapTooShort, 1},
-        {"matrix file shorter than the picture", spec4x3(), Outcome::matrixTooShort, 0, 4, 3, 1},
-        {"size past the 32-bit fields", spec4x3([](BitmapSpec& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
+        {"top line first", shape4x3([](BitmapShape& s) { s.height = -3; }), Outcome::noPixels},
+        {"width 0", shape4x3([](BitmapShape& s) { s.width = 0; s.pixels.clear(); }), Outcome::noPixels},
+        {"32-bit pixels", shape4x3([](BitmapShape& s) { s.bitCount = 32; }), Outcome::notTrueColour},
+        {"compressed", shape4x3([](BitmapShape& s) { s.compression = 3; }), Outcome::notTrueColour},
+        {"wider than the matrix", shape4x3(), Outcome::tooWide, 0, 3, 3},
+        {"taller than the matrix", shape4x3(), Outcome::tooTall, 0, 4, 2},
+        {"negative columns", shape4x3(), Outcome::tooWide, 0, -4, 3},
+        {"ends inside its last row", shape4x3(), Outcome::bitmapTooShort, 1},
+        {"matrix file shorter than the picture", shape4x3(), Outcome::matrixTooShort, 0, 4, 3, 1},
+        {"size past the 32-bit fields", shape4x3([](BitmapShape& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
          Outcome::tooLarge, 0, 100000, 50000},
     };
     for (const auto& c : cases) {
@@ -221,7 +221,7 @@ TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
         auto matrixBytes = readFileBytes(folder / "m.bin");
         matrixBytes.resize(matrixBytes.size() - 2 * c.cutMatrixSamples);
         writeFileBytes(folder / "m.bin", matrixBytes);
-        auto bytes = bitmapBytes(c.spec);
+        auto bytes = bitmapBytes(c.shape);
         bytes.resize(bytes.size() - c.cutBitmapBytes);
         writeFileBytes(folder / "in.bmp", bytes);
         workspace.columns = c.columns;
@@ -255,7 +255,7 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
 {
     writeMarkedMatrix(3, 4);
     auto before = readFileBytes(folder / "m.bin");
-    writeFileBytes(folder / "in.bmp", bitmapBytes(spec4x3()));
+    writeFileBytes(folder / "in.bmp", bitmapBytes(shape4x3()));
     std::filesystem::create_directory(folder / "folder.bin");
     const struct { const char* name; std::string bitmap, matrix; Outcome outcome; } cases[] = {
         {"bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
@@ -264,7 +264,7 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
         {"matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
         {"matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         workspace.matrixFileName = c.matrix;
         notifications = 0;
         OperationResult result = import(c.bitmap);
@@ -282,10 +282,10 @@ TEST_F(ImportEditableBitmapTest, NotificationComesBeforeTheBitmapIsRead)
 {
     writeMarkedMatrix(3, 4);
     writeFileBytes(folder / "in.bmp", {});
-    BitmapSpec spec = spec4x3();
+    BitmapShape shape = shape4x3();
 
     auto result = importEditableBitmap("in.bmp", workspace,
-                                       [&] { writeFileBytes(folder / "in.bmp", bitmapBytes(spec)); }, folder.path());
+                                       [&] { writeFileBytes(folder / "in.bmp", bitmapBytes(shape)); }, folder.path());
 
     EXPECT_TRUE(result);
     EXPECT_EQ(readSamples(folder / "m.bin"), std::vector<std::int16_t>(12, 1234));

@@ -28,13 +28,13 @@ std::vector<std::uint8_t> writtenBitmap(const Workspace& workspace)
 
 std::vector<std::uint8_t> colourTableEntry(const std::vector<std::uint8_t>& file, int entry)
 {
-    auto at = file.begin() + 54 + 4 * entry;
+    auto at = file.begin() + 54 + std::ptrdiff_t{4} * entry;
     return {at, at + 4};
 }
 
 std::vector<std::uint8_t> storedRow(const std::vector<std::uint8_t>& file, int row)
 {
-    auto at = file.begin() + 1078 + 1024 * row;
+    auto at = file.begin() + 1078 + std::ptrdiff_t{1024} * row;
     return {at, at + 1024};
 }
 

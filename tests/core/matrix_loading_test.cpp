@@ -91,7 +91,7 @@ protected:
 
 TEST_F(LoadMatrixTest, ExampleHeaderGivesAspectAndScale)
 {
-    std::vector<std::int16_t> samples(1201 * 1201, 300);
+    std::vector<std::int16_t> samples(std::size_t{1201} * 1201, 300);
     writeMatrix(folder.path(), "alps", 1201, 1201, samples);
 
     OperationResult result = load("alps.bin");

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "core/workspace.h"
+#include "terrafold_version.h"
 #include "tests/ui/fake_services.h"
 #include "ui/about_dlg.h"
 #include "ui/platform/dialog_template.h"
@@ -43,6 +44,7 @@ private slots:
     void windowsHaveNoMinimiseOrMaximiseBox();
     void applicationIconIs32By32With256Colours();
     void aboutBoxClosesOnEnter();
+    void aboutBoxNamesTheProjectVersion();
 
 private:
     std::unique_ptr<Workspace> workspace;
@@ -251,6 +253,15 @@ void TemplateDialogTest::aboutBoxClosesOnEnter()
     QTest::keyClick(ok, Qt::Key_Return);
     QVERIFY(!about.isVisible());
     QCOMPARE(about.result(), int{QDialog::Accepted});
+}
+
+void TemplateDialogTest::aboutBoxNamesTheProjectVersion()
+{
+    // The template's text is filled in from the build's one version.
+    CAboutDlg about;
+    auto* versionLine = qobject_cast<QLabel*>(about.controls().at(1));
+    QVERIFY(versionLine);
+    QCOMPARE(versionLine->text(), QStringLiteral("terrafold Version " TERRAFOLD_VERSION));
 }
 
 QTEST_MAIN(TemplateDialogTest)

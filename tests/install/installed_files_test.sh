@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# `cmake --install` puts every file the desktop needs where the freedesktop
+# and Debian conventions look for it, under any prefix, and the installed
+# command line tool runs from there.
+source "$(dirname "$0")/installed_tree.sh"
+
+expected() {
+  printf '%s\n' bin/terrafold bin/terrafold-cli \
+    "share/applications/$app_id.desktop" \
+    "share/metainfo/$app_id.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$app_id.svg" \
+    share/man/man1/terrafold.1.gz share/man/man1/terrafold-cli.1.gz \
+    share/bash-completion/completions/terrafold-cli \
+    share/doc/terrafold/README.md share/doc/terrafold/copyright share/doc/terrafold/changelog.gz
+  for size in 16 32 48 64 128 256; do
+    echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  done
+}
+
+check_tree() {
+  local prefix_dir=$1
+  diff <(expected | LC_ALL=C sort) <(files_under "$prefix_dir") \
+    || fail "installed files under $prefix_dir differ from the list (< expected, > installed)"
+  local path
+  for path in $(expected); do
+    [ -s "$prefix_dir/$path" ] || fail "$path is empty"
+  done
+  [ -x "$prefix_dir/bin/terrafold" ] && [ -x "$prefix_dir/bin/terrafold-cli" ] || fail "a program is not executable"
+}
+
+check_tree "$root/usr"
+
+# Any prefix, without DESTDIR.
+install_into "" "$work/elsewhere"
+check_tree "$work/elsewhere"
+
+# Each hicolor PNG is as large as the folder it sits in says.
+for size in 16 32 48 64 128 256; do
+  description=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+  [[ $description == "PNG image data, $size x $size,"* ]] || fail "${size}x${size} icon is: $description"
+done
+file -b "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q SVG || fail "the scalable icon is not SVG"
+
+cli=$root/usr/bin/terrafold-cli
+[ "$("$cli" --version)" = "terrafold-cli $version" ] || fail "--version printed '$("$cli" --version)'"
+"$cli" --help >"$work/help" || fail "--help exited $?"
+grep -q '^Usage: terrafold-cli' "$work/help" || fail "--help printed no usage line"
+echo "installed tree and the installed terrafold-cli check out"
