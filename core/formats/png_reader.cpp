@@ -28,6 +28,12 @@ bool guardedSetUp(png_structp png, PngReader::Source* source)
     // The width and height are compared with the matrix's own, which may
     // pass libpng's default guard of a million pixels.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // Only the header, the pixels and the closing chunk matter. Every other
+    // chunk, text and colour profiles among them, is skipped through a small
+    // buffer rather than read into one of the length it declares: libpng
+    // lets a declared length past its limit by with a warning, so a file of
+    // a few bytes claiming a 2 GB text chunk would otherwise cost 2 GB.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     return true;
 }
 

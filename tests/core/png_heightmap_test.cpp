@@ -240,6 +240,10 @@ TEST_F(PngHeightmapTest, RefusalsLeaveTheMatrixByteForByte)
     badChecksum[firstImageData(good).at + firstImageData(good).length] ^= 0x01;
     auto notPng = good;
     notPng[3] = 'X';
+    // After the header (8 + 25 bytes), a text chunk that claims nearly 2 GB
+    // and holds a few bytes: skipped, not read into a buffer of that length.
+    auto hugeText = std::vector<std::uint8_t>(good.begin(), good.begin() + 33);
+    hugeText.insert(hugeText.end(), {0x74, 0x00, 0x00, 0x1E, 't', 'E', 'X', 't', 'C', 'o', 'm'});
 
     const Refusal cases[] = {
         {"8-bit grey", testing::pngBytes(eightBit), Outcome::notSixteenBit,
@@ -260,6 +264,8 @@ TEST_F(PngHeightmapTest, RefusalsLeaveTheMatrixByteForByte)
         {"checksum damaged", badChecksum, Outcome::damagedImage, "image is damaged or cut short (libpng: IDAT: CRC error)"},
         {"signature damaged", notPng, Outcome::damagedImage, "image is damaged or cut short (libpng: Not a PNG file)"},
         {"empty file", {}, Outcome::damagedImage, "image is damaged or cut short (libpng: the file is cut short)"},
+        {"chunk longer than the file", hugeText, Outcome::damagedImage,
+         "image is damaged or cut short (libpng: the file is cut short)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
