@@ -65,7 +65,9 @@ OperationResult colourPixelRefusal(const std::uint8_t* row, const PngImageShape&
                                    std::uint32_t line, const ImportFiles& files)
 {
     const std::uint8_t* pixel = row + column * 2 * static_cast<std::size_t>(shape.channels);
-    auto value = [pixel](int channel) { return std::to_string((pixel[2 * channel] << 8) | pixel[2 * channel + 1]); };
+    auto value = [pixel](std::size_t channel) {
+        return std::to_string((pixel[2 * channel] << 8) | pixel[2 * channel + 1]);
+    };
     return failure(Outcome::colourPixel, files.picture,
                    "pixel at column " + std::to_string(column) + ", row " + std::to_string(line) +
                        " is coloured (red " + value(0) + ", green " + value(1) + ", blue " + value(2) +

@@ -18,7 +18,7 @@ constexpr int kCompressionLevel = 1;
 constexpr int kRowFilter = PNG_FILTER_UP;
 
 // libpng hands the encoded bytes here in pieces of its compression buffer.
-constexpr std::size_t kCompressionBufferBytes = 256 * 1024;
+constexpr std::size_t kCompressionBufferBytes = std::size_t{256} << 10;
 
 void writeToOutputFile(png_structp png, png_bytep bytes, png_size_t count)
 {
