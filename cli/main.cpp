@@ -33,6 +33,7 @@ int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
     addMapCommand(app, exitCode);
     addExportCommand(app, exitCode);
     addImportCommand(app, exitCode);
+    addConvertCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

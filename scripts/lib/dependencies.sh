@@ -1,9 +1,10 @@
 # Debian packages the project needs, and the one function that installs the
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
-# Building the core, the command line tool and their tests; libpng encodes
-# and decodes the 16-bit PNG heightmap.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev)
+# Building the core, the command line tool and their tests. libpng encodes
+# and decodes the 16-bit PNG heightmap; libgdal-dev: GDAL 3.6 for
+# `terrafold-cli convert`. Only the command line links either.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
 
 # The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
 # build them; an ordinary build does without.

@@ -1,0 +1,189 @@
+// `convert`: elevation data as users download it (SRTM tiles, GeoTIFFs, ASCII
+// grids, anything GDAL reads, in any coordinate system) into a matrix every
+// other command reads. This file only fills the conversion's options from
+// the command line and reports its result; the work is terrafold_dem's.
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_report.h"
+#include "cli/commands.h"
+#include "cli/progress_bar.h"
+#include "dem/conversion.h"
+#include "dem/matrix_files.h"
+#include "dem/matrix_header_text.h"
+
+namespace terrafold::cli {
+namespace {
+
+// The editable bitmap's width and height are a matrix's sizes with the lowest
+// bit cleared, held in 16 bits.
+constexpr std::int64_t kEditableBitmapLimit = 65534;
+
+struct ConvertArguments {
+    std::vector<std::string> inputs;
+    std::string output;
+    std::vector<double> bounds;
+    std::optional<double> spacingSeconds;
+    std::vector<std::int64_t> size;
+    std::string resampling = "bilinear";
+    bool fillVoids = false;
+    double fillDistance = 100;
+    int missingCode = -9999;
+};
+
+bool usageError(const std::string& subject, const std::string& message)
+{
+    reportError(subject, message);
+    return false;
+}
+
+bool boundsAreUsable(const std::vector<double>& bounds)
+{
+    double west = bounds[0], south = bounds[1], east = bounds[2], north = bounds[3];
+    for (double value : bounds) {
+        if (!std::isfinite(value)) return usageError("--bounds", "every value must be a finite number of degrees");
+    }
+    if (!(west < east)) return usageError("--bounds", "west must be less than east");
+    if (!(south < north)) return usageError("--bounds", "south must be less than north");
+    if (south < -90 || north > 90) return usageError("--bounds", "latitudes lie between -90 and 90");
+    if (east - west > 360) return usageError("--bounds", "spans more than 360 degrees of longitude");
+    return true;
+}
+
+std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& arguments)
+{
+    dem::ConversionOptions options;
+    options.inputs = arguments.inputs;
+    options.matrixPath = arguments.output;
+    if (auto problem = dem::matrixNameProblem(options.matrixPath); !problem.empty()) {
+        usageError(arguments.output, problem);
+        return std::nullopt;
+    }
+    if (!arguments.bounds.empty()) {
+        if (!boundsAreUsable(arguments.bounds)) return std::nullopt;
+        options.grid.bounds = dem::DegreeBox{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2],
+                                             arguments.bounds[3]};
+    }
+    if (arguments.spacingSeconds) {
+        if (!(*arguments.spacingSeconds > 0) || !std::isfinite(*arguments.spacingSeconds)) {
+            usageError("--spacing", "must be a number of arc seconds above 0");
+            return std::nullopt;
+        }
+        options.grid.spacing = *arguments.spacingSeconds / 3600;
+    }
+    if (!arguments.size.empty()) {
+        if (arguments.size[0] < 2 || arguments.size[1] < 2) {
+            usageError("--size", "a matrix needs at least 2 columns and 2 rows");
+            return std::nullopt;
+        }
+        options.grid.size = std::pair{arguments.size[0], arguments.size[1]};
+    }
+    options.resampling = arguments.resampling == "near"      ? dem::Resampling::nearest
+                         : arguments.resampling == "cubic"   ? dem::Resampling::cubic
+                                                             : dem::Resampling::bilinear;
+    options.fillVoids = arguments.fillVoids;
+    if (!(arguments.fillDistance > 0) || !std::isfinite(arguments.fillDistance)) {
+        usageError("--fill-distance", "must be a number of samples above 0");
+        return std::nullopt;
+    }
+    options.fillDistance = arguments.fillDistance;
+    options.missingCode = static_cast<std::int16_t>(arguments.missingCode);
+    return options;
+}
+
+void warn(const std::string& subject, const std::string& message)
+{
+    std::cerr << "terrafold-cli: warning: " << subject << ": " << message << '\n';
+}
+
+void warnAboutLimits(const dem::ConversionOptions& options, const dem::ConversionResult& result)
+{
+    std::string name = options.matrixPath.string();
+    if (result.grid.columns > kEditableBitmapLimit || result.grid.rows > kEditableBitmapLimit) {
+        warn(name, "wider or taller than 65534 samples: the editable bitmap cannot carry it whole");
+    }
+    if (result.heights.heightsEqualToMissingCode > 0) {
+        warn(name, std::to_string(result.heights.heightsEqualToMissingCode) +
+                       " heights equal the missing code " + std::to_string(options.missingCode) +
+                       " and will read as missing; choose another --missing");
+    }
+    if (result.heights.validCount == 0) warn(name, "no sample has a height");
+}
+
+void printSummary(const dem::ConversionOptions& options, const dem::ConversionResult& result)
+{
+    const auto& grid = result.grid;
+    std::cout << "wrote " << options.matrixPath.string() << " and " << result.headerPath.string() << ": "
+              << grid.columns << " columns x " << grid.rows << " rows, "
+              << dem::exactFloatText(static_cast<float>(grid.spacing * 3600)) << " arc seconds apart\n"
+              << "bounds (sample centres): west " << dem::exactFloatText(static_cast<float>(grid.west)) << ", south "
+              << dem::exactFloatText(static_cast<float>(grid.south())) << ", east "
+              << dem::exactFloatText(static_cast<float>(grid.east())) << ", north "
+              << dem::exactFloatText(static_cast<float>(grid.north)) << "\n"
+              << "heights " << result.heights.lowest << " to " << result.heights.highest << "\n";
+    if (options.fillVoids) std::cout << "voids filled: " << result.filledCount << "\n";
+    std::cout << "missing samples (" << options.missingCode << "): " << result.heights.missingCount << "\n";
+}
+
+int runConvert(const ConvertArguments& arguments)
+{
+    auto options = optionsFrom(arguments);
+    if (!options) return kExitUsage;
+    dem::ConversionResult result;
+    {
+        ProgressBar progress{"converting"};
+        result = dem::convertToMatrix(*options, progress.report());
+    }
+    if (!result) {
+        reportError(result.subject, result.reason);
+        return kExitFailure;
+    }
+    warnAboutLimits(*options, result);
+    printSummary(*options, result);
+    return kExitSuccess;
+}
+
+}  // namespace
+
+void addConvertCommand(CLI::App& app, int& exitCode)
+{
+    auto* command = app.add_subcommand(
+        "convert", "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ASCII grid, ...) into the matrix OUT.bin");
+    command->footer(
+        "Reads any raster GDAL reads, in any coordinate system (first band = heights), mosaics several, and writes "
+        "OUT.bin (int16 little-endian, row after row) and its header beside it (alps.bin gives alps.hdr). "
+        "The matrix is in WGS 84 latitude/longitude with the same spacing both ways; row 0 is its northernmost "
+        "row, and the header's bounds are the outer sample centres. Heights are rounded and held to "
+        "-32768..32767; samples without a height get the missing code. Where inputs overlap, the later one wins.");
+    auto arguments = std::make_shared<ConvertArguments>();
+    command->add_option("INPUT", arguments->inputs, "Input rasters (one or more)")->required();
+    command->add_option("-o,--output", arguments->output, "The matrix file to write, a name with \".bin\" in it")
+        ->required();
+    command->add_option("--bounds", arguments->bounds,
+                        "Area as W S E N in degrees: the outer sample centres (default: everything the inputs cover)")
+        ->expected(4);
+    auto* spacing = command->add_option("--spacing", arguments->spacingSeconds,
+                                        "Sample spacing in arc seconds (default: the finest input's)");
+    auto* size = command->add_option("--size", arguments->size,
+                                     "COLUMNS ROWS of the matrix instead of a spacing; the area is covered whole")
+                     ->expected(2);
+    spacing->excludes(size);
+    command->add_option("--resampling", arguments->resampling,
+                        "near, bilinear or cubic (default bilinear); inputs whose samples lie on the matrix's grid "
+                        "are copied without resampling")
+        ->check(CLI::IsMember({"near", "bilinear", "cubic"}));
+    auto* fill = command->add_flag("--fill-voids", arguments->fillVoids,
+                                   "Fill samples without a height from their surroundings (GDAL's fill nodata)");
+    command->add_option("--fill-distance", arguments->fillDistance,
+                        "How far --fill-voids searches for heights, in samples (default 100)")
+        ->needs(fill);
+    command->add_option("--missing", arguments->missingCode, "Code written for samples without a height (default -9999)")
+        ->check(CLI::Range(-32768, 32767));
+    command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
+}
+
+}  // namespace terrafold::cli

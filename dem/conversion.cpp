@@ -1,0 +1,161 @@
+#include "dem/conversion.h"
+
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "dem/gdal_support.h"
+#include "dem/matrix_files.h"
+#include "dem/matrix_header_text.h"
+#include "dem/row_blocks.h"
+#include "dem/source_rasters.h"
+#include "dem/void_filling.h"
+
+namespace terrafold::dem {
+namespace {
+
+ConversionResult failure(ConversionOutcome outcome, std::string subject, std::string reason)
+{
+    ConversionResult result;
+    result.outcome = outcome;
+    result.subject = std::move(subject);
+    result.reason = std::move(reason);
+    return result;
+}
+
+std::string boxText(const DegreeBox& box)
+{
+    return exactFloatText(static_cast<float>(box.west)) + " " + exactFloatText(static_cast<float>(box.south)) + " " +
+           exactFloatText(static_cast<float>(box.east)) + " " + exactFloatText(static_cast<float>(box.north));
+}
+
+std::string sizeText(const MatrixGrid& grid)
+{
+    return std::to_string(grid.columns) + " x " + std::to_string(grid.rows);
+}
+
+std::optional<ConversionResult> openSources(const std::vector<std::string>& inputs, GdalMessageCapture& messages,
+                                            std::vector<SourceRaster>& sources)
+{
+    for (const auto& input : inputs) {
+        auto opened = openSourceRaster(input, messages);
+        if (auto* problem = std::get_if<SourceProblem>(&opened)) {
+            return failure(ConversionOutcome::badInput, input, problem->reason);
+        }
+        sources.push_back(std::move(std::get<SourceRaster>(opened)));
+    }
+    return std::nullopt;
+}
+
+std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
+                                          const ConversionOptions& options)
+{
+    bool anyOverlap = false;
+    for (const auto& source : sources) anyOverlap = anyOverlap || overlaps(source.footprint.edges, gridEdges(grid));
+    std::string matrixName = options.matrixPath.string();
+    if (!anyOverlap) {
+        std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
+        return failure(ConversionOutcome::noOverlap, matrixName, "no input overlaps " + area);
+    }
+    if (grid.sampleCount() > kMaxMatrixSamples) {
+        return failure(ConversionOutcome::tooManySamples, matrixName,
+                       sizeText(grid) + " samples are 2^30 or more, which the load cannot hold; "
+                                        "choose a larger --spacing, a smaller --size or smaller --bounds");
+    }
+    return std::nullopt;
+}
+
+ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
+{
+    return failure(ConversionOutcome::outputFailed, files.failedPath().string(),
+                   verb + ": " + std::strerror(files.errorNumber()));
+}
+
+// Converts the heights row block by row block into the matrix file, read in
+// the mosaic's own precision.
+template <typename Height>
+bool writeSamplesAs(GDALRasterBandH heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
+                    const ProgressSpan& progress, HeightSummary& summary)
+{
+    std::vector<std::int16_t> samples;
+    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, [&](std::int64_t row, std::span<const Height> block) {
+        samples.resize(block.size());
+        convertHeights(block, missingCode, std::span{samples}, summary);
+        // The matrix is little-endian int16, the machine's own order here.
+        matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
+        progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
+                 static_cast<double>(grid.rows));
+        return matrix.errorNumber() == 0;
+    });
+}
+
+bool writeSamples(GDALRasterBandH heights, GDALDataType type, const MatrixGrid& grid, std::int16_t missingCode,
+                  OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
+{
+    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, missingCode, matrix, progress, summary)
+                               : writeSamplesAs<double>(heights, grid, missingCode, matrix, progress, summary);
+}
+
+}  // namespace
+
+ConversionResult convertToMatrix(const ConversionOptions& options, const ConversionProgress& progress)
+{
+    static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
+    if (auto problem = matrixNameProblem(options.matrixPath); !problem.empty()) {
+        return failure(ConversionOutcome::outputFailed, options.matrixPath.string(), problem);
+    }
+    if (options.inputs.empty()) return failure(ConversionOutcome::badInput, "convert", "no input raster given");
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+
+    std::vector<SourceRaster> sources;
+    if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
+    std::vector<SourceFootprint> footprints;
+    for (const auto& source : sources) footprints.push_back(source.footprint);
+    MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
+    if (auto failed = checkGrid(grid, sources, options)) return *failed;
+
+    PendingMatrixFiles files{options.matrixPath};
+    if (!files.create()) return outputFailure(files, "cannot be created");
+
+    auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);
+    if (auto* problem = std::get_if<MosaicProblem>(&mosaicked)) {
+        return failure(ConversionOutcome::badInput, problem->subject, problem->reason);
+    }
+    const Mosaic& mosaic = std::get<Mosaic>(mosaicked);
+
+    ConversionResult result;
+    result.grid = grid;
+    result.headerPath = files.headerPath();
+    GDALRasterBandH heights = mosaic.heights();
+    std::optional<FilledHeights> filled;
+    ProgressSpan writing{&progress, 0, 1};
+    if (options.fillVoids) {
+        std::string fillFailure;
+        VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
+                                   options.matrixPath.parent_path()};
+        filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
+        if (!fillFailure.empty()) return failure(ConversionOutcome::outputFailed, options.matrixPath.string(), fillFailure);
+        heights = filled->heights();
+        writing = {&progress, 0.7, 0.3};
+    }
+
+    messages.clear();
+    if (!writeSamples(heights, mosaic.sampleType, grid, options.missingCode, files.matrix(), writing, result.heights)) {
+        if (files.matrix().errorNumber() != 0) {
+            return failure(ConversionOutcome::outputFailed, options.matrixPath.string(),
+                           std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
+        }
+        return failure(ConversionOutcome::badInput, options.inputs.front(),
+                       "cannot be read: " + messages.lastError("GDAL gave no reason"));
+    }
+    if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
+
+    std::string header =
+        matrixHeaderText(options.matrixPath.filename().string(), grid, result.heights, options.missingCode);
+    if (!files.publish(header)) return outputFailure(files, "cannot be written");
+    return result;
+}
+
+}  // namespace terrafold::dem

@@ -1,0 +1,48 @@
+#include "dem/gdal_support.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+
+#include <cpl_error.h>
+
+namespace terrafold::dem {
+
+void registerGdalDrivers()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+}
+
+GdalMessageCapture::GdalMessageCapture() { CPLPushErrorHandlerEx(&GdalMessageCapture::keep, this); }
+
+GdalMessageCapture::~GdalMessageCapture() { CPLPopErrorHandler(); }
+
+std::string GdalMessageCapture::lastError(const std::string& fallback) const
+{
+    return lastError_.empty() ? fallback : lastError_;
+}
+
+void GdalMessageCapture::clear() { lastError_.clear(); }
+
+void CPL_STDCALL GdalMessageCapture::keep(CPLErr level, CPLErrorNum, const char* message)
+{
+    if (level < CE_Failure || message == nullptr) return;  // warnings and debug text are not failures
+    auto* capture = static_cast<GdalMessageCapture*>(CPLGetErrorHandlerUserData());
+    capture->lastError_ = message;
+    // One line: GDAL's texts sometimes carry a line break.
+    std::replace(capture->lastError_.begin(), capture->lastError_.end(), '\n', ' ');
+}
+
+void ProgressSpan::operator()(double fraction) const
+{
+    if (report != nullptr && *report) (*report)(start + share * std::clamp(fraction, 0.0, 1.0));
+}
+
+int CPL_STDCALL reportGdalProgress(double fraction, const char*, void* progressSpan)
+{
+    (*static_cast<const ProgressSpan*>(progressSpan))(fraction);
+    return TRUE;
+}
+
+}  // namespace terrafold::dem

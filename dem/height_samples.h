@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace terrafold::dem {
+
+// What the matrix's samples came to: the lowest and highest heights written
+// (not the missing code), and how many samples carry the missing code.
+struct HeightSummary {
+    std::int64_t validCount = 0;
+    std::int64_t missingCount = 0;
+    // Heights that happen to equal the missing code: the load cannot tell
+    // them from missing samples.
+    std::int64_t heightsEqualToMissingCode = 0;
+    std::int16_t lowest = 0;
+    std::int16_t highest = 0;
+};
+
+// A height as the matrix stores it: rounded to the nearest integer (halves
+// away from zero) and held to the int16 range.
+std::int16_t matrixSample(double height);
+
+// Converts a row of float or double heights, NaN where there is none, into matrix samples
+// (`missingCode` for NaN) and counts them into `summary`.
+template <typename Height>
+void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
+                    HeightSummary& summary);
+
+}  // namespace terrafold::dem

@@ -1,0 +1,106 @@
+#include "dem/matrix_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace terrafold::dem {
+namespace {
+
+constexpr double kCountCeiling = 2147483648.0;  // 2^31
+// Spacings that differ by less than this (relative) are the same spacing:
+// 3 / 3600 typed by a user and 1 / 1200 from a file's geotransform.
+constexpr double kSameSpacing = 1e-9;
+// A source sample this close to a grid sample (in spacings) is on it.
+constexpr double kSameSample = 1e-6;
+
+std::int64_t intervalCount(double extent, double spacing)
+{
+    double count = std::round(extent / spacing);
+    if (!(count >= 0)) return 0;
+    return static_cast<std::int64_t>(std::min(count, kCountCeiling - 1));
+}
+
+DegreeBox sampleCentresOf(const SourceFootprint& source)
+{
+    double half = source.spacing / 2;
+    return {source.edges.west + half, source.edges.south + half, source.edges.east - half, source.edges.north - half};
+}
+
+DegreeBox unionOfSources(const std::vector<SourceFootprint>& sources)
+{
+    DegreeBox area = sampleCentresOf(sources.front());
+    for (const auto& source : sources) {
+        DegreeBox centres = sampleCentresOf(source);
+        area.west = std::min(area.west, centres.west);
+        area.south = std::min(area.south, centres.south);
+        area.east = std::max(area.east, centres.east);
+        area.north = std::max(area.north, centres.north);
+    }
+    return area;
+}
+
+double finestSpacing(const std::vector<SourceFootprint>& sources)
+{
+    double finest = sources.front().spacing;
+    for (const auto& source : sources) finest = std::min(finest, source.spacing);
+    return finest;
+}
+
+bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
+
+// Moves a coordinate onto the nearest sample of a source's grid.
+double snapped(double coordinate, double sourceCoordinate, double spacing)
+{
+    return sourceCoordinate + std::round((coordinate - sourceCoordinate) / spacing) * spacing;
+}
+
+void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>& sources)
+{
+    for (const auto& source : sources) {
+        if (!source.sampleCentre || !sameSpacing(source.spacing, grid.spacing)) continue;
+        grid.west = snapped(grid.west, source.sampleCentre->first, grid.spacing);
+        grid.north = snapped(grid.north, source.sampleCentre->second, grid.spacing);
+        return;
+    }
+}
+
+bool onSample(double coordinate, double gridCoordinate, double spacing)
+{
+    double steps = (coordinate - gridCoordinate) / spacing;
+    return std::fabs(steps - std::round(steps)) <= kSameSample;
+}
+
+}  // namespace
+
+MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources)
+{
+    DegreeBox area = request.bounds ? *request.bounds : unionOfSources(sources);
+    MatrixGrid grid;
+    grid.west = area.west;
+    grid.north = area.north;
+    if (request.size) {
+        grid.columns = request.size->first;
+        grid.rows = request.size->second;
+        grid.spacing = std::max((area.east - area.west) / static_cast<double>(grid.columns - 1),
+                                (area.north - area.south) / static_cast<double>(grid.rows - 1));
+        return grid;
+    }
+    grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
+    anchorOnSourceSamples(grid, sources);
+    grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
+    grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
+    return grid;
+}
+
+bool liesOnGrid(const MatrixGrid& grid, double sourceSpacing, std::pair<double, double> sourceCentre)
+{
+    return sameSpacing(sourceSpacing, grid.spacing) && onSample(sourceCentre.first, grid.west, grid.spacing) &&
+           onSample(sourceCentre.second, grid.north, grid.spacing);
+}
+
+bool overlaps(const DegreeBox& a, const DegreeBox& b)
+{
+    return a.west < b.east && b.west < a.east && a.south < b.north && b.south < a.north;
+}
+
+}  // namespace terrafold::dem

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dem/height_samples.h"
+#include "dem/matrix_grid.h"
+
+namespace terrafold::dem {
+
+// The matrix's text header: thirteen lines "name = value", so that the value
+// of line k is token 3k, where the load reads it. No value holds whitespace
+// (a name with a blank would move every later value), bounds are written
+// with the digits that read back as exactly the single-precision value the
+// load keeps, and the missing code is written as given.
+std::string matrixHeaderText(std::string_view matrixFileName, const MatrixGrid& grid, const HeightSummary& heights,
+                             int missingCode);
+
+// A float's shortest text that the load's reading (strtod, then single
+// precision) gives back exactly; "C" locale whatever the process's.
+std::string exactFloatText(float value);
+
+}  // namespace terrafold::dem

@@ -1,0 +1,121 @@
+#include "dem/source_rasters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <gdal_alg.h>
+#include <ogr_srs_api.h>
+
+namespace terrafold::dem {
+namespace {
+
+using GeoTransform = std::array<double, 6>;
+
+struct SpatialReferenceCloser {
+    void operator()(OGRSpatialReferenceH reference) const { OSRDestroySpatialReference(reference); }
+};
+using SpatialReference = std::unique_ptr<std::remove_pointer_t<OGRSpatialReferenceH>, SpatialReferenceCloser>;
+
+struct TransformerCloser {
+    void operator()(void* transformer) const { GDALDestroyGenImgProjTransformer(transformer); }
+};
+
+SpatialReference wgs84()
+{
+    SpatialReference reference{OSRNewSpatialReference(nullptr)};
+    OSRImportFromEPSG(reference.get(), 4326);
+    OSRSetAxisMappingStrategy(reference.get(), OAMS_TRADITIONAL_GIS_ORDER);
+    return reference;
+}
+
+std::string missingFileReason(const std::string& name)
+{
+    // GDAL also reads from archives and URLs ("/vsizip/...", "/vsicurl/..."):
+    // only a plain path can be said not to exist.
+    if (name.rfind("/vsi", 0) == 0) return {};
+    std::error_code error;
+    auto status = std::filesystem::status(name, error);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "is a folder, not a raster file";
+    return {};
+}
+
+bool isNorthUpLatitudeLongitude(GDALDatasetH dataset, const GeoTransform& transform)
+{
+    OGRSpatialReferenceH reference = GDALGetSpatialRef(dataset);
+    if (transform[2] != 0 || transform[4] != 0 || transform[1] <= 0 || transform[5] >= 0) return false;
+    if (!OSRIsGeographic(reference)) return false;
+    const char* criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
+                              "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
+    return OSRIsSameEx(reference, wgs84().get(), criteria) != 0;
+}
+
+SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transform)
+{
+    double width = GDALGetRasterXSize(dataset) * transform[1];
+    double height = GDALGetRasterYSize(dataset) * transform[5];
+    SourceFootprint footprint;
+    footprint.edges = {transform[0], transform[3] + height, transform[0] + width, transform[3]};
+    footprint.spacing = std::min(transform[1], -transform[5]);
+    footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
+    return footprint;
+}
+
+// Where the warper would put the input in latitude/longitude, and at what
+// spacing: the same choice gdalwarp makes when given no resolution.
+std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH dataset, GdalMessageCapture& messages)
+{
+    std::string target = std::string{"DST_SRS="} + matrixCoordinateSystem();
+    const char* transformerOptions[] = {target.c_str(), nullptr};
+    std::unique_ptr<void, TransformerCloser> transformer{
+        GDALCreateGenImgProjTransformer2(dataset, nullptr, const_cast<char**>(transformerOptions))};
+    GeoTransform transform{};
+    int pixels = 0;
+    int lines = 0;
+    double extent[4] = {};
+    if (!transformer || GDALSuggestedWarpOutput2(dataset, GDALGenImgProjTransform, transformer.get(), transform.data(),
+                                                 &pixels, &lines, extent, 0) != CE_None) {
+        return SourceProblem{"cannot be placed in latitude and longitude: " +
+                             messages.lastError("its coordinate system cannot be transformed")};
+    }
+    SourceFootprint footprint;
+    footprint.edges = {extent[0], extent[1], extent[2], extent[3]};
+    footprint.spacing = transform[1];
+    return footprint;
+}
+
+}  // namespace
+
+const char* matrixCoordinateSystem() { return "EPSG:4326"; }
+
+std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages)
+{
+    if (auto reason = missingFileReason(name); !reason.empty()) return SourceProblem{reason};
+    messages.clear();
+    DatasetHandle dataset{GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)};
+    if (!dataset) return SourceProblem{"cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
+    if (GDALGetRasterCount(dataset.get()) < 1) return SourceProblem{"holds no raster band"};
+
+    GeoTransform transform{};
+    if (GDALGetGeoTransform(dataset.get(), transform.data()) != CE_None || GDALGetSpatialRef(dataset.get()) == nullptr) {
+        return SourceProblem{"has no georeferencing (no position or no coordinate system); "
+                             "give it one with gdal_translate -a_srs and -a_ullr"};
+    }
+
+    SourceRaster raster;
+    raster.name = name;
+    raster.sampleType = GDALGetRasterDataType(GDALGetRasterBand(dataset.get(), 1));
+    if (isNorthUpLatitudeLongitude(dataset.get(), transform)) {
+        raster.footprint = footprintOnGrid(dataset.get(), transform);
+    } else {
+        auto placed = footprintByWarper(dataset.get(), messages);
+        if (auto* problem = std::get_if<SourceProblem>(&placed)) return *problem;
+        raster.footprint = std::get<SourceFootprint>(placed);
+    }
+    raster.dataset = std::move(dataset);
+    return raster;
+}
+
+}  // namespace terrafold::dem

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "dem/gdal_support.h"
+#include "dem/matrix_grid.h"
+
+namespace terrafold::dem {
+
+// One input, open, with where it lies in degrees.
+struct SourceRaster {
+    std::string name;  // as the user gave it
+    DatasetHandle dataset;
+    SourceFootprint footprint;
+    GDALDataType sampleType = GDT_Unknown;  // of its first band, the heights
+};
+
+// Why an input cannot be used: one line that follows its name.
+struct SourceProblem {
+    std::string reason;
+};
+
+// Opens an input read-only and works out its footprint: directly from its
+// geotransform when it is a north-up latitude/longitude grid on WGS 84 (so
+// that its samples can be copied as they are), otherwise as GDAL's warper
+// would place it in latitude/longitude.
+std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
+
+// The WGS 84 latitude/longitude system the matrix is in, in GDAL's
+// definition text.
+const char* matrixCoordinateSystem();
+
+}  // namespace terrafold::dem

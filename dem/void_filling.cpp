@@ -1,0 +1,130 @@
+#include "dem/void_filling.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <cpl_conv.h>
+#include <gdal_alg.h>
+
+#include "dem/mosaic.h"
+#include "dem/row_blocks.h"
+
+namespace terrafold::dem {
+
+struct VoidFiller {
+    static FilledHeights run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                             const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure);
+};
+
+namespace {
+
+std::filesystem::path temporaryRasterPath(const std::filesystem::path& folder)
+{
+    return folder / (".terrafold-fill-" + std::to_string(getpid()) + ".tif");
+}
+
+DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingRequest& request)
+{
+    GDALDriverH geoTiff = GDALGetDriverByName("GTiff");
+    if (geoTiff == nullptr) return nullptr;
+    const char* creation[] = {"TILED=YES", "BIGTIFF=IF_SAFER", nullptr};
+    DatasetHandle raster{GDALCreate(geoTiff, path.c_str(), static_cast<int>(request.grid.columns),
+                                    static_cast<int>(request.grid.rows), 1, request.sampleType,
+                                    const_cast<char**>(creation))};
+    if (!raster) return nullptr;
+    auto transform = gridGeoTransform(request.grid);
+    GDALSetGeoTransform(raster.get(), transform.data());
+    GDALSetRasterNoDataValue(GDALGetRasterBand(raster.get(), 1), std::numeric_limits<double>::quiet_NaN());
+    return raster;
+}
+
+// Copies the heights block by block, counting the voids on the way.
+template <typename Height>
+bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
+                   std::int64_t& voids)
+{
+    constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
+    const auto& grid = request.grid;
+    return forEachRowBlock<Height>(request.heights, grid.columns, grid.rows,
+                                   [&](std::int64_t row, std::span<const Height> block) {
+        for (Height height : block) voids += std::isnan(height) ? 1 : 0;
+        auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);
+        bool written = GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns), rows,
+                                    const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows, type,
+                                    0, 0) == CE_None;
+        progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
+        return written;
+    });
+}
+
+bool copyHeights(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
+                 std::int64_t& voids)
+{
+    return request.sampleType == GDT_Float32 ? copyHeightsAs<float>(request, target, progress, voids)
+                                             : copyHeightsAs<double>(request, target, progress, voids);
+}
+
+// GDALFillNodata keeps its own work files in GDAL's temporary folder, which
+// is the working directory unless told otherwise: put them beside ours.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::filesystem::path& folder)
+    {
+        CPLSetThreadLocalConfigOption("CPL_TMPDIR", folder.empty() ? "." : folder.c_str());
+    }
+    ~TemporaryFolderSetting() { CPLSetThreadLocalConfigOption("CPL_TMPDIR", nullptr); }
+};
+
+}  // namespace
+
+FilledHeights::FilledHeights(FilledHeights&& other) noexcept
+    : path_(std::exchange(other.path_, {})), dataset_(std::move(other.dataset_)), voidsBefore_(other.voidsBefore_)
+{
+}
+
+FilledHeights::~FilledHeights()
+{
+    if (path_.empty()) return;
+    dataset_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+FilledHeights VoidFiller::run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                              const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
+{
+    FilledHeights filled;
+    filled.path_ = temporaryRasterPath(request.folder);
+    messages.clear();
+    filled.dataset_ = createRaster(filled.path_, request);
+    if (!filled.dataset_) {
+        failure = "cannot create the work file for filling voids: " + messages.lastError("GDAL gave no reason");
+        filled.path_.clear();
+        return filled;
+    }
+    if (!copyHeights(request, filled.heights(), copyProgress, filled.voidsBefore_)) {
+        failure = "cannot copy the heights for filling voids: " + messages.lastError("GDAL gave no reason");
+        filled.dataset_.reset();
+        return filled;
+    }
+    TemporaryFolderSetting workFiles{request.folder};
+    if (filled.voidsBefore_ > 0 &&
+        GDALFillNodata(filled.heights(), nullptr, request.searchDistance, FALSE, 0, nullptr, reportGdalProgress,
+                       const_cast<ProgressSpan*>(&fillProgress)) != CE_None) {
+        failure = "cannot fill the voids: " + messages.lastError("GDAL gave no reason");
+        filled.dataset_.reset();
+    }
+    return filled;
+}
+
+FilledHeights fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                        const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
+{
+    return VoidFiller::run(request, copyProgress, fillProgress, messages, failure);
+}
+
+}  // namespace terrafold::dem

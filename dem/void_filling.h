@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "dem/gdal_support.h"
+#include "dem/matrix_grid.h"
+
+namespace terrafold::dem {
+
+// The heights copied into a temporary GeoTIFF in the output's folder (it
+// needs a raster GDAL can write, and one of any size must not have to fit
+// in memory), with their voids filled there. The file goes with it.
+class FilledHeights {
+public:
+    FilledHeights() = default;
+    ~FilledHeights();
+    FilledHeights(FilledHeights&& other) noexcept;
+    FilledHeights& operator=(FilledHeights&&) = delete;
+
+    GDALRasterBandH heights() const { return GDALGetRasterBand(dataset_.get(), 1); }
+    std::int64_t voidsBefore() const { return voidsBefore_; }
+
+private:
+    friend struct VoidFiller;
+    std::filesystem::path path_;
+    DatasetHandle dataset_;
+    std::int64_t voidsBefore_ = 0;
+};
+
+struct VoidFillingRequest {
+    GDALRasterBandH heights = nullptr;  // the mosaic, NaN where there is no height
+    GDALDataType sampleType = GDT_Float32;
+    MatrixGrid grid;
+    double searchDistance = 100;  // in samples
+    std::filesystem::path folder;  // where the temporary file goes
+};
+
+// Copies the heights and fills every void that has heights within the search
+// distance, by GDALFillNodata's inverse distance weighting. On failure the
+// reason is set and the result holds no dataset.
+FilledHeights fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                        const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure);
+
+}  // namespace terrafold::dem

@@ -1,0 +1,388 @@
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <ogr_srs_api.h>
+
+#include "tests/cli/cli_test_support.h"
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold {
+namespace {
+
+using testing::degreeTile;
+using testing::TestRaster;
+using testing::runCli;
+using testing::TempFolder;
+using testing::writeRaster;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kMapBitmapSize = 1049654;
+
+// A number from `info --json`'s one line.
+double jsonNumber(const std::string& json, const std::string& key)
+{
+    auto at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) throw std::runtime_error("no " + key + " in " + json);
+    return std::stod(json.substr(at + key.size() + 4));
+}
+
+struct ExpectedMatrix {
+    int columns = 0;
+    int rows = 0;
+    double west = 0, south = 0, east = 0, north = 0;
+};
+
+// What every converted matrix must allow: `info` loads it "ok" with the sizes
+// and bounds the conversion meant, and `map` turns it into map files.
+void expectLoadsAndMaps(const std::filesystem::path& folder, const std::string& matrix, const ExpectedMatrix& expected)
+{
+    auto info = runCli({"info", "--json", matrix}, folder);
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("\"load\": \"ok\""), std::string::npos) << info.out;
+    EXPECT_EQ(jsonNumber(info.out, "columns"), expected.columns);
+    EXPECT_EQ(jsonNumber(info.out, "rows"), expected.rows);
+    EXPECT_EQ(static_cast<float>(jsonNumber(info.out, "west")), static_cast<float>(expected.west));
+    EXPECT_EQ(static_cast<float>(jsonNumber(info.out, "south")), static_cast<float>(expected.south));
+    EXPECT_EQ(static_cast<float>(jsonNumber(info.out, "east")), static_cast<float>(expected.east));
+    EXPECT_EQ(static_cast<float>(jsonNumber(info.out, "north")), static_cast<float>(expected.north));
+
+    std::filesystem::create_directory(folder / "maps");
+    auto map = runCli({"map", matrix, "-o", "maps"}, folder);
+    ASSERT_EQ(map.exitCode, 0) << map.err;
+    EXPECT_EQ(std::filesystem::file_size(folder / "maps" / "map.bmp"), kMapBitmapSize);
+    EXPECT_TRUE(std::filesystem::exists(folder / "maps" / "scenery.cfg"));
+}
+
+std::set<std::string> folderContents(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+std::vector<std::int16_t> samplesOf(const std::filesystem::path& matrix) { return testing::readSamples(matrix); }
+
+std::int16_t sampleAt(const std::vector<std::int16_t>& samples, int columns, int column, int row)
+{
+    return samples.at(static_cast<std::size_t>(row) * columns + column);
+}
+
+TEST(CliConvertTest, SrtmTileAloneKeepsItsBoundsAndEverySample)
+{
+    TempFolder folder;
+    auto height = [](int column, int row) -> double {
+        if (column == 600 && row == 411) return -32768;  // a void
+        return (column * 7 + row * 13) % 4000 - 150;
+    };
+    writeRaster(folder / "N45E006.hgt", testing::srtmTile(6, 45, height));
+
+    auto run = runCli({"convert", "N45E006.hgt", "-o", "n45e006.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    auto samples = samplesOf(folder / "n45e006.bin");
+    ASSERT_EQ(samples.size(), 1201u * 1201u);
+    int differing = 0;
+    for (int row = 0; row < 1201; ++row) {
+        for (int column = 0; column < 1201; ++column) {
+            double expected = height(column, row) == -32768 ? -9999 : height(column, row);
+            differing += sampleAt(samples, 1201, column, row) != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(run.out.find("missing samples (-9999): 1\n"), std::string::npos) << run.out;
+    expectLoadsAndMaps(folder.path(), "n45e006.bin", {1201, 1201, 6, 45, 7, 46});
+}
+
+// Heights of a Float32 GeoTIFF and the samples they must become.
+struct HeightCase {
+    double height;
+    std::int16_t sample;
+};
+
+TEST(CliConvertTest, Float32HeightsAreRoundedClampedAndVoidsGetTheMissingCode)
+{
+    constexpr double kNoData = -500;
+    const std::vector<HeightCase> cases = {
+        {12.4, 12},       {12.5, 13},         {-12.5, -13},      {-12.6, -13},
+        {0.49, 0},        {40000, 32767},     {-40000, -32768},  {32767.4, 32767},
+        {kNoData, -9999}, {kNaN, -9999},      {8848.86, 8849},   {-0.4, 0},
+        {255.5, 256},     {1e30, 32767},      {-1e30, -32768},   {431, 431},
+    };
+    TempFolder folder;
+    TestRaster raster = degreeTile(6, 46, 4, [&](int column, int row) { return cases.at(row * 4 + column).height; });
+    raster.type = GDT_Float32;
+    raster.noData = kNoData;
+    writeRaster(folder / "heights.tif", raster);
+
+    auto run = runCli({"convert", "heights.tif", "-o", "heights.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto samples = samplesOf(folder / "heights.bin");
+    ASSERT_EQ(samples.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(samples[i], cases[i].sample) << "height " << cases[i].height;
+    }
+    auto header = testing::readFileBytes(folder / "heights.hdr");
+    std::string headerText{header.begin(), header.end()};
+    EXPECT_NE(headerText.find("min = -32768\nmax = 32767\nmissing = -9999\n"), std::string::npos) << headerText;
+    expectLoadsAndMaps(folder.path(), "heights.bin", {4, 4, 6, 45, 7, 46});
+}
+
+TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
+{
+    // An 11 x 11 plain of height 100 with a 5 x 5 hole of nodata and NaN.
+    TempFolder folder;
+    TestRaster raster = degreeTile(6, 46, 11, [](int column, int row) {
+        bool inHole = column >= 3 && column <= 7 && row >= 3 && row <= 7;
+        return !inHole ? 100.0 : (column + row) % 2 == 0 ? -1.0 : kNaN;
+    });
+    raster.type = GDT_Float32;
+    raster.noData = -1;
+    writeRaster(folder / "holes.tif", raster);
+
+    auto filled = runCli({"convert", "holes.tif", "-o", "filled.bin", "--fill-voids"}, folder.path());
+    ASSERT_EQ(filled.exitCode, 0) << filled.err;
+    EXPECT_NE(filled.out.find("voids filled: 25\nmissing samples (-9999): 0\n"), std::string::npos) << filled.out;
+    for (auto sample : samplesOf(folder / "filled.bin")) EXPECT_EQ(sample, 100);
+
+    auto near = runCli({"convert", "holes.tif", "-o", "near.bin", "--fill-voids", "--fill-distance", "1"},
+                       folder.path());
+    ASSERT_EQ(near.exitCode, 0) << near.err;
+    auto samples = samplesOf(folder / "near.bin");
+    EXPECT_EQ(sampleAt(samples, 11, 5, 5), -9999) << "the hole's centre is 3 samples from any height";
+    EXPECT_EQ(sampleAt(samples, 11, 3, 3), 100);
+    EXPECT_EQ(folderContents(folder.path()),
+              (std::set<std::string>{"holes.tif", "filled.bin", "filled.hdr", "near.bin", "near.hdr"}))
+        << "the work file of the filling is gone";
+    expectLoadsAndMaps(folder.path(), "near.bin", {11, 11, 6, 45, 7, 46});
+}
+
+// Plane heights over UTM zone 32 north, so that any sample's expected height
+// is known wherever the warper puts it. They rise to the east and fall to the
+// north, so that a sample put half a spacing off in both directions (pixel
+// edges taken for centres) is off by several units.
+double planeHeight(double easting, double northing) { return (easting - 300000) / 10 - (northing - 4990000) / 20; }
+
+TEST(CliConvertTest, ProjectedGeoTiffIsReprojectedToDegrees)
+{
+    TempFolder folder;
+    TestRaster raster;
+    raster.columns = 40;
+    raster.rows = 30;
+    raster.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
+    raster.coordinateSystem = "EPSG:32632";
+    raster.type = GDT_Float32;
+    raster.height = [](int column, int row) { return planeHeight(300050 + column * 100.0, 4999950 - row * 100.0); };
+    writeRaster(folder / "utm.tif", raster);
+
+    auto run = runCli({"convert", "utm.tif", "-o", "utm.bin"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto info = runCli({"info", "--json", "utm.bin"}, folder.path());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    double west = jsonNumber(info.out, "west"), north = jsonNumber(info.out, "north");
+    double east = jsonNumber(info.out, "east"), south = jsonNumber(info.out, "south");
+    int columns = static_cast<int>(jsonNumber(info.out, "columns"));
+    int rows = static_cast<int>(jsonNumber(info.out, "rows"));
+    // The UTM rectangle 300000..304000 E, 4997000..5000000 N reaches
+    // 6.4569..6.5089 degrees east and 45.0982..45.1263 north (its corners as
+    // gdaltransform gives them); the outer sample centres lie within about a
+    // spacing (0.0012 degrees) inside.
+    EXPECT_NEAR(west, 6.4569, 0.0015);
+    EXPECT_NEAR(east, 6.5089, 0.0015);
+    EXPECT_NEAR(south, 45.0982, 0.0015);
+    EXPECT_NEAR(north, 45.1263, 0.0015);
+    double spacing = (north - south) / (rows - 1);
+    EXPECT_NEAR((east - west) / (columns - 1), spacing, spacing * 1e-3) << "the same spacing both ways";
+
+    OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);
+    OGRSpatialReferenceH utm = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(degrees, "EPSG:4326");
+    OSRSetFromUserInput(utm, "EPSG:32632");
+    OSRSetAxisMappingStrategy(degrees, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(utm, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(degrees, utm);
+    auto samples = samplesOf(folder / "utm.bin");
+    for (auto [column, row] : {std::pair{rows / 2, rows / 2}, {5, 5}, {columns - 6, rows - 6}, {columns / 3, 7}}) {
+        double x = west + column * spacing, y = north - row * spacing;
+        ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
+        EXPECT_NEAR(sampleAt(samples, columns, column, row), planeHeight(x, y), 1.5) << column << ", " << row;
+    }
+    OCTDestroyCoordinateTransformation(toUtm);
+    OSRDestroySpatialReference(utm);
+    OSRDestroySpatialReference(degrees);
+    expectLoadsAndMaps(folder.path(), "utm.bin", {columns, rows, west, south, east, north});
+}
+
+TEST(CliConvertTest, AdjacentTilesMosaicIntoOneMatrixWithTheSeamOfBoth)
+{
+    // Two one-degree tiles of 21 x 21 samples sharing the column at 7 degrees
+    // east, as SRTM neighbours do; heights carry on across the seam.
+    TempFolder folder;
+    writeRaster(folder / "west.tif", degreeTile(6, 46, 21, [](int column, int row) { return column * 10 + row; }));
+    writeRaster(folder / "east.tif",
+                degreeTile(7, 46, 21, [](int column, int row) { return (column + 20) * 10 + row; }));
+
+    auto run = runCli({"convert", "west.tif", "east.tif", "-o", "both.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto samples = samplesOf(folder / "both.bin");
+    ASSERT_EQ(samples.size(), 41u * 21u);
+    for (int row = 0; row < 21; ++row) {
+        for (int column = 0; column < 41; ++column) {
+            ASSERT_EQ(sampleAt(samples, 41, column, row), column * 10 + row) << column << ", " << row;
+        }
+    }
+    expectLoadsAndMaps(folder.path(), "both.bin", {41, 21, 6, 45, 8, 46});
+}
+
+TEST(CliConvertTest, EsriAsciiGridIsCopiedSampleForSample)
+{
+    TempFolder folder;
+    TestRaster raster = degreeTile(-3, 41, 11, [](int column, int row) { return 1000 - column * 3 + row * 5; });
+    raster.driver = "AAIGrid";
+    writeRaster(folder / "grid.asc", raster);
+    ASSERT_TRUE(std::filesystem::exists(folder / "grid.prj"));
+
+    auto run = runCli({"convert", "grid.asc", "-o", "grid.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto samples = samplesOf(folder / "grid.bin");
+    ASSERT_EQ(samples.size(), 121u);
+    for (int row = 0; row < 11; ++row) {
+        for (int column = 0; column < 11; ++column) {
+            EXPECT_EQ(sampleAt(samples, 11, column, row), 1000 - column * 3 + row * 5);
+        }
+    }
+    expectLoadsAndMaps(folder.path(), "grid.bin", {11, 11, -3, 40, -2, 41});
+}
+
+TEST(CliConvertTest, BoundsCropToTheSamplesWithin)
+{
+    TempFolder folder;
+    auto height = [](int column, int row) { return column * 100 + row; };
+    writeRaster(folder / "tile.tif", degreeTile(6, 46, 21, height));
+
+    auto run = runCli({"convert", "tile.tif", "-o", "crop.bin", "--bounds", "6.25", "45.5", "6.5", "45.75"},
+                      folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto samples = samplesOf(folder / "crop.bin");
+    ASSERT_EQ(samples.size(), 36u);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(sampleAt(samples, 6, column, row), height(column + 5, row + 5));
+        }
+    }
+    expectLoadsAndMaps(folder.path(), "crop.bin", {6, 6, 6.25, 45.5, 6.5, 45.75});
+}
+
+TEST(CliConvertTest, HeaderNamesTheMatrixWithoutItsBlanks)
+{
+    TempFolder folder;
+    writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+
+    auto run = runCli({"convert", "tile.tif", "-o", "my alps.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto header = testing::readFileBytes(folder / "my alps.hdr");
+    EXPECT_EQ(std::string(header.begin(), header.end()).substr(0, 18), "file = myalps.bin\n");
+    expectLoadsAndMaps(folder.path(), "my alps.bin", {5, 5, 6, 45, 7, 46});
+}
+
+// A refused conversion: what it prints and that it leaves the folder as it
+// was, an earlier matrix included.
+struct Refusal {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string errorStart;  // the start of stderr's first line
+};
+
+TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
+{
+    std::string longName = std::string(124, 'a') + ".bin";
+    const std::vector<Refusal> refusals = {
+        {"no georeferencing", {"plain.tif", "-o", "out.bin"}, 1,
+         "terrafold-cli: plain.tif: has no georeferencing"},
+        {"not a raster", {"notes.txt", "-o", "out.bin"}, 1, "terrafold-cli: notes.txt: cannot be read as a raster"},
+        {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file"},
+        {"one bad input among good ones", {"tile.tif", "absent.tif", "-o", "out.bin"}, 1,
+         "terrafold-cli: absent.tif: no such file"},
+        {"no overlap", {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"}, 1,
+         "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21"},
+        {"2^30 samples", {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"}, 1,
+         "terrafold-cli: out.bin: 129601 x 57601 samples are 2^30 or more"},
+        {"just 2^30 samples", {"tile.tif", "-o", "out.bin", "--size", "32768", "32768"}, 1,
+         "terrafold-cli: out.bin: 32768 x 32768 samples are 2^30 or more"},
+        {"a folder in the matrix's place", {"tile.tif", "-o", "taken.bin"}, 1,
+         "terrafold-cli: taken.bin: cannot be created: Is a directory"},
+        {"a folder in the header's place", {"tile.tif", "-o", "held.bin"}, 1,
+         "terrafold-cli: held.hdr: cannot be created: Is a directory"},
+        {"OUT without .bin", {"tile.tif", "-o", "out.dat"}, 2,
+         "terrafold-cli: out.dat: has no \".bin\" in its name"},
+        {"OUT too long", {"tile.tif", "-o", longName}, 2, "terrafold-cli: " + longName + ": the file name is longer"},
+        {"spacing and size", {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"}, 2, ""},
+        {"west beyond east", {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"}, 2,
+         "terrafold-cli: --bounds: west must be less than east"},
+        {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
+        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2, "terrafold-cli: --size:"},
+        {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
+        {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
+        {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
+        {"no output", {"tile.tif"}, 2, ""},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        TempFolder folder;
+        writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+        TestRaster plain = degreeTile(6, 46, 5, [](int, int) { return 7; });
+        plain.geoTransform.reset();
+        plain.coordinateSystem.clear();
+        writeRaster(folder / "plain.tif", plain);
+        testing::writeTextFile(folder / "notes.txt", "not a raster\n");
+        testing::writeTextFile(folder / "out.bin", "earlier matrix");
+        testing::writeTextFile(folder / "out.hdr", "earlier header");
+        std::filesystem::create_directory(folder / "taken.bin");
+        std::filesystem::create_directory(folder / "held.hdr");
+        auto before = folderContents(folder.path());
+
+        std::vector<std::string> arguments{"convert"};
+        arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
+        auto run = runCli(arguments, folder.path());
+
+        EXPECT_EQ(run.exitCode, refusal.exitCode) << run.err;
+        EXPECT_EQ(run.err.rfind(refusal.errorStart, 0), 0u) << run.err;
+        if (refusal.exitCode == 1 || !refusal.errorStart.empty()) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folderContents(folder.path()), before);
+        auto earlier = testing::readFileBytes(folder / "out.bin");
+        EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier matrix");
+    }
+}
+
+TEST(CliConvertTest, WarnsWhenTheEditableBitmapCannotCarryTheMatrixWhole)
+{
+    TempFolder folder;
+    writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+
+    auto run = runCli({"convert", "tile.tif", "-o", "wide.bin", "--size", "70000", "2"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "terrafold-cli: warning: wide.bin: wider or taller than 65534 samples: "
+                       "the editable bitmap cannot carry it whole\n");
+    EXPECT_EQ(std::filesystem::file_size(folder / "wide.bin"), 70000u * 2 * 2);
+}
+
+}  // namespace
+}  // namespace terrafold

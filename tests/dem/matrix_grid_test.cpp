@@ -1,0 +1,78 @@
+#include "dem/matrix_grid.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace terrafold::dem {
+namespace {
+
+constexpr double kSrtmSpacing = 1.0 / 1200;
+
+// A 3-second SRTM tile's footprint: samples from (west, north) to
+// (west + 1, north - 1), pixel edges half a sample beyond.
+SourceFootprint srtmTile(double west, double north)
+{
+    double half = kSrtmSpacing / 2;
+    return {{west - half, north - 1 - half, west + 1 + half, north + half}, kSrtmSpacing, std::pair{west, north}};
+}
+
+struct GridCase {
+    const char* what;
+    GridRequest request;
+    std::vector<SourceFootprint> sources;
+    MatrixGrid expected;
+};
+
+TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
+{
+    const std::vector<GridCase> cases = {
+        {"one tile as it is", {}, {srtmTile(6, 46)}, {6, 46, kSrtmSpacing, 1201, 1201}},
+        {"its own spacing typed in seconds", {std::nullopt, 3.0 / 3600, std::nullopt}, {srtmTile(6, 46)},
+         {6, 46, kSrtmSpacing, 1201, 1201}},
+        {"twice its spacing", {std::nullopt, 6.0 / 3600, std::nullopt}, {srtmTile(6, 46)},
+         {6, 46, 6.0 / 3600, 601, 601}},
+        {"bounds on its samples", {DegreeBox{6.25, 45.5, 6.5, 45.75}, std::nullopt, std::nullopt}, {srtmTile(6, 46)},
+         {6.25, 45.75, kSrtmSpacing, 301, 301}},
+        {"bounds between its samples move onto the nearest",
+         {DegreeBox{6.2504, 45.5, 6.5, 45.7496}, std::nullopt, std::nullopt},
+         {srtmTile(6, 46)},
+         {6.25, 45.75, kSrtmSpacing, 301, 301}},
+        {"a size covers the area whole, the wider way deciding",
+         {DegreeBox{6, 45, 7, 46}, std::nullopt, std::pair<std::int64_t, std::int64_t>{101, 51}},
+         {srtmTile(6, 46)},
+         {6, 46, 0.02, 101, 51}},
+        {"two tiles side by side", {}, {srtmTile(6, 46), srtmTile(7, 46)}, {6, 46, kSrtmSpacing, 2401, 1201}},
+        {"a coarse and a fine input: the finer spacing",
+         {},
+         {srtmTile(6, 46), {{5.95, 44.95, 7.05, 46.05}, 0.1, std::pair{6.0, 46.0}}},
+         {6, 46, kSrtmSpacing, 1201, 1201}},
+        {"counts beyond any use stop at 2^31",
+         {DegreeBox{-180, -90, 180, 90}, 1e-9, std::nullopt},
+         {srtmTile(6, 46)},
+         {-180, 90, 1e-9, 2147483648, 2147483648}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatrixGrid grid = chooseMatrixGrid(c.request, c.sources);
+        EXPECT_NEAR(grid.west, c.expected.west, 1e-9);
+        EXPECT_NEAR(grid.north, c.expected.north, 1e-9);
+        EXPECT_NEAR(grid.spacing, c.expected.spacing, 1e-15);
+        EXPECT_EQ(grid.columns, c.expected.columns);
+        EXPECT_EQ(grid.rows, c.expected.rows);
+    }
+}
+
+TEST(MatrixGridTest, InputSamplesLieOnTheGridOnlyAtItsSpacingAndOnItsSamples)
+{
+    MatrixGrid grid{6.25, 45.75, kSrtmSpacing, 301, 301};
+    EXPECT_TRUE(liesOnGrid(grid, kSrtmSpacing, {6, 46}));
+    EXPECT_TRUE(liesOnGrid(grid, 3.0 / 3600, {5.999583333333334 + kSrtmSpacing / 2, 46.000416666666666 - kSrtmSpacing / 2}));
+    EXPECT_FALSE(liesOnGrid(grid, kSrtmSpacing, {6 + kSrtmSpacing / 2, 46})) << "half a sample off";
+    EXPECT_FALSE(liesOnGrid(grid, kSrtmSpacing * 2, {6, 46})) << "another spacing";
+}
+
+}  // namespace
+}  // namespace terrafold::dem

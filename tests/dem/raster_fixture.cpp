@@ -1,0 +1,67 @@
+#include "tests/dem/raster_fixture.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include <ogr_srs_api.h>
+
+namespace terrafold::testing {
+namespace {
+
+struct Closer {
+    void operator()(GDALDatasetH dataset) const { GDALClose(dataset); }
+};
+using Dataset = std::unique_ptr<std::remove_pointer_t<GDALDatasetH>, Closer>;
+
+void setCoordinateSystem(GDALDatasetH dataset, const std::string& definition)
+{
+    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(reference, definition.c_str());
+    GDALSetSpatialRef(dataset, reference);
+    OSRDestroySpatialReference(reference);
+}
+
+}  // namespace
+
+void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
+{
+    GDALAllRegister();
+    Dataset memory{GDALCreate(GDALGetDriverByName("MEM"), "", raster.columns, raster.rows, 1, raster.type, nullptr)};
+    GDALRasterBandH band = GDALGetRasterBand(memory.get(), 1);
+    std::vector<double> heights;
+    for (int row = 0; row < raster.rows; ++row) {
+        for (int column = 0; column < raster.columns; ++column) heights.push_back(raster.height(column, row));
+    }
+    if (GDALRasterIO(band, GF_Write, 0, 0, raster.columns, raster.rows, heights.data(), raster.columns, raster.rows,
+                     GDT_Float64, 0, 0) != CE_None) {
+        throw std::runtime_error("cannot fill the test raster");
+    }
+    if (raster.noData) GDALSetRasterNoDataValue(band, *raster.noData);
+    if (raster.geoTransform) GDALSetGeoTransform(memory.get(), const_cast<double*>(raster.geoTransform->data()));
+    if (!raster.coordinateSystem.empty()) setCoordinateSystem(memory.get(), raster.coordinateSystem);
+
+    Dataset written{GDALCreateCopy(GDALGetDriverByName(raster.driver.c_str()), path.c_str(), memory.get(), FALSE,
+                                   nullptr, nullptr, nullptr)};
+    if (!written) throw std::runtime_error("cannot write the test raster " + path.string());
+}
+
+TestRaster degreeTile(double west, double north, int samples, std::function<double(int, int)> height)
+{
+    double spacing = 1.0 / (samples - 1);
+    TestRaster raster;
+    raster.columns = samples;
+    raster.rows = samples;
+    raster.geoTransform = std::array<double, 6>{west - spacing / 2, spacing, 0, north + spacing / 2, 0, -spacing};
+    raster.height = std::move(height);
+    return raster;
+}
+
+TestRaster srtmTile(int west, int south, std::function<double(int, int)> height)
+{
+    TestRaster raster = degreeTile(west, south + 1, 1201, std::move(height));
+    raster.driver = "SRTMHGT";
+    raster.noData = -32768;
+    return raster;
+}
+
+}  // namespace terrafold::testing
