@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +48,34 @@ TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
     EXPECT_FALSE(out.commit());
     EXPECT_EQ(out.errorNumber(), ENOSPC);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.bin")));
+}
+
+// The output is written front to back, never at positions, so that a pipe
+// (terrafold-cli grid m.bin /dev/stdout | ...) takes it whole.
+TEST(OutputFileTest, WritesIntoAPipe)
+{
+    TempFolder folder;
+    const auto pipe = folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<char> block(3 << 20);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+    std::vector<char> received;
+    std::thread reader([&] {
+        std::ifstream in(pipe, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+
+    OutputFile out;
+    bool created = out.create(pipe);
+    out.write(block.data(), block.size());
+    bool committed = out.commit();
+    if (!created) std::ofstream unblocksTheReader(pipe);
+    reader.join();
+
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(out.errorNumber(), 0);
+    EXPECT_EQ(received, block);
 }
 
 TEST(OutputFileTest, AbandonedFileIsRemoved)
