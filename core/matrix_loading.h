@@ -27,11 +27,12 @@ OperationResult loadMatrix(Workspace& workspace, const std::filesystem::path& fo
 OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder = {});
 
 // Whether the load can hold rows x columns samples: their byte count must fit
-// a signed 32-bit integer. Zero or negative sizes hold nothing and fit.
+// a signed 32-bit integer. A size of zero, or sizes of opposite signs, hold
+// nothing and fit; two negative sizes count by their product.
 bool sampleCountFits(std::int32_t rows, std::int32_t columns);
 
-// A sample is invalid when it equals missingValue (as 32-bit integers) or
-// lies outside -8999..8999; each invalid sample becomes 0.
+// Replaces every invalid sample by 0. A sample is invalid when it equals
+// missingValue (as 32-bit integers) or lies outside -8999..8999.
 void replaceInvalidSamples(std::span<std::int16_t> samples, std::int32_t missingValue);
 
 // Height units per palette step: the span from min(heightMin, 0) to

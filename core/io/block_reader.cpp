@@ -11,7 +11,7 @@ constexpr std::size_t kWindowSize = BlockReader::kViewLimit;
 bool BlockReader::open(const std::filesystem::path& path)
 {
     if (!file_.open(path, PosixFile::Access::read)) return false;
-    if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize);
+    if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize, LargeBlockContent::leftOver);
     windowLength_ = 0;
     return true;
 }

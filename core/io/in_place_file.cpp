@@ -21,7 +21,7 @@ bool InPlaceFile::open(const std::filesystem::path& path)
         file_.close();
         return false;
     }
-    if (!gathered_) gathered_ = obtainLargeBlock<std::uint8_t>(kGatherSize);
+    if (!gathered_) gathered_ = obtainLargeBlock<std::uint8_t>(kGatherSize, LargeBlockContent::leftOver);
     gatheredCount_ = 0;
     return true;
 }

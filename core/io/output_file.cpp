@@ -16,7 +16,7 @@ bool OutputFile::create(const std::filesystem::path& path)
     abandon();
     if (!file_.open(path, PosixFile::Access::create)) return false;
     path_ = path;
-    buffer_ = obtainLargeBlock<std::uint8_t>(kBufferSize);
+    buffer_ = obtainLargeBlock<std::uint8_t>(kBufferSize, LargeBlockContent::leftOver);
     bufferedCount_ = 0;
     return true;
 }
