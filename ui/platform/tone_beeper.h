@@ -29,6 +29,9 @@ public:
 
     void beep() override;
 
+    // Whether the tone has an audio output to go to.
+    bool hasAudioOutput() const { return sink_ != nullptr; }
+
 private:
     bool startStream();
     void giveUpAudio();
