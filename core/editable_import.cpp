@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/formats/editable_bitmap.h"
+#include "core/import_refusals.h"
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
@@ -14,6 +15,7 @@ namespace terrafold {
 namespace {
 
 constexpr std::int32_t kMostBridgedSamples = 8;
+constexpr char kPictureNoun[] = "bitmap";
 
 // What the import takes from the two headers. Only the pixel offset, the
 // size and the pixel format count; the signature, the sizes and the header
@@ -43,12 +45,6 @@ BitmapLayout readBitmapLayout(BlockReader& bitmap)
     return layout;
 }
 
-// The two files as the caller named them, for the failure's message.
-struct ImportFiles {
-    std::string bitmap;
-    std::string matrix;
-};
-
 std::string sizeText(std::int32_t width, std::int32_t height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -68,23 +64,13 @@ std::string noPixelsText(const BitmapLayout& layout)
 OperationResult checkShape(const BitmapLayout& layout, std::int32_t columns, std::int32_t rows,
                            const ImportFiles& files)
 {
-    if (layout.width <= 0 || layout.height <= 0) return failure(Outcome::noPixels, files.bitmap, noPixelsText(layout));
+    if (layout.width <= 0 || layout.height <= 0) return failure(Outcome::noPixels, files.picture, noPixelsText(layout));
     if (layout.bitCount != 24 || layout.compression != 0) {
-        return failure(Outcome::notTrueColour, files.bitmap,
+        return failure(Outcome::notTrueColour, files.picture,
                        "bitmap has " + std::to_string(layout.bitCount) + " bits per pixel and compression " +
                            std::to_string(layout.compression) + "; only 24-bit uncompressed pixels convert");
     }
-    if (layout.width > columns) {
-        return failure(Outcome::tooWide, files.bitmap,
-                       "bitmap is " + std::to_string(layout.width) + " pixels wide, the matrix has " +
-                           std::to_string(columns) + " columns");
-    }
-    if (layout.height > rows) {
-        return failure(Outcome::tooTall, files.bitmap,
-                       "bitmap is " + std::to_string(layout.height) + " pixels high, the matrix has " +
-                           std::to_string(rows) + " rows");
-    }
-    return {Outcome::ok, files.matrix, 0, {}};
+    return checkPictureFitsMatrix(kPictureNoun, layout.width, layout.height, columns, rows, files);
 }
 
 // The lengths both files need for the pixels to go from one to the other.
@@ -95,22 +81,16 @@ OperationResult checkLengths(const BitmapLayout& layout, std::int32_t columns, s
     auto height = static_cast<std::uint64_t>(layout.height);
     if (layout.pixelOffset + layout.rowBytes * height > kLargestBitmapFile) {
         return failure(
-            Outcome::tooLarge, files.bitmap,
+            Outcome::tooLarge, files.picture,
             "a " + sizeText(layout.width, layout.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
     std::uint64_t bitmapNeeded = layout.pixelOffset + (height - 1) * layout.rowBytes + 3 * width;
     if (bitmapBytes < bitmapNeeded) {
-        return failure(Outcome::bitmapTooShort, files.bitmap,
+        return failure(Outcome::bitmapTooShort, files.picture,
                        "bitmap ends before its last pixel: " + std::to_string(bitmapBytes) + " bytes, " +
                            std::to_string(bitmapNeeded) + " needed");
     }
-    std::uint64_t matrixNeeded = matrixRowPosition(layout.height - 1, columns) + 2 * width;
-    if (matrixBytes < matrixNeeded) {
-        return failure(Outcome::matrixTooShort, files.matrix,
-                       "matrix file is " + std::to_string(matrixBytes) + " bytes, the bitmap's pixels need " +
-                           std::to_string(matrixNeeded));
-    }
-    return {Outcome::ok, files.matrix, 0, {}};
+    return checkMatrixHoldsPicture(kPictureNoun, layout.width, layout.height, columns, matrixBytes, files);
 }
 
 // False when the bitmap no longer holds the row (it shrank since the check).
@@ -144,8 +124,8 @@ OperationResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const Bi
         std::uint64_t bitmapPosition = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
         bool whole = convertRow(bitmap, matrix, bitmapPosition, matrixRowPosition(row, columns),
                                 static_cast<std::size_t>(layout.width));
-        if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.bitmap, bitmap.errorNumber());
-        if (!whole) return failure(Outcome::bitmapTooShort, files.bitmap, "bitmap ended before its last pixel");
+        if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.picture, bitmap.errorNumber());
+        if (!whole) return failure(Outcome::bitmapTooShort, files.picture, "bitmap ended before its last pixel");
         if (matrix.errorNumber() != 0) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
         if (progress) progress(static_cast<double>(row + 1) / layout.height);
     }
@@ -170,14 +150,14 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
 {
     const ImportFiles files{bitmapPath.string(), matrixPath.string()};
     BlockReader bitmap;
-    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.bitmap, bitmap.errorNumber());
+    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();
 
     BitmapLayout layout = readBitmapLayout(bitmap);
     std::uint64_t bitmapBytes = bitmap.size();
-    if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.bitmap, bitmap.errorNumber());
+    if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.picture, bitmap.errorNumber());
     OperationResult shape = checkShape(layout, columns, rows, files);
     if (!shape) return shape;
     OperationResult lengths = checkLengths(layout, columns, bitmapBytes, matrix.size(), files);

@@ -24,7 +24,7 @@ enum class Outcome {
     readError,
     writeError,
     // Exporting and importing the editable bitmap.
-    noBitmap,        // the import: the bitmap cannot be opened; the export: it cannot be created
+    noBitmap,        // the import: the bitmap (or the PNG) cannot be opened; the export: it cannot be created
     negativeSize,    // the export: rows or columns below 0
     tooLarge,        // the picture's file would not fit the format's 32-bit sizes
     noPixels,        // the import: the bitmap's width or height is 0 or less
@@ -33,6 +33,11 @@ enum class Outcome {
     tooTall,         // the import: height over rows
     bitmapTooShort,  // the import: the bitmap ends before its last pixel
     matrixTooShort,  // the import: a sample would be written past the matrix file's end
+    // Importing the 16-bit PNG heightmap (also tooWide, tooTall, matrixTooShort).
+    notSixteenBit,  // fewer than 16 bits per channel: the image cannot carry heights
+    colourPixel,    // red, green and blue differ in a pixel
+    interlaced,     // stored in Adam7 passes, which do not stream row by row
+    damagedImage,   // libpng's own error: a cut-short, corrupt or not-PNG file
 };
 
 struct OperationResult {

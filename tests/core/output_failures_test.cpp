@@ -12,6 +12,7 @@
 #include "core/editable_export.h"
 #include "core/grid_file.h"
 #include "core/map_bitmap.h"
+#include "core/png_heightmap_export.h"
 #include "core/scenery_descriptors.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -38,6 +39,10 @@ const Writer kWriters[] = {
      [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
     {"editable.bmp", Outcome::noBitmap,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
+    {"heightmap.png", Outcome::cannotCreate,
+     [](const Workspace& w, const std::filesystem::path& f) {
+         return exportPngHeightmapFile(f / w.matrixFileName, w.columns, w.rows, f / "heightmap.png");
+     }},
 };
 
 // A 4 x 2 matrix, so that the export has pixels to write.
