@@ -1,7 +1,8 @@
 // `convert`: elevation data as users download it (SRTM tiles, GeoTIFFs, ASCII
 // grids, anything GDAL reads, in any coordinate system) into a matrix every
 // other command reads. This file only fills the conversion's options from
-// the command line and reports its result; the work is terrafold_dem's.
+// the command line and reports its result; the work is terrafold_dem's, in
+// the module loaded once the options are known to be sound.
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/conversion_module_loader.h"
 #include "cli/progress_bar.h"
 #include "dem/conversion.h"
 #include "dem/matrix_files.h"
@@ -133,10 +135,15 @@ int runConvert(const ConvertArguments& arguments)
 {
     auto options = optionsFrom(arguments);
     if (!options) return kExitUsage;
+    auto conversion = loadConversionModule();
+    if (!conversion) {
+        reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
+        return kExitFailure;
+    }
     dem::ConversionResult result;
     {
         ProgressBar progress{"converting"};
-        result = dem::convertToMatrix(*options, progress.report());
+        conversion.convert(*options, progress.report(), result);
     }
     if (!result) {
         reportError(result.subject, result.reason);

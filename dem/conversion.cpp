@@ -8,6 +8,7 @@
 #include "dem/gdal_support.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
+#include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
 #include "dem/void_filling.h"

@@ -8,7 +8,7 @@
 
 #include "dem/height_samples.h"
 #include "dem/matrix_grid.h"
-#include "dem/mosaic.h"
+#include "dem/resampling.h"
 
 namespace terrafold::dem {
 

@@ -6,11 +6,10 @@
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
+#include "dem/resampling.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
-
-enum class Resampling { nearest, bilinear, cubic };
 
 // The inputs laid on the matrix grid: one band of heights, NaN where no
 // input has one. It reads the inputs as it is read, so it holds no more than

@@ -1,0 +1,79 @@
+// terrafold-dem.so is opened by path, never by a bare name, so the loader's
+// search (LD_LIBRARY_PATH, the working directory) cannot substitute another.
+#include "cli/conversion_module_loader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace terrafold::cli {
+namespace {
+
+// The program's folder, through the kernel's link rather than argv[0],
+// which the caller chooses.
+std::filesystem::path runningProgramFolder(std::string& problem)
+{
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        problem = "/proc/self/exe: " + error.message();
+        return {};
+    }
+    return program.parent_path();
+}
+
+// Where the module may be, in the order tried; the last is where it is
+// installed, relative to the installed program (both set by the build).
+std::vector<std::filesystem::path> moduleCandidates(const std::filesystem::path& programFolder)
+{
+    return {programFolder / TERRAFOLD_DEM_MODULE_FILE_NAME,
+            (programFolder / TERRAFOLD_DEM_MODULE_FROM_PROGRAMS / TERRAFOLD_DEM_MODULE_FILE_NAME).lexically_normal()};
+}
+
+// dlerror's text, without the module path it often starts with (the
+// report names the path itself).
+std::string loaderMessage(const std::filesystem::path& module)
+{
+    const char* text = dlerror();
+    std::string message = text ? text : "unknown error";
+    std::string pathPrefix = module.string() + ": ";
+    if (message.starts_with(pathPrefix)) message.erase(0, pathPrefix.size());
+    return module.string() + ": " + message;
+}
+
+}  // namespace
+
+LoadedConversion loadConversionModule()
+{
+    LoadedConversion loaded;
+    auto programFolder = runningProgramFolder(loaded.problem);
+    if (programFolder.empty()) return loaded;
+
+    auto candidates = moduleCandidates(programFolder);
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        const auto& module = candidates[index];
+        std::error_code error;
+        // A missing candidate is passed over, but the last is opened anyway:
+        // its loader message is the report's when the module is nowhere.
+        if (index + 1 < candidates.size() && !std::filesystem::exists(module, error)) continue;
+
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            loaded.problem = loaderMessage(module);
+            return loaded;
+        }
+        void* entryPoint = dlsym(handle, "terrafold_convert_to_matrix");
+        if (!entryPoint) {
+            loaded.problem = loaderMessage(module);
+            dlclose(handle);
+            return loaded;
+        }
+        loaded.convert = reinterpret_cast<ConversionEntryPoint>(entryPoint);
+        return loaded;
+    }
+    return loaded;
+}
+
+}  // namespace terrafold::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "dem/conversion_module.h"
+
+namespace terrafold::cli {
+
+using ConversionEntryPoint = decltype(&terrafold_convert_to_matrix);
+
+// The conversion found in terrafold-dem.so, or why it could not be.
+struct LoadedConversion {
+    ConversionEntryPoint convert = nullptr;
+    std::string problem;  // "MODULE PATH: what the loader said"
+
+    explicit operator bool() const { return convert != nullptr; }
+};
+
+// Loads the conversion module from a place fixed relative to the running
+// program: the program's own folder (the build tree), else the library
+// folder it is installed beside. The working directory and the environment
+// play no part, so no outside input chooses code to run. The module stays
+// loaded until the process ends.
+LoadedConversion loadConversionModule();
+
+}  // namespace terrafold::cli

@@ -1,0 +1,10 @@
+// The entry point of terrafold-dem.so: the conversion, behind the one name
+// the command line looks up.
+#include "dem/conversion_module.h"
+
+extern "C" void terrafold_convert_to_matrix(const terrafold::dem::ConversionOptions& options,
+                                            const terrafold::dem::ConversionProgress& progress,
+                                            terrafold::dem::ConversionResult& result)
+{
+    result = terrafold::dem::convertToMatrix(options, progress);
+}

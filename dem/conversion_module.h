@@ -1,0 +1,18 @@
+#pragma once
+
+// The conversion as a module of its own, terrafold-dem.so: GDAL and the
+// hundred libraries it pulls in are mapped only by a process that converts.
+// terrafold-cli loads the module with dlopen when `convert` runs and finds
+// this one function by name; every other command starts without GDAL.
+
+#include "dem/conversion.h"
+
+// The one symbol the module exports. C linkage gives it a name dlsym can
+// find; its parameters stay C++ references to the records of conversion.h,
+// which is sound here because the module and the program are built together
+// by the same compiler against the same standard library, so both sides lay
+// out ConversionOptions, std::function and std::string alike. The module
+// hides every other symbol.
+extern "C" __attribute__((visibility("default"))) void terrafold_convert_to_matrix(
+    const terrafold::dem::ConversionOptions& options, const terrafold::dem::ConversionProgress& progress,
+    terrafold::dem::ConversionResult& result);
