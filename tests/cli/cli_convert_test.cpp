@@ -386,3 +386,49 @@ TEST(CliConvertTest, WarnsWhenTheEditableBitmapCannotCarryTheMatrixWhole)
 
 }  // namespace
 }  // namespace terrafold
+
+// Where the conversion module may be, for a copy of terrafold-cli alone in
+// bin/ of a fresh folder, and what convert then says.
+struct ModulePlacement {
+    const char* what;
+    const char* besideProgram;     // what sits at bin/terrafold-dem.so, or nullptr
+    bool realModuleInWorkingFolder;
+    std::string loaderSays;        // after "(MODULE PATH: "
+};
+
+TEST(CliConvertTest, WithoutItsModuleConvertFailsAndWritesNothing)
+{
+    const std::vector<ModulePlacement> placements = {
+        {"nowhere", nullptr, false, "cannot open shared object file: No such file or directory)\n"},
+        // The working folder is never searched, so no file there runs.
+        {"only in the working folder", nullptr, true,
+         "cannot open shared object file: No such file or directory)\n"},
+        {"not a library beside the program", "not a library", false, "file too short)\n"},
+    };
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.what);
+        TempFolder folder;
+        std::filesystem::create_directories(folder / "bin");
+        std::filesystem::create_directories(folder / "work");
+        std::filesystem::copy_file(TERRAFOLD_CLI_PATH, folder / "bin/terrafold-cli");
+        std::filesystem::path expectedModule =
+            (folder / "bin" / TERRAFOLD_DEM_MODULE_FROM_PROGRAMS / "terrafold-dem.so").lexically_normal();
+        if (placement.besideProgram) {
+            expectedModule = folder / "bin/terrafold-dem.so";
+            testing::writeTextFile(expectedModule, placement.besideProgram);
+        }
+        if (placement.realModuleInWorkingFolder) {
+            std::filesystem::copy_file(std::filesystem::path(TERRAFOLD_CLI_PATH).parent_path() / "terrafold-dem.so",
+                                       folder / "work/terrafold-dem.so");
+        }
+        writeRaster(folder / "work/tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+
+        auto run = testing::runProgram(folder / "bin/terrafold-cli", {"convert", "tile.tif", "-o", "out.bin"},
+                                       folder / "work");
+
+        EXPECT_TRUE(testing::failedWith(run, 1,
+                                        "terrafold-cli: convert: cannot load the GDAL reader (" +
+                                            expectedModule.string() + ": " + placement.loaderSays,
+                                        {folder / "work/out.bin", folder / "work/out.hdr"}));
+    }
+}

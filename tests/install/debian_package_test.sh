@@ -16,7 +16,7 @@ diff <(files_under "$root/usr") "$work/packaged" >&2 \
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libc6 qt6-qpa-plugins; do
+for library in libqt6widgets6 libgdal libc6 qt6-qpa-plugins; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

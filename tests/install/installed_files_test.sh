@@ -5,7 +5,7 @@
 source "$(dirname "$0")/installed_tree.sh"
 
 expected() {
-  printf '%s\n' bin/terrafold bin/terrafold-cli \
+  printf '%s\n' bin/terrafold bin/terrafold-cli "$module_dir/terrafold-dem.so" \
     "share/applications/$app_id.desktop" \
     "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
@@ -45,4 +45,16 @@ cli=$root/usr/bin/terrafold-cli
 [ "$("$cli" --version)" = "terrafold-cli $version" ] || fail "--version printed '$("$cli" --version)'"
 "$cli" --help >"$work/help" || fail "--help exited $?"
 grep -q '^Usage: terrafold-cli' "$work/help" || fail "--help printed no usage line"
+
+# convert loads its GDAL module from where the installed program finds it:
+# a 3 x 3 ASCII grid in degrees, with its coordinate system beside it.
+mkdir "$work/convert"
+printf '%s\n' "ncols 3" "nrows 3" "xllcorner 6" "yllcorner 45" "cellsize 0.5" \
+  "1 2 3" "4 5 6" "7 8 9" >"$work/convert/tile.asc"
+printf '%s' 'GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],' \
+  'PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]]' >"$work/convert/tile.prj"
+(cd "$work/convert" && "$cli" convert tile.asc -o tile.bin >"$work/convert.log" 2>&1) \
+  || { cat "$work/convert.log" >&2; fail "the installed terrafold-cli could not convert"; }
+[ "$(od -An -v -td2 --endian=little "$work/convert/tile.bin" | xargs)" = "1 2 3 4 5 6 7 8 9" ] \
+  || fail "convert wrote $(od -An -v -td2 "$work/convert/tile.bin" | xargs)"
 echo "installed tree and the installed terrafold-cli check out"

@@ -1,9 +1,10 @@
 # Sourced by the install tests: the arguments every test gets, a failure
 # helper, and `cmake --install` of the build folder into a fresh temporary
 # DESTDIR, removed when the test ends.
-#   test.sh BUILD_DIR APP_ID VERSION
+#   test.sh BUILD_DIR APP_ID VERSION MODULE_DIR
+# MODULE_DIR is where terrafold-cli's modules go, relative to the prefix.
 set -euo pipefail
-build_dir=$1 app_id=$2 version=$3
+build_dir=$1 app_id=$2 version=$3 module_dir=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
