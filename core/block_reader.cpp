@@ -28,7 +28,7 @@ bool BlockReader::open(const std::filesystem::path& path)
         fail();
         return false;
     }
-    if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize);
+    if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize, LargeBlockContent::leftOver);
     windowLength_ = 0;
     return true;
 }

@@ -31,7 +31,7 @@ bool InPlaceFile::open(const std::filesystem::path& path)
         return false;
     }
     size_ = static_cast<std::uint64_t>(ftello(file_.get()));
-    if (!gathered_) gathered_ = obtainLargeBlock<std::uint8_t>(kGatherSize);
+    if (!gathered_) gathered_ = obtainLargeBlock<std::uint8_t>(kGatherSize, LargeBlockContent::leftOver);
     gatheredCount_ = 0;
     return true;
 }

@@ -136,11 +136,13 @@ struct DecimalRead {
 
 // Converted in double precision, then held in single precision: beyond the
 // range a value becomes the largest finite float of its sign, and a nonzero
-// value below the smallest normal float becomes that smallest normal value.
-float clampToSinglePrecision(double value, bool negative, bool anyNonzeroDigit)
+// double below the smallest normal float becomes that smallest normal value.
+// A decimal too small even for a double has already become a zero of its
+// sign, and stays one.
+float clampToSinglePrecision(double value, bool negative)
 {
     if (std::fabs(value) > FLT_MAX) return negative ? -FLT_MAX : FLT_MAX;
-    if (anyNonzeroDigit && std::fabs(value) < FLT_MIN) return negative ? -FLT_MIN : FLT_MIN;
+    if (value != 0 && std::fabs(value) < FLT_MIN) return negative ? -FLT_MIN : FLT_MIN;
     return static_cast<float>(value);
 }
 
@@ -199,7 +201,7 @@ DecimalRead readDecimal(HeaderChars& chars)
         }
     }
     double value = strtodInCLocale(text.c_str(), nullptr);
-    return {NumberStatus::ok, clampToSinglePrecision(value, negative, anyNonzeroDigit)};
+    return {NumberStatus::ok, clampToSinglePrecision(value, negative)};
 }
 
 enum class Slot { skipped, type, decimal, integer };

@@ -14,12 +14,6 @@ namespace {
 constexpr std::int64_t kSampleCountLimit = std::int64_t{1} << 30;  // 2^31 bytes
 const double kOneOver255 = std::bit_cast<float>(0x3B808081u);
 
-std::size_t sampleCount(std::int32_t rows, std::int32_t columns)
-{
-    if (rows <= 0 || columns <= 0) return 0;
-    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-}
-
 // Reads the matrix rows the grid touches and resamples them. The sample
 // count is held to the same limit as if every sample were read, so that a
 // matrix loads or is refused whatever part of it the grid reaches.
@@ -40,14 +34,13 @@ LoadOutcome loadSamples(Workspace& workspace, const std::filesystem::path& folde
 
 bool sampleCountFits(std::int32_t rows, std::int32_t columns)
 {
-    return static_cast<std::int64_t>(sampleCount(rows, columns)) < kSampleCountLimit;
+    // Two negative sizes make a positive count, and storage for it is asked
+    // for like any other; a negative product asks for none.
+    return std::int64_t{rows} * columns < kSampleCountLimit;
 }
 
-bool isValidSample(std::int16_t sample, std::int32_t missingValue)
-{
-    return sample != missingValue && sample < 9000 && sample > -9000;
-}
-
+// The one statement of the validity rule: the load runs it on every row it
+// reads.
 void replaceInvalidSamples(std::span<std::int16_t> samples, std::int32_t missingValue)
 {
     // A missingValue no sample can equal is replaced by one the range rule

@@ -37,12 +37,12 @@ MatrixLoadResult loadMatrix(Workspace& workspace, const std::filesystem::path& f
 MatrixLoadResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder = {});
 
 // Whether the load can hold rows x columns samples: their byte count must fit
-// a signed 32-bit integer. Zero or negative sizes hold nothing and fit.
+// a signed 32-bit integer. A size of zero, or sizes of opposite signs, hold
+// nothing and fit; two negative sizes count by their product.
 bool sampleCountFits(std::int32_t rows, std::int32_t columns);
 
-// A sample is invalid when it equals missingValue (as 32-bit integers) or
-// lies outside -8999..8999.
-bool isValidSample(std::int16_t sample, std::int32_t missingValue);
+// Replaces every invalid sample by 0. A sample is invalid when it equals
+// missingValue (as 32-bit integers) or lies outside -8999..8999.
 void replaceInvalidSamples(std::span<std::int16_t> samples, std::int32_t missingValue);
 
 // Height units per palette step: the span from min(heightMin, 0) to

@@ -21,7 +21,7 @@ bool OutputFile::create(const std::filesystem::path& path)
         return false;
     }
     path_ = path;
-    buffer_ = obtainLargeBlock<char>(kBufferSize);
+    buffer_ = obtainLargeBlock<char>(kBufferSize, LargeBlockContent::leftOver);
     std::setvbuf(file_.get(), buffer_.get(), _IOFBF, kBufferSize);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,9 +17,26 @@ void require(bool holds, const char* what)
     std::abort();
 }
 
+namespace {
+
+// Rewriting a file by truncating it makes the file system send its blocks to
+// disk when it is closed; in shared memory the two files of every input cost
+// no disk writes at all.
+std::filesystem::path scratchParent()
+{
+    std::error_code ignored;
+    const std::filesystem::path sharedMemory{"/dev/shm"};
+    if (std::filesystem::is_directory(sharedMemory, ignored) && access(sharedMemory.c_str(), W_OK) == 0) {
+        return sharedMemory;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 ScratchFolder::ScratchFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "terrafold-fuzz-XXXXXX").string();
+    std::string pattern = (scratchParent() / "terrafold-fuzz-XXXXXX").string();
     require(mkdtemp(pattern.data()) != nullptr, "cannot create the scratch folder");
     path_ = pattern;
 }

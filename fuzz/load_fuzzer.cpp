@@ -104,32 +104,40 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) void fillGrid(t
     for (std::size_t k = 0; k < terrafold::MapGrid::kCellCount; ++k) cells[k] = kUntouchedCell;
 }
 
-struct GridChanges {
-    bool anyCellWritten = false;
-    bool anyCellOutsideTheSamples = false;
-};
-
-__attribute__((no_sanitize("address", "undefined", "coverage"))) GridChanges changesIn(const terrafold::MapGrid& grid)
+__attribute__((no_sanitize("address", "undefined", "coverage"))) bool anyCellOutsideTheSamples(
+    const terrafold::MapGrid& grid)
 {
     // Counted without branches, so that the loop vectorises.
-    std::size_t written = 0;
     std::size_t outside = 0;
     const float* cells = grid.data();
     for (std::size_t k = 0; k < terrafold::MapGrid::kCellCount; ++k) {
         float cell = cells[k];
         bool isWritten = cell != kUntouchedCell;
         bool isSample = (cell >= kLowestHeight) & (cell <= kHighestHeight);
-        written += isWritten;
         outside += isWritten & !isSample;
     }
-    return {written != 0, outside != 0};
+    return outside != 0;
+}
+
+// Most inputs stop early; for them one comparison with an untouched grid is
+// the whole check.
+bool gridIsUntouched(const terrafold::MapGrid& grid)
+{
+    static const terrafold::MapGrid& untouched = [] () -> const terrafold::MapGrid& {
+        static terrafold::MapGrid filled;
+        fillGrid(filled);
+        return filled;
+    }();
+    return std::memcmp(untouched.data(), grid.data(), terrafold::MapGrid::kCellCount * sizeof(float)) == 0;
 }
 
 void checkGrid(const terrafold::MapGrid& grid, bool loaded)
 {
-    GridChanges changes = changesIn(grid);
-    require(loaded || !changes.anyCellWritten, "a load that stopped early changed the grid");
-    require(!changes.anyCellOutsideTheSamples, "a grid cell lies outside the valid samples");
+    if (!loaded) {
+        require(gridIsUntouched(grid), "a load that stopped early changed the grid");
+        return;
+    }
+    require(!anyCellOutsideTheSamples(grid), "a grid cell lies outside the valid samples");
 }
 
 // The samples as one bulk read of the whole matrix gives them: what the file
@@ -181,9 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the type check differs from the header's type token");
     require(std::isfinite(workspace.scale) && workspace.scale >= 1, "scale is not a finite value of at least 1");
     bool loaded = result.outcome == terrafold::LoadOutcome::ok;
-    checkGrid(workspace.grid, loaded);
+    // The comparison covers every cell, those the load must leave alone
+    // included, and the resampling of valid samples stays among them.
     if (loaded && preview.sampleCount > 0 && preview.sampleCount <= kLargestComparedSampleCount) {
         compareWithWholeMatrix(workspace, input.matrix, preview.sampleCount);
+    } else {
+        checkGrid(workspace.grid, loaded);
     }
     gridUntouched = !loaded;
     return 0;

@@ -132,6 +132,27 @@ TEST(CliEditableTest, ImportRefusalsSayWhy)
     EXPECT_EQ(readFileBytes(folder / "short.bin"), shortBefore);
 }
 
+// The samples are written when the matrix is flushed and closed: a write
+// refused there still fails the command. A file-size limit of a block (512
+// or 1024 bytes), with its signal ignored, refuses the rest of a 2,400-byte
+// matrix.
+TEST(CliEditableTest, ImportWhoseWriteFailsNamesTheMatrix)
+{
+    TempFolder folder;
+    testing::writeMatrix(folder.path(), "m", 30, 40, std::vector<std::int16_t>(1200, 7));
+    BitmapSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    spec.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(1200, 9));
+    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(spec));
+
+    auto run = testing::runProgram("/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" import in.bmp m.bin",
+                                               TERRAFOLD_CLI_PATH}, folder.path());
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "terrafold-cli: m.bin: File too large\n");
+}
+
 // Where the load would stop before its samples, both commands stop too and
 // write nothing: no header, a failed type check, more samples than it holds.
 TEST(CliEditableTest, HeaderProblemsStopBothCommandsBeforeAnyFile)

@@ -27,7 +27,8 @@ TEST(CliGridTest, WritesTheGridAsLittleEndianFloats)
     TempFolder folder;
     testing::HeaderValues header;
     header.north = header.south = "0";
-    testing::writeMatrix(folder.path(), "ramp", 2, 2, {0, 0, 0, 100}, header);
+    // Not symmetric about its diagonal, so a transposed grid shows.
+    testing::writeMatrix(folder.path(), "ramp", 2, 2, {0, 40, 0, 100}, header);
 
     auto run = runCli({"grid", "ramp.bin", "grid.f32"}, folder.path());
 
@@ -37,14 +38,22 @@ TEST(CliGridTest, WritesTheGridAsLittleEndianFloats)
     EXPECT_EQ(cellOf(bytes, 512, 256), 25.024437f);
     EXPECT_EQ(cellOf(bytes, 1023, 1023), 100.0f);
     EXPECT_EQ(cellOf(bytes, 1023, 0), 0.0f);
+    EXPECT_EQ(cellOf(bytes, 0, 1023), 40.0f);
 }
 
 TEST(CliGridTest, FailedLoadWritesNothing)
 {
     TempFolder folder;
-    auto run = runCli({"grid", "absent.bin", "grid.f32"}, folder.path());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder / "grid.f32"));
+    testing::HeaderValues negative;
+    negative.rows = "-2147483648";
+    negative.columns = "-2";
+    testing::writeHeader(folder / "negative.hdr", negative);
+    testing::writeSamples(folder / "negative.bin", {1, 2, 3, 4});
+    for (const char* matrix : {"absent.bin", "negative.bin"}) {
+        auto run = runCli({"grid", matrix, "grid.f32"}, folder.path());
+        EXPECT_EQ(run.exitCode, 1) << matrix;
+        EXPECT_FALSE(std::filesystem::exists(folder / "grid.f32")) << matrix;
+    }
 }
 
 TEST(CliGridTest, OutputErrorsExitOneAndLeaveNoPartialFile)

@@ -65,12 +65,16 @@ TEST(CliInfoTest, FailedLoadsExitOneWithTheirReason)
     HeaderValues huge;
     huge.rows = huge.columns = "40000";
     testing::writeHeader(folder / "huge.hdr", huge);
+    HeaderValues negative;
+    negative.rows = negative.columns = "-65536";
+    testing::writeHeader(folder / "negative.hdr", negative);
     testing::writeHeader(folder / "nomatrix.hdr", {});
 
     const struct { const char* file; const char* load; const char* message; } cases[] = {
         {"absent.bin", "no-header", "terrafold-cli: absent.hdr: header file no such file\n"},
         {"badtype.bin", "bad-type", "terrafold-cli: badtype.hdr: sample type is \"INT16\", expected \"int16\"\n"},
         {"huge.bin", "no-storage", "terrafold-cli: huge.hdr: 40000 x 40000 samples are more than can be loaded\n"},
+        {"negative.bin", "no-storage", "terrafold-cli: negative.hdr: -65536 x -65536 samples are more than can be loaded\n"},
         {"nomatrix.bin", "no-matrix", "terrafold-cli: nomatrix.bin: matrix file no such file\n"},
     };
     for (auto c : cases) {

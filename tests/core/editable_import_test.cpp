@@ -123,29 +123,41 @@ TEST_F(ImportEditableBitmapTest, RoundTripGivesTheMatrixBack)
     }
 }
 
-// A 6 x 4 bitmap, whose rows end in two fill bytes, into a 9 x 7 matrix:
-// samples 0 to 5 of rows 0 to 3 are replaced and nothing else moves.
+// A bitmap into a 9 x 7 matrix: samples 0 to W - 1 of rows 0 to H - 1 are
+// replaced and nothing else moves. Fill bytes round each row up to a
+// multiple of 4; the last row needs only its pixels.
 TEST_F(ImportEditableBitmapTest, ReplacesOnlyTheSamplesUnderThePicture)
 {
-    writeMarkedMatrix(7, 9);
-    auto before = readSamples(folder / "m.bin");
-    std::vector<std::int16_t> pictureSamples;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 6; ++j) pictureSamples.push_back(static_cast<std::int16_t>(100 * i + j));
-    BitmapSpec spec;
-    spec.width = 6;
-    spec.height = 4;
-    spec.rowFill = 0xAB;
-    spec.pixels = pixelsForSamples(pictureSamples);
-    writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+    const struct { const char* name; std::int32_t width, height; std::size_t cutBytes; } cases[] = {
+        {"6 x 4, rows of 18 pixel bytes and 2 fill bytes", 6, 4, 0},
+        {"3 x 2, rows of 9 pixel bytes and 3 fill bytes", 3, 2, 0},
+        {"3 x 2 ending right after its last pixel", 3, 2, 3},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMarkedMatrix(7, 9);
+        auto before = readSamples(folder / "m.bin");
+        std::vector<std::int16_t> pictureSamples;
+        for (int i = 0; i < c.height; ++i)
+            for (int j = 0; j < c.width; ++j) pictureSamples.push_back(static_cast<std::int16_t>(100 * i + j));
+        BitmapSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.rowFill = 0xAB;
+        spec.pixels = pixelsForSamples(pictureSamples);
+        auto bytes = bitmapBytes(spec);
+        bytes.resize(bytes.size() - c.cutBytes);
+        writeFileBytes(folder / "in.bmp", bytes);
+        notifications = 0;
 
-    EXPECT_TRUE(import());
+        EXPECT_TRUE(import());
 
-    std::vector<std::int16_t> expected = before;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 6; ++j) expected[9 * i + j] = static_cast<std::int16_t>(100 * i + j);
-    EXPECT_EQ(readSamples(folder / "m.bin"), expected);
-    EXPECT_EQ(notifications, 1);
+        std::vector<std::int16_t> expected = before;
+        for (int i = 0; i < c.height; ++i)
+            for (int j = 0; j < c.width; ++j) expected[9 * i + j] = static_cast<std::int16_t>(100 * i + j);
+        EXPECT_EQ(readSamples(folder / "m.bin"), expected);
+        EXPECT_EQ(notifications, 1);
+    }
 }
 
 // The pixels are found at bfOffBits, and nothing but the offset, the size

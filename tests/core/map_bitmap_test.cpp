@@ -69,6 +69,7 @@ TEST(PaletteIndexTest, ZeroScaleInfinitiesAndNotANumber)
         {0, 0, 0, 0},                  // 0 / 0
         {0, 5, 0, 255},                // +inf
         {-1, 0, 0, 0},                 // a negative sum counts as 0
+        {-30, 0, 10, 0},               // and is not wrapped: -3 would give 253
         {0, kInfinity, 10, 255},
         {0, kInfinity, -1, 0},         // -inf
         {kInfinity, -kInfinity, 10, 0},  // a sum that is not a number is not cut to 0

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999}, "int16", false},
         HeaderCase{"TinyNegativeDecimal", exampleWith([](HeaderValues& v) { v.heightMax = "-1e-40"; }),
                    {6.5f, 45, 7.5f, 46, 1201, 1201, 210, -kMinNormal, -9999}, "int16", false},
-        HeaderCase{"DecimalUnderflowingDoubleStillNonzero", exampleWith([](HeaderValues& v) { v.heightMax = "1e-400"; }),
+        HeaderCase{"DecimalUnderflowingDoubleReadsZero", exampleWith([](HeaderValues& v) { v.heightMax = "1e-400"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999}, "int16", false},
+        HeaderCase{"SubnormalDoubleBecomesSmallestNormal", exampleWith([](HeaderValues& v) { v.heightMax = "1e-320"; }),
                    {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999}, "int16", false},
         HeaderCase{"ZeroStaysZero", exampleWith([](HeaderValues& v) { v.heightMax = "0.000e-99"; }),
                    {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999}, "int16", false},
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                        v.heightMin = std::string(5000, '9');
                        v.heightMax = "1e-" + std::string(40, '9');
                    }),
-                   {6.5f, 45, kMinNormal, 46, 1201, 1201, kMax, kMinNormal, -9999}, "int16", false},
+                   {6.5f, 45, 0, 46, 1201, 1201, kMax, 0, -9999}, "int16", false},
         HeaderCase{"TypeWithSemicolon", exampleWith([](HeaderValues& v) { v.type = "int16;"; }),
                    kExampleFields, "int16;", false},
         HeaderCase{"OverlongTokensAreReadWhole",
@@ -157,10 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeaderReaderTest, NegativeZeroIsStoredWithItsSign)
 {
-    Workspace workspace;
-    std::istringstream text{"1 2 3 4 5 int16 7 8 9 10 11 -000"};
-    readHeaderTokens(text, workspace);
-    EXPECT_TRUE(std::signbit(workspace.bounds.west));
+    for (const char* west : {"-000", "-1e-400"}) {
+        Workspace workspace;
+        std::istringstream text{std::string{"1 2 3 4 5 int16 7 8 9 10 11 "} + west};
+        readHeaderTokens(text, workspace);
+        EXPECT_EQ(workspace.bounds.west, 0.0f) << west;
+        EXPECT_TRUE(std::signbit(workspace.bounds.west)) << west;
+    }
 }
 
 TEST(HeaderReaderTest, KeepsAtMost119CharactersOfTheTypeToken)

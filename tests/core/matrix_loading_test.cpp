@@ -25,27 +25,30 @@ TEST(HeightScaleTest, SpanOf255StepsNeverBelowOne)
     for (auto c : cases) EXPECT_EQ(heightScaleFor(c.heightMin, c.heightMax), c.scale) << c.heightMin << ".." << c.heightMax;
 }
 
+// Through the function the load runs on every row it reads.
 TEST(SampleValidityTest, RangeAndMissingValue)
 {
     const struct { std::int16_t sample; std::int32_t missingValue; bool valid; } cases[] = {
         {8999, -9999, true},  {-8999, -9999, true}, {9000, -9999, false}, {32767, -9999, false},
         {-9000, -9999, false}, {-32768, -9999, false}, {5, 5, false},     {5, 40000, true},
-        {0, 0, false},        {-9999, -9999, false}, {4464, 70000, true},
+        {-1, -1, false},      {-9999, -9999, false}, {4464, 70000, true}, {5, 65541, true},
     };
-    for (auto c : cases) EXPECT_EQ(isValidSample(c.sample, c.missingValue), c.valid) << c.sample << " / " << c.missingValue;
-
-    std::vector<std::int16_t> samples{1, 5, 9000, -12};
-    replaceInvalidSamples(samples, 5);
-    EXPECT_EQ(samples, (std::vector<std::int16_t>{1, 0, 0, -12}));
+    for (auto c : cases) {
+        std::vector<std::int16_t> samples{c.sample, 1};
+        replaceInvalidSamples(samples, c.missingValue);
+        EXPECT_EQ(samples, (std::vector<std::int16_t>{c.valid ? c.sample : std::int16_t{0}, 1}))
+            << c.sample << " / " << c.missingValue;
+    }
 }
 
 TEST(SampleCountTest, ByteCountMustFitSigned32Bits)
 {
-    EXPECT_TRUE(sampleCountFits(32767, 32768));
-    EXPECT_FALSE(sampleCountFits(32768, 32768));
-    EXPECT_FALSE(sampleCountFits(2147483647, 2));
-    EXPECT_TRUE(sampleCountFits(0, 5));
-    EXPECT_TRUE(sampleCountFits(-5, -5));
+    const struct { std::int32_t rows, columns; bool fits; } cases[] = {
+        {32767, 32768, true},   {32768, 32768, false},      {2147483647, 2, false},
+        {0, 5, true},           {-5, -5, true},             {-65536, -65536, false},
+        {-2147483647 - 1, -2, false}, {-65536, 65536, true}, {2147483647, -2147483647 - 1, true},
+    };
+    for (auto c : cases) EXPECT_EQ(sampleCountFits(c.rows, c.columns), c.fits) << c.rows << " x " << c.columns;
 }
 
 class LoadMatrixTest : public ::testing::Test {
@@ -214,18 +217,32 @@ TEST_F(LoadMatrixTest, ShortMatrixFileGivesZeroForMissingSamples)
     EXPECT_EQ(workspace.grid.at(1023, 0), 0.0f);
 }
 
+// Two negative sizes multiply to a positive count, held to the same limit as
+// any other; a zero or a negative product needs no storage and reads nothing.
 TEST_F(LoadMatrixTest, NonPositiveSizesWriteNoCell)
 {
-    for (const char* size : {"0", "-4"}) {
+    const struct { const char* rows; const char* columns; LoadOutcome outcome; } cases[] = {
+        {"0", "1201", LoadOutcome::ok},
+        {"-4", "1201", LoadOutcome::ok},
+        {"-4", "-4", LoadOutcome::ok},
+        {"-65536", "-65536", LoadOutcome::noStorage},
+        {"-2147483648", "-2", LoadOutcome::noStorage},
+    };
+    for (auto c : cases) {
         SetUp();
         HeaderValues header;
-        header.rows = size;
+        header.rows = c.rows;
+        header.columns = c.columns;
         testing::writeHeader(folder / "m.hdr", header);
         testing::writeSamples(folder / "m.bin", {1, 2, 3, 4});
 
-        EXPECT_EQ(load("m.bin").outcome, LoadOutcome::ok) << size;
-        EXPECT_EQ(workspace.grid.at(0, 0), kEarlier) << size;
-        EXPECT_EQ(workspace.grid.at(1023, 1023), kEarlier) << size;
+        EXPECT_EQ(load("m.bin").outcome, c.outcome) << c.rows << " x " << c.columns;
+        EXPECT_EQ(workspace.grid.at(0, 0), kEarlier) << c.rows << " x " << c.columns;
+        EXPECT_EQ(workspace.grid.at(1023, 1023), kEarlier) << c.rows << " x " << c.columns;
+        if (c.outcome == LoadOutcome::noStorage) {
+            EXPECT_EQ(workspace.aspect, 0.25f) << c.rows << " x " << c.columns;
+        }
+        EXPECT_EQ(workspace.scale, 18.850981f) << c.rows << " x " << c.columns;
     }
 }
 

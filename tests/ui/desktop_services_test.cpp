@@ -11,8 +11,11 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "ui/file_choosers.h"
+#include "ui/platform/application_name.h"
 #include "ui/platform/file_chooser.h"
 #include "ui/platform/message_boxes.h"
+#include "ui/platform/tone_beeper.h"
+#include "ui/platform/tone_samples.h"
 #include "ui/platform/window_title.h"
 #include "ui/terrafold_app.h"
 #include "ui/terrafold_dlg.h"
@@ -32,7 +35,9 @@ private slots:
     void chooserOpensInWorkingDirectoryForExistingFilesOnly();
     void cancelledChooserGivesNothing();
     void exclamationBoxShowsCaptionTextAndIcon();
+    void applicationIsNamedAfterTheExecutableWithoutExtension();
     void titleIsSetOnTheWindow();
+    void bellStandingInForTheToneHoldsPastItsLength();
     void applicationRunsTheMainDialogAndThenEnds();
 
 private:
@@ -132,11 +137,39 @@ void DesktopServicesTest::exclamationBoxShowsCaptionTextAndIcon()
     QCOMPARE(seen.parent, &owner);
 }
 
+void DesktopServicesTest::applicationIsNamedAfterTheExecutableWithoutExtension()
+{
+    const struct { const char* path; const char* name; } cases[] = {
+        {"/usr/bin/terrafold", "terrafold"},
+        {"/opt/Terrafold/terrafold.x86_64", "terrafold"},
+        {"/home/user/my.tool.bin", "my.tool"},
+        {"/home/user/v1.2/terrafold", "terrafold"},
+    };
+    for (auto c : cases) QCOMPARE(applicationNameFor(QString::fromUtf8(c.path)), QString::fromUtf8(c.name));
+
+    // The running program is named after its own file, which is read from
+    // the process: a link of another name and extension gives the same.
+    nameApplicationAfterExecutable();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("desktop_services_test"));
+}
+
 void DesktopServicesTest::titleIsSetOnTheWindow()
 {
     QWidget window;
     QtWindowTitle().set(window, QStringLiteral("Please wait..."));
     QCOMPARE(window.windowTitle(), QStringLiteral("Please wait..."));
+}
+
+// Without a sound server the bell stands in; the next beep, of a command
+// done at once, may start only after the tone's length and a gap.
+void DesktopServicesTest::bellStandingInForTheToneHoldsPastItsLength()
+{
+    ToneBeeper beeper;
+    if (beeper.hasAudioOutput()) QSKIP("an audio output plays the tone itself");
+    QElapsedTimer sinceFirstBeep;
+    sinceFirstBeep.start();
+    beeper.beep();
+    QVERIFY(sinceFirstBeep.elapsed() >= kCommandToneMilliseconds + ToneBeeper::kBellGapMilliseconds);
 }
 
 void DesktopServicesTest::applicationRunsTheMainDialogAndThenEnds()

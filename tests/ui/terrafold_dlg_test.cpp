@@ -316,7 +316,7 @@ void TerrafoldDlgTest::showsValuesAndReplacesOnlyTextThatDiffers()
     typeInto(kRowsEdit, QStringLiteral("1201"));
     typeInto(kColumnsEdit, QStringLiteral("5"));
     workspace->scale = 18.850981f;
-    workspace->heightMax = 1234567;
+    workspace->heightMax = -1234567;
     workspace->heightMin = -0.5f;
     workspace->offset = 0.00001f;
     workspace->columns = -2147483647 - 1;
@@ -326,7 +326,7 @@ void TerrafoldDlgTest::showsValuesAndReplacesOnlyTextThatDiffers()
     QVERIFY(dialog->UpdateData(false));
 
     QCOMPARE(edit(kScaleEdit)->text(), QStringLiteral("18.851"));
-    QCOMPARE(edit(kHeightMaxEdit)->text(), QStringLiteral("1.23457e+06"));
+    QCOMPARE(edit(kHeightMaxEdit)->text(), QStringLiteral("-1.23457e+06"));
     QCOMPARE(edit(kHeightMinEdit)->text(), QStringLiteral("-0.5"));
     QCOMPARE(edit(kOffsetEdit)->text(), QStringLiteral("1e-05"));
     QCOMPARE(edit(kColumnsEdit)->text(), QStringLiteral("-2147483648"));
@@ -335,6 +335,13 @@ void TerrafoldDlgTest::showsValuesAndReplacesOnlyTextThatDiffers()
     QCOMPARE(edit(kRowsEdit)->text(), QStringLiteral("1201"));
     QVERIFY(edit(kRowsEdit)->isUndoAvailable());
     QVERIFY(!edit(kColumnsEdit)->isUndoAvailable());
+    // Text set by the program is shown from its start, sign and leading
+    // digits, even where it is wider than its field.
+    for (int id : {kHeightMaxEdit, kColumnsEdit}) {
+        QLineEdit* field = edit(id);
+        QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width());
+        QCOMPARE(field->cursorPosition(), 0);
+    }
 }
 
 void TerrafoldDlgTest::enterOnButtonClicksIt()

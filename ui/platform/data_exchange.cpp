@@ -86,7 +86,12 @@ QCheckBox& DataExchange::checkBox(int id) const
 // history of an edit the user is working in.
 void DataExchange::show(QLineEdit& field, const QString& text)
 {
-    if (field.text() != text) field.setText(text);
+    if (field.text() == text) return;
+    field.setText(text);
+    // A text the program sets is shown from its first character, caret in
+    // front, as the platform's edit control shows it: with the caret at the
+    // end, a value wider than its field would lose its sign and first digits.
+    field.setCursorPosition(0);
 }
 
 void DataExchange::refuse(QLineEdit& field, const QString& message)

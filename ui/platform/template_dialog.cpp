@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -125,7 +126,10 @@ void TemplateDialog::setVisible(bool visible)
     }
     initialised_ = true;
     bool focusFirstTabStop = OnInitDialog();
-    if (template_.rect.topLeft().isNull()) centreOverOwner();
+    if (template_.rect.topLeft().isNull()) {
+        centreOverOwner();
+        centredWithoutFrame_ = true;
+    }
     QDialog::setVisible(true);
     QWidget* first = firstTabStop();
     if (focusFirstTabStop && first) first->setFocus(Qt::TabFocusReason);
@@ -176,6 +180,17 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
         }
     }
     OnOK();
+}
+
+// The window manager frames the window only once it is shown; the frame's
+// size arrives with a move, and the window is centred again counting it.
+void TemplateDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (centredWithoutFrame_ && frameGeometry() != geometry()) {
+        centredWithoutFrame_ = false;
+        centreOverOwner();
+    }
 }
 
 void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
@@ -240,12 +255,14 @@ void TemplateDialog::clicked(int id)
 }
 
 // Over the owner, or in the middle of the screen's work area when there is
-// none, and never beyond the work area's edges.
+// none, and never beyond the work area's edges. Both windows count with
+// their frames (title bar and borders), as far as they are known; a window's
+// position is that of its frame.
 void TemplateDialog::centreOverOwner()
 {
     QRect workArea = screen()->availableGeometry();
-    QRect area = parentWidget() ? parentWidget()->window()->geometry() : workArea;
-    QRect placed = geometry();
+    QRect area = parentWidget() ? parentWidget()->window()->frameGeometry() : workArea;
+    QRect placed = frameGeometry();
     placed.moveCenter(area.center());
     placed.moveRight(qMin(placed.right(), workArea.right()));
     placed.moveBottom(qMin(placed.bottom(), workArea.bottom()));

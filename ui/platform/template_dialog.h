@@ -56,7 +56,8 @@ public:
 
     // The first show of the window runs OnInitDialog before the window
     // appears, then centres it when the template asks so (position 0,0) and
-    // gives the focus to the first tab stop if OnInitDialog asks so.
+    // gives the focus to the first tab stop if OnInitDialog asks so. The
+    // window is centred again, frame included, once its frame is known.
     void setVisible(bool visible) override;
 
 protected:
@@ -75,6 +76,7 @@ protected:
     void onClicked(int id, std::function<void()> handler);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
 
@@ -94,6 +96,7 @@ private:
     std::map<int, std::function<void()>> clickHandlers_;
     std::unique_ptr<SystemMenu> systemMenu_;
     bool initialised_ = false;
+    bool centredWithoutFrame_ = false;  // centred before the window manager framed the window
 };
 
 }  // namespace terrafold::platform

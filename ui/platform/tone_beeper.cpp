@@ -51,10 +51,21 @@ void ToneBeeper::beep()
     QElapsedTimer held;
     held.start();
     if (!sink_ || !startStream()) {
-        bell_.beep();
+        ringBellHeld(held);
         return;
     }
     playHeld(held);
+}
+
+// The bell returns at once, and the desktop sounds it for a length of its
+// own choosing: held only as long as the tone, the bells of a command that
+// is done at once would run into one. A gap after the tone's length keeps
+// them two.
+void ToneBeeper::ringBellHeld(const QElapsedTimer& held)
+{
+    bell_.beep();
+    qint64 left = kCommandToneMilliseconds + kBellGapMilliseconds - held.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
 }
 
 // One stream serves every beep: a tone written after the last one has
@@ -89,7 +100,7 @@ void ToneBeeper::playHeld(const QElapsedTimer& held)
             qint64 written = stream_->write(tone_.constData() + sent, tone_.size() - sent);
             if (written < 0 || !stillPlayable(*sink_)) {
                 giveUpAudio();
-                if (sent == 0) bell_.beep();
+                if (sent == 0) ringBellHeld(held);
                 return;
             }
             sent += written;

@@ -15,9 +15,13 @@ namespace terrafold::platform {
 // The command tone itself, 1000 Hz for 50 ms, played on the desktop's
 // default audio output. Like the tone it stands for, it holds the caller
 // while it sounds, and never longer. Where there is no audio output (no
-// sound server) or it fails, the desktop's bell stands in, at once.
+// sound server) or it fails, the desktop's bell stands in, and the caller is
+// held for the tone's length and a gap, so that two bells in a row are
+// heard as two.
 class ToneBeeper final : public Beeper {
 public:
+    static constexpr int kBellGapMilliseconds = 100;
+
     ToneBeeper();
     ~ToneBeeper() override;
     ToneBeeper(const ToneBeeper&) = delete;
@@ -32,6 +36,7 @@ private:
     bool startStream();
     void giveUpAudio();
     void playHeld(const QElapsedTimer& held);
+    void ringBellHeld(const QElapsedTimer& held);
 
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* stream_ = nullptr;  // owned by sink_
