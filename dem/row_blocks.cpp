@@ -9,8 +9,11 @@ namespace {
 // About 2 million samples a block: few reads, and 16 MiB of doubles at most
 // for rows up to 16384 samples long.
 constexpr std::int64_t kSamplesPerBlock = std::int64_t{1} << 21;
-// GDAL's warped datasets are made of blocks 128 rows high; whole blocks are
-// read once.
+// Blocks of whole multiples of 128 rows, the height of the blocks GDAL's
+// virtual datasets and most tiled rasters are made of, so each is read once.
+// A warped input's heights depend, by a hair, on where its blocks are cut
+// (the warper approximates positions and scales chunk by chunk): changing
+// this changes resampled matrices.
 constexpr std::int64_t kRowGranule = 128;
 
 std::int64_t rowsPerBlock(std::int64_t columns)
