@@ -46,7 +46,7 @@ void writeMatrix(const fs::path& path, std::int32_t side)
     for (std::int32_t i = 0; i < side; ++i) {
         for (std::int32_t j = 0; j < side; ++j) {
             auto sample = static_cast<std::uint16_t>((i * 31 + j * 7) % 9000);
-            row[2 * j] = static_cast<char>(sample);
+            row[std::size_t{2} * j] = static_cast<char>(sample);
             row[2 * j + 1] = static_cast<char>(sample >> 8);
         }
         out.write(row.data(), static_cast<std::streamsize>(row.size()));

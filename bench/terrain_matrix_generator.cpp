@@ -29,7 +29,7 @@ constexpr int kOctaves = 10;
 constexpr double kLowest = -120;    // a little sea below the coast
 constexpr double kHighest = 4600;   // an alpine summit
 
-struct MatrixSpec {
+struct MatrixRecipe {
     fs::path folder;
     std::string name;
     std::int32_t columns = 0;
@@ -100,10 +100,10 @@ struct Octave {
 
 // The coarsest octave spans the matrix about twice; each next one is half as
 // long and, a little more than half as strong, so ridges keep some texture.
-std::vector<Octave> makeOctaves(const MatrixSpec& spec)
+std::vector<Octave> makeOctaves(const MatrixRecipe& recipe)
 {
     std::vector<Octave> octaves;
-    double wavelength = std::max(spec.columns, spec.rows) / 2.0;
+    double wavelength = std::max(recipe.columns, recipe.rows) / 2.0;
     double amplitude = 1;
     for (int index = 0; index < kOctaves && wavelength >= 2; ++index) {
         double angle = 6.283185307179586 * hashValue(2, index, 0);
@@ -143,15 +143,15 @@ void makeRow(const Lattice& lattice, const std::vector<Octave>& octaves, double 
     }
 }
 
-bool writeSamples(const MatrixSpec& spec)
+bool writeSamples(const MatrixRecipe& recipe)
 {
-    std::ofstream out{spec.folder / (spec.name + ".bin"), std::ios::binary};
+    std::ofstream out{recipe.folder / (recipe.name + ".bin"), std::ios::binary};
     Lattice lattice;
-    std::vector<Octave> octaves = makeOctaves(spec);
+    std::vector<Octave> octaves = makeOctaves(recipe);
     double total = 0;
     for (const Octave& octave : octaves) total += octave.amplitude;
-    std::vector<char> bytes(2 * static_cast<std::size_t>(spec.columns));
-    for (std::int32_t row = 0; row < spec.rows && out; ++row) {
+    std::vector<char> bytes(2 * static_cast<std::size_t>(recipe.columns));
+    for (std::int32_t row = 0; row < recipe.rows && out; ++row) {
         makeRow(lattice, octaves, total, row, bytes);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -161,18 +161,18 @@ bool writeSamples(const MatrixSpec& spec)
 
 // Thirteen "name = value" entries: each value lands on the token position
 // the header reader takes it from.
-bool writeHeader(const MatrixSpec& spec)
+bool writeHeader(const MatrixRecipe& recipe)
 {
-    std::ofstream out{spec.folder / (spec.name + ".hdr")};
+    std::ofstream out{recipe.folder / (recipe.name + ".hdr")};
     out << "ncols_title = dem\n"
         << "data_type = int16\n"
         << "unit = metres\n"
-        << "min_x = " << spec.west << "\n"
-        << "min_y = " << spec.south << "\n"
-        << "max_x = " << spec.east << "\n"
-        << "max_y = " << spec.north << "\n"
-        << "rows = " << spec.rows << "\n"
-        << "columns = " << spec.columns << "\n"
+        << "min_x = " << recipe.west << "\n"
+        << "min_y = " << recipe.south << "\n"
+        << "max_x = " << recipe.east << "\n"
+        << "max_y = " << recipe.north << "\n"
+        << "rows = " << recipe.rows << "\n"
+        << "columns = " << recipe.columns << "\n"
         << "reference = none\n"
         << "min_value = " << kLowest << "\n"
         << "max_value = " << kHighest << "\n"
@@ -183,20 +183,20 @@ bool writeHeader(const MatrixSpec& spec)
 
 // The raw samples as GDAL sees them: one Int16 little-endian band over the
 // matrix file itself, no copy.
-bool writeVrt(const MatrixSpec& spec)
+bool writeVrt(const MatrixRecipe& recipe)
 {
-    std::ofstream out{spec.folder / (spec.name + ".vrt")};
+    std::ofstream out{recipe.folder / (recipe.name + ".vrt")};
     out.precision(12);
-    out << "<VRTDataset rasterXSize=\"" << spec.columns << "\" rasterYSize=\"" << spec.rows << "\">\n"
+    out << "<VRTDataset rasterXSize=\"" << recipe.columns << "\" rasterYSize=\"" << recipe.rows << "\">\n"
         << "  <SRS>EPSG:4326</SRS>\n"
-        << "  <GeoTransform>" << spec.west << ", " << (spec.east - spec.west) / spec.columns << ", 0, "
-        << spec.north << ", 0, " << -(spec.north - spec.south) / spec.rows << "</GeoTransform>\n"
+        << "  <GeoTransform>" << recipe.west << ", " << (recipe.east - recipe.west) / recipe.columns << ", 0, "
+        << recipe.north << ", 0, " << -(recipe.north - recipe.south) / recipe.rows << "</GeoTransform>\n"
         << "  <VRTRasterBand dataType=\"Int16\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
         << "    <NoDataValue>" << kMissingValue << "</NoDataValue>\n"
-        << "    <SourceFilename relativeToVRT=\"1\">" << spec.name << ".bin</SourceFilename>\n"
+        << "    <SourceFilename relativeToVRT=\"1\">" << recipe.name << ".bin</SourceFilename>\n"
         << "    <ImageOffset>0</ImageOffset>\n"
         << "    <PixelOffset>2</PixelOffset>\n"
-        << "    <LineOffset>" << 2 * static_cast<std::int64_t>(spec.columns) << "</LineOffset>\n"
+        << "    <LineOffset>" << 2 * static_cast<std::int64_t>(recipe.columns) << "</LineOffset>\n"
         << "    <ByteOrder>LSB</ByteOrder>\n"
         << "  </VRTRasterBand>\n"
         << "</VRTDataset>\n";
@@ -204,31 +204,31 @@ bool writeVrt(const MatrixSpec& spec)
     return static_cast<bool>(out);
 }
 
-bool parseArguments(int argc, char** argv, MatrixSpec& spec)
+bool parseArguments(int argc, char** argv, MatrixRecipe& recipe)
 {
     if (argc != 9) return false;
-    spec.folder = argv[1];
-    spec.name = argv[2];
-    spec.columns = std::atoi(argv[3]);
-    spec.rows = std::atoi(argv[4]);
-    spec.west = std::strtod(argv[5], nullptr);
-    spec.south = std::strtod(argv[6], nullptr);
-    spec.east = std::strtod(argv[7], nullptr);
-    spec.north = std::strtod(argv[8], nullptr);
-    return spec.columns > 1 && spec.rows > 1 && !spec.name.empty();
+    recipe.folder = argv[1];
+    recipe.name = argv[2];
+    recipe.columns = std::atoi(argv[3]);
+    recipe.rows = std::atoi(argv[4]);
+    recipe.west = std::strtod(argv[5], nullptr);
+    recipe.south = std::strtod(argv[6], nullptr);
+    recipe.east = std::strtod(argv[7], nullptr);
+    recipe.north = std::strtod(argv[8], nullptr);
+    return recipe.columns > 1 && recipe.rows > 1 && !recipe.name.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    MatrixSpec spec;
-    if (!parseArguments(argc, argv, spec)) {
+    MatrixRecipe recipe;
+    if (!parseArguments(argc, argv, recipe)) {
         std::cerr << "usage: terrain_matrix_generator FOLDER NAME COLUMNS ROWS WEST SOUTH EAST NORTH\n";
         return 2;
     }
-    if (!writeSamples(spec) || !writeHeader(spec) || !writeVrt(spec)) {
-        std::cerr << "terrain_matrix_generator: cannot write " << (spec.folder / spec.name).string() << ".*\n";
+    if (!writeSamples(recipe) || !writeHeader(recipe) || !writeVrt(recipe)) {
+        std::cerr << "terrain_matrix_generator: cannot write " << (recipe.folder / recipe.name).string() << ".*\n";
         return 1;
     }
     return 0;

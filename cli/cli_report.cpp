@@ -1,6 +1,5 @@
 #include "cli/cli_report.h"
 
-#include <cstring>
 #include <iostream>
 
 namespace terrafold::cli {
@@ -12,6 +11,9 @@ void reportError(std::string_view subject, std::string_view message)
 
 void reportError(std::string_view message) { std::cerr << "terrafold-cli: " << message << '\n'; }
 
-std::string_view describeErrno(int errorNumber) { return std::strerror(errorNumber); }
+void reportFailure(const OperationResult& result)
+{
+    if (!result) reportError(result.file, result.reason);
+}
 
 }  // namespace terrafold::cli

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/operation_result.h"
+
 namespace terrafold::cli {
 
 constexpr int kExitSuccess = 0;
@@ -12,7 +14,8 @@ constexpr int kExitUsage = 2;    // the command line itself is wrong
 void reportError(std::string_view subject, std::string_view message);
 void reportError(std::string_view message);
 
-// The C library's text for an errno value.
-std::string_view describeErrno(int errorNumber);
+// "terrafold-cli: FILE: REASON" for an operation that did not end ok;
+// nothing for one that did. The one way the commands tell a failure.
+void reportFailure(const OperationResult& result);
 
 }  // namespace terrafold::cli

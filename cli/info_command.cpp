@@ -49,7 +49,7 @@ struct Entry {
     std::string readable;
 };
 
-std::vector<Entry> entriesOf(const Workspace& workspace, LoadOutcome outcome)
+std::vector<Entry> entriesOf(const Workspace& workspace, Outcome outcome)
 {
     auto number = [](float value) { return Entry{"", jsonFloat(value), floatText(value)}; };
     auto integer = [](std::int32_t value) { return Entry{"", std::to_string(value), std::to_string(value)}; };
@@ -99,10 +99,10 @@ int runInfo(const std::string& matrixPath, bool json)
     auto matrix = parseMatrixArgument(matrixPath);
     if (!matrix) return kExitUsage;
     Workspace workspace;
-    MatrixLoadResult result = loadMatrixArgument(*matrix, workspace);
+    OperationResult result = loadMatrixArgument(*matrix, workspace);
     auto entries = entriesOf(workspace, result.outcome);
     json ? printJson(entries) : printTable(entries);
-    return result.outcome == LoadOutcome::ok ? kExitSuccess : kExitFailure;
+    return result ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -1,3 +1,10 @@
+// terrafold-cli: the terrain core in batch. Each command loads a matrix (or
+// only its header) as the desktop tool's "Read" does and writes what one of
+// its buttons writes: the grid, the map file set, the editable bitmap, or
+// the retouched bitmap back into the matrix. Options that stand for the
+// dialog's fields take the same text the fields take. Errors are one line
+// on stderr, "terrafold-cli: FILE: REASON"; the exit status is 0 on success,
+// 1 when the work could not be done and 2 for a usage error.
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -6,13 +13,16 @@
 #include "cli/commands.h"
 #include "terrafold_version.h"
 
-int main(int argc, char** argv)
+// Only the parser's own errors are caught: anything else thrown (no memory
+// left) ends the program as an uncaught exception does.
+int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     using namespace terrafold::cli;
 
-    CLI::App app{"Turns a digital elevation matrix (signed 16-bit samples with a text header)\n"
-                 "into terrain scenery files, in batch.",
-                 "terrafold-cli"};
+    CLI::App app{
+        "Turns a digital elevation matrix (signed 16-bit samples with a text header)\n"
+        "into terrain scenery files, in batch.",
+        "terrafold-cli"};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show the help of every command");
     app.set_version_flag("--version", "terrafold-cli " TERRAFOLD_VERSION);

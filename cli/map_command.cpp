@@ -5,11 +5,9 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/field_options.h"
 #include "cli/matrix_argument.h"
-#include "core/field_text.h"
-#include "core/file_paths.h"
-#include "core/map_bitmap.h"
-#include "core/scenery_descriptors.h"
+#include "core/map_files.h"
 
 namespace terrafold::cli {
 namespace {
@@ -34,57 +32,24 @@ struct MapOptions {
     TypedFields fields;
 };
 
-CLI::Validator numberFieldText()
-{
-    return CLI::Validator(
-        [](std::string& text) {
-            return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number";
-        },
-        "NUMBER");
-}
-
-CLI::Validator integerFieldText()
-{
-    return CLI::Validator(
-        [](std::string& text) {
-            return parseIntegerField(text) ? std::string{} : "\"" + text + "\" is not an integer";
-        },
-        "INTEGER");
-}
-
 // After the load, as if typed into the dialog and taken in by its exchange.
-// The validators have already refused every text the exchange would refuse.
 void takeInTypedFields(const TypedFields& fields, Workspace& workspace)
 {
-    auto takeFloat = [](const std::string& text, float& field) {
-        if (!text.empty()) field = *parseFloatField(text);
-    };
-    auto takeInteger = [](const std::string& text, std::int32_t& field) {
-        if (!text.empty()) field = *parseIntegerField(text);
-    };
-    takeFloat(fields.scale, workspace.scale);
-    takeFloat(fields.heightMax, workspace.heightMax);
-    takeFloat(fields.heightMin, workspace.heightMin);
-    takeFloat(fields.offset, workspace.offset);
-    takeInteger(fields.columns, workspace.columns);
-    takeInteger(fields.rows, workspace.rows);
+    takeInNumberField(fields.scale, workspace.scale);
+    takeInNumberField(fields.heightMax, workspace.heightMax);
+    takeInNumberField(fields.heightMin, workspace.heightMin);
+    takeInNumberField(fields.offset, workspace.offset);
+    takeInIntegerField(fields.columns, workspace.columns);
+    takeInIntegerField(fields.rows, workspace.rows);
     if (fields.greyscale) workspace.greyscale = 1;
 }
 
-bool reportWritten(const WriteResult& result, const std::filesystem::path& folder, std::string_view fileName)
+bool writeAndReport(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
 {
-    if (!result) reportError(pathInFolder(folder, fileName).string(), describeErrno(result.errorNumber));
-    return result.written;
-}
-
-// The bitmap first; its descriptor only when the bitmap was written.
-bool writeMapFiles(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
-{
-    bool cfg = layout == "cfg";
-    std::string_view bitmapName = cfg ? "map.bmp" : "dtm.bmp";
-    if (!reportWritten(writeMapBitmap(workspace, bitmapName, folder), folder, bitmapName)) return false;
-    if (cfg) return reportWritten(writeSceneryCfg(workspace, folder), folder, "scenery.cfg");
-    return reportWritten(writeSceneryIni(workspace, folder), folder, "scenery.ini");
+    MapFilesResult written = writeMapFiles(workspace, layout == "cfg" ? MapLayout::cfg : MapLayout::ini, folder);
+    reportFailure(written.bitmap);
+    reportFailure(written.descriptor);
+    return written.bitmap && written.descriptor;
 }
 
 int runMap(const MapOptions& options)
@@ -92,9 +57,9 @@ int runMap(const MapOptions& options)
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
     Workspace workspace;
-    if (loadMatrixArgument(*matrix, workspace).outcome != LoadOutcome::ok) return kExitFailure;
+    if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     takeInTypedFields(options.fields, workspace);
-    return writeMapFiles(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
+    return writeAndReport(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
@@ -111,10 +76,14 @@ void addMapCommand(CLI::App& app, int& exitCode)
     command->add_option("-o,--output", options->outputFolder, "Folder to write into (default: the current one)");
     command->add_option("--scale", fields.scale, "Height units per palette step (replaces the one the load derives)")
         ->check(numberFieldText());
-    command->add_option("--offset", fields.offset, "Added to every height before it is scaled")->check(numberFieldText());
-    command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")->check(numberFieldText());
-    command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")->check(numberFieldText());
-    command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")->check(integerFieldText());
+    command->add_option("--offset", fields.offset, "Added to every height before it is scaled")
+        ->check(numberFieldText());
+    command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")
+        ->check(numberFieldText());
+    command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")
+        ->check(numberFieldText());
+    command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")
+        ->check(integerFieldText());
     command->add_option("--rows", fields.rows, "Matrix rows written to scenery.ini")->check(integerFieldText());
     command->add_flag("--greyscale", fields.greyscale, "Grey palette instead of the colour palette");
     command->callback([&exitCode, options] { exitCode = runMap(*options); });

@@ -1,31 +1,8 @@
 #include "cli/matrix_argument.h"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
 #include "cli/cli_report.h"
-#include "core/file_paths.h"
 
 namespace terrafold::cli {
-namespace {
-
-std::string openFailureReason(const std::filesystem::path& path)
-{
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return "no such file";
-    if (std::filesystem::is_directory(status)) return "is a folder, not a file";
-    return "cannot be opened for reading";
-}
-
-std::string sizeText(const Workspace& workspace)
-{
-    return std::to_string(workspace.rows) + " x " + std::to_string(workspace.columns);
-}
-
-}  // namespace
-
 std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
 {
     std::filesystem::path path{argument};
@@ -41,61 +18,37 @@ std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
     return MatrixArgument{path.parent_path(), fileName};
 }
 
-void reportLoadFailure(const MatrixArgument& matrix, const Workspace& workspace,
-                       const MatrixLoadResult& result)
-{
-    switch (result.outcome) {
-    case LoadOutcome::ok:
-        return;
-    case LoadOutcome::noHeader:
-        reportError(result.headerName.empty() ? std::string{"header"} : result.headerName,
-                    "header file " + openFailureReason(pathInFolder(matrix.folder, result.headerName)));
-        return;
-    case LoadOutcome::badType:
-        if (result.typeToken.empty()) {
-            reportError(result.headerName, "the header ends before its sample type");
-        } else {
-            reportError(result.headerName, "sample type is \"" + result.typeToken + "\", expected \"int16\"");
-        }
-        return;
-    case LoadOutcome::noStorage:
-        reportError(result.headerName, sizeText(workspace) + " samples are more than can be loaded");
-        return;
-    case LoadOutcome::noMatrix:
-        reportError(matrix.fileName, "matrix file " + openFailureReason(pathInFolder(matrix.folder, matrix.fileName)));
-        return;
-    }
-}
-
-MatrixLoadResult loadMatrixArgument(const MatrixArgument& matrix, Workspace& workspace)
+OperationResult loadMatrixArgument(const MatrixArgument& matrix, Workspace& workspace)
 {
     workspace.matrixFileName = matrix.fileName;
-    MatrixLoadResult result = loadMatrix(workspace, matrix.folder);
-    reportLoadFailure(matrix, workspace, result);
+    OperationResult result = loadMatrix(workspace, matrix.folder);
+    reportFailure(result);
     return result;
 }
 
 bool loadMatrixArgumentHeader(const MatrixArgument& matrix, Workspace& workspace)
 {
     workspace.matrixFileName = matrix.fileName;
-    MatrixLoadResult result = loadMatrixHeader(workspace, matrix.folder);
-    if (result.outcome == LoadOutcome::ok && !sampleCountFits(workspace.rows, workspace.columns)) {
-        result.outcome = LoadOutcome::noStorage;
-    }
-    reportLoadFailure(matrix, workspace, result);
-    return result.outcome == LoadOutcome::ok;
+    OperationResult result = loadMatrixHeader(workspace, matrix.folder);
+    reportFailure(result);
+    return static_cast<bool>(result);
 }
 
-const char* loadOutcomeName(LoadOutcome outcome)
+// A load ends in one of these; any other outcome belongs to other operations.
+const char* loadOutcomeName(Outcome outcome)
 {
     switch (outcome) {
-    case LoadOutcome::ok: return "ok";
-    case LoadOutcome::noHeader: return "no-header";
-    case LoadOutcome::badType: return "bad-type";
-    case LoadOutcome::noStorage: return "no-storage";
-    case LoadOutcome::noMatrix: return "no-matrix";
+    case Outcome::noHeader:
+        return "no-header";
+    case Outcome::badType:
+        return "bad-type";
+    case Outcome::noStorage:
+        return "no-storage";
+    case Outcome::noMatrix:
+        return "no-matrix";
+    default:
+        return "ok";
     }
-    return "ok";
 }
 
 }  // namespace terrafold::cli

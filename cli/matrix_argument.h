@@ -22,17 +22,13 @@ std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument);
 
 // Sets matrixFileName on a fresh Workspace and loads it as the read command
 // does. Reports on stderr why a load did not end "ok".
-MatrixLoadResult loadMatrixArgument(const MatrixArgument& matrix, Workspace& workspace);
+OperationResult loadMatrixArgument(const MatrixArgument& matrix, Workspace& workspace);
 
 // Reads only the header (for export and import) and stops where the load
 // would stop before its first sample. True when the samples could be read.
 bool loadMatrixArgumentHeader(const MatrixArgument& matrix, Workspace& workspace);
 
-// The one-line reason for a load outcome other than ok.
-void reportLoadFailure(const MatrixArgument& matrix, const Workspace& workspace,
-                       const MatrixLoadResult& result);
-
-// The word `info` prints for an outcome: ok, no-header, bad-type, ...
-const char* loadOutcomeName(LoadOutcome outcome);
+// The word `info` prints for a load's outcome: ok, no-header, bad-type, ...
+const char* loadOutcomeName(Outcome outcome);
 
 }  // namespace terrafold::cli

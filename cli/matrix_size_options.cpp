@@ -1,26 +1,8 @@
 #include "cli/matrix_size_options.h"
 
-#include "core/field_text.h"
+#include "cli/field_options.h"
 
 namespace terrafold::cli {
-namespace {
-
-CLI::Validator integerFieldText()
-{
-    return CLI::Validator(
-        [](std::string& text) {
-            return parseIntegerField(text) ? std::string{} : "\"" + text + "\" is not an integer";
-        },
-        "INTEGER");
-}
-
-void takeIn(const std::string& text, std::int32_t& field)
-{
-    if (!text.empty()) field = *parseIntegerField(text);
-}
-
-}  // namespace
-
 void MatrixSizeOptions::addTo(CLI::App& command)
 {
     command.add_option("--columns", columns, "Samples per matrix row, in place of the header's")
@@ -30,8 +12,8 @@ void MatrixSizeOptions::addTo(CLI::App& command)
 
 void MatrixSizeOptions::applyTo(Workspace& workspace) const
 {
-    takeIn(columns, workspace.columns);
-    takeIn(rows, workspace.rows);
+    takeInIntegerField(columns, workspace.columns);
+    takeInIntegerField(rows, workspace.rows);
 }
 
 }  // namespace terrafold::cli

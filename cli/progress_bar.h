@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/editable_result.h"
+#include "core/operation_result.h"
 
 namespace terrafold::cli {
 

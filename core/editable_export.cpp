@@ -3,23 +3,27 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
-#include "core/block_reader.h"
-#include "core/editable_bitmap.h"
-#include "core/file_paths.h"
-#include "core/output_file.h"
+#include "core/formats/editable_bitmap.h"
+#include "core/io/block_reader.h"
+#include "core/io/file_paths.h"
+#include "core/io/output_file.h"
 
 namespace terrafold {
 namespace {
 
-constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
-
-EditableResult stopped(EditableResult result, EditableOutcome outcome, int errorNumber = 0)
+std::string sizeText(const EditablePicture& picture)
 {
-    result.outcome = outcome;
-    result.errorNumber = errorNumber;
-    return result;
+    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
+}
+
+OperationResult negativeSizeRefusal(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows)
+{
+    return failure(Outcome::negativeSize, matrixPath.string(),
+                   columns < 0 ? "the matrix has " + std::to_string(columns) + " columns"
+                               : "the matrix has " + std::to_string(rows) + " rows");
 }
 
 // A sample the matrix file does not hold in full gives a black pixel.
@@ -32,12 +36,12 @@ void pixelsFromSamples(const std::uint8_t* sampleBytes, std::size_t samplesRead,
 
 // One chunk of a row at a time, so that memory stays the same for any
 // width; the samples are converted where they stand in the reader's window.
-void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition,
-                   const EditablePicture& picture, std::vector<std::uint8_t>& pixelBytes)
+void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPosition, const EditablePicture& picture,
+                   std::vector<std::uint8_t>& pixelBytes)
 {
     auto width = static_cast<std::size_t>(picture.width);
-    for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
-        std::size_t count = std::min(kPixelsPerChunk, width - first);
+    for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
+        std::size_t count = std::min(kEditablePixelsPerChunk, width - first);
         std::span<const std::uint8_t> samples = matrix.viewAt(rowPosition + 2 * first, 2 * count);
         pixelsFromSamples(samples.data(), samples.size() / 2, count, pixelBytes.data());
         bitmap.write(pixelBytes.data(), 3 * count);
@@ -48,40 +52,44 @@ void writePixelRow(BlockReader& matrix, OutputFile& bitmap, std::uint64_t rowPos
 
 }  // namespace
 
-EditableResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder)
+OperationResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder)
 {
-    return exportEditableBitmapFile(pathInFolder(folder, workspace.matrixFileName), workspace.columns,
-                                    workspace.rows, pathInFolder(folder, kEditableBitmapName));
+    return exportEditableBitmapFile(pathInFolder(folder, workspace.matrixFileName), workspace.columns, workspace.rows,
+                                    pathInFolder(folder, kEditableBitmapName));
 }
 
-EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
-                                        std::int32_t rows, const std::filesystem::path& bitmapPath,
-                                        const ProgressReport& progress)
+OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
+                                         std::int32_t rows, const std::filesystem::path& bitmapPath,
+                                         const ProgressReport& progress)
 {
-    EditableResult result;
-    if (columns < 0 || rows < 0) return stopped(result, EditableOutcome::negativeSize);
+    if (columns < 0 || rows < 0) return negativeSizeRefusal(matrixPath, columns, rows);
     EditablePicture picture = editablePictureFor(columns, rows);
-    result.width = picture.width;
-    result.height = picture.height;
-    if (picture.fileBytes > kLargestBitmapFile) return stopped(result, EditableOutcome::tooLarge);
+    if (picture.fileBytes > kLargestBitmapFile) {
+        return failure(Outcome::tooLarge, bitmapPath.string(),
+                       "a " + sizeText(picture) + " picture is more than a bitmap file can hold (4 GiB)");
+    }
 
     BlockReader matrix;
-    if (!matrix.open(matrixPath)) return stopped(result, EditableOutcome::noMatrix, matrix.errorNumber());
+    if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
     OutputFile bitmap;
-    if (!bitmap.create(bitmapPath)) return stopped(result, EditableOutcome::noBitmap, bitmap.errorNumber());
+    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::noBitmap, bitmapPath.string(), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
-    std::vector<std::uint8_t> pixelBytes(3 * kPixelsPerChunk);
+    std::vector<std::uint8_t> pixelBytes(3 * kEditablePixelsPerChunk);
     for (std::int32_t row = 0; row < picture.height; ++row) {
         writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, pixelBytes);
         // Leaving returns abandon the bitmap, which removes the partial file.
-        if (matrix.errorNumber() != 0) return stopped(result, EditableOutcome::readError, matrix.errorNumber());
-        if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::writeError, bitmap.errorNumber());
+        if (matrix.errorNumber() != 0) {
+            return systemFailure(Outcome::readError, matrixPath.string(), matrix.errorNumber());
+        }
+        if (bitmap.errorNumber() != 0) {
+            return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
+        }
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
     }
-    if (!bitmap.commit()) return stopped(result, EditableOutcome::writeError, bitmap.errorNumber());
-    return result;
+    if (!bitmap.commit()) return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
+    return {Outcome::ok, bitmapPath.string(), 0, {}};
 }
 
 }  // namespace terrafold

@@ -1,9 +1,13 @@
 #pragma once
 
+// Exporting the editable bitmap: the matrix's samples, straight from its
+// file, as a 24-bit bitmap a paint program can retouch. The import takes
+// the retouched pixels back.
+
 #include <cstdint>
 #include <filesystem>
 
-#include "core/editable_result.h"
+#include "core/operation_result.h"
 #include "core/workspace.h"
 
 namespace terrafold {
@@ -14,11 +18,11 @@ namespace terrafold {
 // "editable.bmp" as it was; negative sizes and a picture past the format's
 // 4 GiB are refused before any file is touched; a read or write error
 // removes the partial bitmap. True when "editable.bmp" was written whole.
-EditableResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
+OperationResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
 
 // The same with the matrix and the bitmap named by their own paths.
-EditableResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
-                                        std::int32_t rows, const std::filesystem::path& bitmapPath,
-                                        const ProgressReport& progress = {});
+OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath, std::int32_t columns,
+                                         std::int32_t rows, const std::filesystem::path& bitmapPath,
+                                         const ProgressReport& progress = {});
 
 }  // namespace terrafold

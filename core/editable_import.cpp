@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
-#include "core/block_reader.h"
-#include "core/editable_bitmap.h"
-#include "core/file_paths.h"
-#include "core/in_place_file.h"
-#include "core/little_endian.h"
+#include "core/formats/editable_bitmap.h"
+#include "core/import_refusals.h"
+#include "core/io/block_reader.h"
+#include "core/io/file_paths.h"
+#include "core/io/in_place_file.h"
+#include "core/io/little_endian.h"
 
 namespace terrafold {
 namespace {
 
-constexpr std::size_t kPixelsPerChunk = std::size_t{1} << 15;
 constexpr std::int32_t kMostBridgedSamples = 8;
+constexpr char kPictureNoun[] = "bitmap";
 
 // What the import takes from the two headers. Only the pixel offset, the
 // size and the pixel format count; the signature, the sizes and the header
@@ -31,72 +33,75 @@ struct BitmapLayout {
 // Bytes a short file lacks read as zero, so an empty file has no pixels.
 BitmapLayout readBitmapLayout(BlockReader& bitmap)
 {
-    std::uint8_t header[kEditableHeaderSize] = {};
+    std::uint8_t header[kBitmapHeadersSize] = {};
     bitmap.readAt(0, header, sizeof header);
     BitmapLayout layout;
-    layout.pixelOffset = getLittleEndian32(header + 10);
-    layout.width = getLittleEndianSigned32(header + 18);
-    layout.height = getLittleEndianSigned32(header + 22);
-    layout.bitCount = getLittleEndian16(header + 28);
-    layout.compression = getLittleEndian32(header + 30);
+    layout.pixelOffset = getLittleEndian32(header + bitmap_field::kPixelOffset);
+    layout.width = getLittleEndianSigned32(header + bitmap_field::kWidth);
+    layout.height = getLittleEndianSigned32(header + bitmap_field::kHeight);
+    layout.bitCount = getLittleEndian16(header + bitmap_field::kBitCount);
+    layout.compression = getLittleEndian32(header + bitmap_field::kCompression);
     layout.rowBytes = layout.width > 0 ? editableRowBytes(static_cast<std::uint64_t>(layout.width)) : 0;
     return layout;
 }
 
-EditableResult stopped(EditableResult result, EditableOutcome outcome, int errorNumber = 0)
+std::string sizeText(std::int32_t width, std::int32_t height)
 {
-    result.outcome = outcome;
-    result.errorNumber = errorNumber;
-    return result;
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
-EditableResult lengthRefusal(EditableResult result, EditableOutcome outcome, std::uint64_t fileBytes,
-                             std::uint64_t neededBytes)
+std::string noPixelsText(const BitmapLayout& layout)
 {
-    result.fileBytes = fileBytes;
-    result.neededBytes = neededBytes;
-    return stopped(result, outcome);
+    if (layout.width > 0 && layout.height < 0) {
+        return "bitmap is stored top line first (height " + std::to_string(layout.height) +
+               "); only bitmaps stored bottom line first convert";
+    }
+    return "bitmap has no pixels to convert (" + sizeText(layout.width, layout.height) + ")";
 }
 
-// Every reason to leave the matrix alone, found before the first write.
-EditableResult checkLayout(const BitmapLayout& layout, std::int32_t columns, std::int32_t rows,
-                           std::uint64_t bitmapBytes, std::uint64_t matrixBytes)
+// Every reason to refuse the bitmap's announced shape, found before the
+// first write.
+OperationResult checkShape(const BitmapLayout& layout, std::int32_t columns, std::int32_t rows,
+                           const ImportFiles& files)
 {
-    EditableResult result;
-    result.width = layout.width;
-    result.height = layout.height;
-    result.bitCount = layout.bitCount;
-    result.compression = layout.compression;
-    if (layout.width <= 0 || layout.height <= 0) return stopped(result, EditableOutcome::noPixels);
-    if (layout.bitCount != 24 || layout.compression != 0) return stopped(result, EditableOutcome::notTrueColour);
-    if (layout.width > columns) return stopped(result, EditableOutcome::tooWide);
-    if (layout.height > rows) return stopped(result, EditableOutcome::tooTall);
+    if (layout.width <= 0 || layout.height <= 0) return failure(Outcome::noPixels, files.picture, noPixelsText(layout));
+    if (layout.bitCount != 24 || layout.compression != 0) {
+        return failure(Outcome::notTrueColour, files.picture,
+                       "bitmap has " + std::to_string(layout.bitCount) + " bits per pixel and compression " +
+                           std::to_string(layout.compression) + "; only 24-bit uncompressed pixels convert");
+    }
+    return checkPictureFitsMatrix(kPictureNoun, layout.width, layout.height, columns, rows, files);
+}
 
+// The lengths both files need for the pixels to go from one to the other.
+OperationResult checkLengths(const BitmapLayout& layout, std::int32_t columns, std::uint64_t bitmapBytes,
+                             std::uint64_t matrixBytes, const ImportFiles& files)
+{
     auto width = static_cast<std::uint64_t>(layout.width);
     auto height = static_cast<std::uint64_t>(layout.height);
     if (layout.pixelOffset + layout.rowBytes * height > kLargestBitmapFile) {
-        return stopped(result, EditableOutcome::tooLarge);
+        return failure(
+            Outcome::tooLarge, files.picture,
+            "a " + sizeText(layout.width, layout.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
     std::uint64_t bitmapNeeded = layout.pixelOffset + (height - 1) * layout.rowBytes + 3 * width;
     if (bitmapBytes < bitmapNeeded) {
-        return lengthRefusal(result, EditableOutcome::bitmapTooShort, bitmapBytes, bitmapNeeded);
+        return failure(Outcome::bitmapTooShort, files.picture,
+                       "bitmap ends before its last pixel: " + std::to_string(bitmapBytes) + " bytes, " +
+                           std::to_string(bitmapNeeded) + " needed");
     }
-    std::uint64_t matrixNeeded = matrixRowPosition(layout.height - 1, columns) + 2 * width;
-    if (matrixBytes < matrixNeeded) {
-        return lengthRefusal(result, EditableOutcome::matrixTooShort, matrixBytes, matrixNeeded);
-    }
-    return result;
+    return checkMatrixHoldsPicture(kPictureNoun, layout.width, layout.height, columns, matrixBytes, files);
 }
 
 // False when the bitmap no longer holds the row (it shrank since the check).
 // The pixels are converted from where they stand in the reader's window to
 // where the samples wait to be written: no copy on either side. A write
 // failure stops the row; the caller reports it.
-bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition,
-                std::uint64_t matrixPosition, std::size_t width)
+bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPosition, std::uint64_t matrixPosition,
+                std::size_t width)
 {
-    for (std::size_t first = 0; first < width; first += kPixelsPerChunk) {
-        std::size_t count = std::min(kPixelsPerChunk, width - first);
+    for (std::size_t first = 0; first < width; first += kEditablePixelsPerChunk) {
+        std::size_t count = std::min(kEditablePixelsPerChunk, width - first);
         std::span<const std::uint8_t> pixels = bitmap.viewAt(bitmapPosition + 3 * first, 3 * count);
         if (pixels.size() != 3 * count) return false;
         std::uint8_t* samples = matrix.spaceAt(matrixPosition + 2 * first, 2 * count);
@@ -106,8 +111,8 @@ bool convertRow(BlockReader& bitmap, InPlaceFile& matrix, std::uint64_t bitmapPo
     return true;
 }
 
-EditableResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const BitmapLayout& layout,
-                             std::int32_t columns, EditableResult result, const ProgressReport& progress)
+OperationResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const BitmapLayout& layout,
+                              std::int32_t columns, const ImportFiles& files, const ProgressReport& progress)
 {
     // The export leaves out an odd matrix's last column, so the picture's
     // rows lie a sample apart in the matrix: bridged, a block of rows leaves
@@ -119,43 +124,45 @@ EditableResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const Bit
         std::uint64_t bitmapPosition = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
         bool whole = convertRow(bitmap, matrix, bitmapPosition, matrixRowPosition(row, columns),
                                 static_cast<std::size_t>(layout.width));
-        if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::readError, bitmap.errorNumber());
-        if (!whole) return stopped(result, EditableOutcome::bitmapTooShort);
-        if (matrix.errorNumber() != 0) return stopped(result, EditableOutcome::writeError, matrix.errorNumber());
+        if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.picture, bitmap.errorNumber());
+        if (!whole) return failure(Outcome::bitmapTooShort, files.picture, "bitmap ended before its last pixel");
+        if (matrix.errorNumber() != 0) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
         if (progress) progress(static_cast<double>(row + 1) / layout.height);
     }
-    if (!matrix.close()) return stopped(result, EditableOutcome::writeError, matrix.errorNumber());
-    return result;
+    if (!matrix.close()) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
+    return {Outcome::ok, files.matrix, 0, {}};
 }
 
 }  // namespace
 
-EditableResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
-                                    const std::function<void()>& startNotification,
-                                    const std::filesystem::path& folder)
+OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
+                                     const std::function<void()>& startNotification,
+                                     const std::filesystem::path& folder)
 {
     return importEditableBitmapFile(pathInFolder(folder, bitmapName), pathInFolder(folder, workspace.matrixFileName),
                                     workspace.columns, workspace.rows, startNotification);
 }
 
-EditableResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,
-                                        const std::filesystem::path& matrixPath, std::int32_t columns,
-                                        std::int32_t rows, const std::function<void()>& startNotification,
-                                        const ProgressReport& progress)
+OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,
+                                         const std::filesystem::path& matrixPath, std::int32_t columns,
+                                         std::int32_t rows, const std::function<void()>& startNotification,
+                                         const ProgressReport& progress)
 {
-    EditableResult result;
+    const ImportFiles files{bitmapPath.string(), matrixPath.string()};
     BlockReader bitmap;
-    if (!bitmap.open(bitmapPath)) return stopped(result, EditableOutcome::noBitmap, bitmap.errorNumber());
+    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;
-    if (!matrix.open(matrixPath)) return stopped(result, EditableOutcome::noMatrix, matrix.errorNumber());
+    if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();
 
     BitmapLayout layout = readBitmapLayout(bitmap);
     std::uint64_t bitmapBytes = bitmap.size();
-    if (bitmap.errorNumber() != 0) return stopped(result, EditableOutcome::readError, bitmap.errorNumber());
-    result = checkLayout(layout, columns, rows, bitmapBytes, matrix.size());
-    if (!result) return result;
-    return convertPixels(bitmap, matrix, layout, columns, result, progress);
+    if (bitmap.errorNumber() != 0) return systemFailure(Outcome::readError, files.picture, bitmap.errorNumber());
+    OperationResult shape = checkShape(layout, columns, rows, files);
+    if (!shape) return shape;
+    OperationResult lengths = checkLengths(layout, columns, bitmapBytes, matrix.size(), files);
+    if (!lengths) return lengths;
+    return convertPixels(bitmap, matrix, layout, columns, files, progress);
 }
 
 }  // namespace terrafold

@@ -1,11 +1,15 @@
 #pragma once
 
+// Importing an editable bitmap: the pixels of a retouched 24-bit bitmap
+// written back into the matrix file in place, after every check that can
+// refuse it has passed, so that a refused bitmap leaves the matrix as it was.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
-#include "core/editable_result.h"
+#include "core/operation_result.h"
 #include "core/workspace.h"
 
 namespace terrafold {
@@ -19,14 +23,14 @@ namespace terrafold {
 // wider than columns or taller than rows, ends before its last pixel, would
 // write past the matrix file's end, or whose size does not fit the format's
 // 32-bit fields. False without the notification when a file cannot be opened.
-EditableResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
-                                    const std::function<void()>& startNotification,
-                                    const std::filesystem::path& folder = {});
+OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
+                                     const std::function<void()>& startNotification,
+                                     const std::filesystem::path& folder = {});
 
 // The same with the bitmap and the matrix named by their own paths.
-EditableResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,
-                                        const std::filesystem::path& matrixPath, std::int32_t columns,
-                                        std::int32_t rows, const std::function<void()>& startNotification,
-                                        const ProgressReport& progress = {});
+OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath,
+                                         const std::filesystem::path& matrixPath, std::int32_t columns,
+                                         std::int32_t rows, const std::function<void()>& startNotification,
+                                         const ProgressReport& progress = {});
 
 }  // namespace terrafold

@@ -1,5 +1,9 @@
 #pragma once
 
+// Field text: how the dialog's numeric fields turn typed text into values
+// and values into text, shared by the dialog's exchange and the command
+// line's options so both take the same text the same way.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "core/file_paths.h"
-#include "core/little_endian.h"
-#include "core/output_file.h"
+#include "core/io/file_paths.h"
+#include "core/io/output_file.h"
 
 namespace terrafold {
 namespace {
 
-static_assert(sizeof(Palette) == 256 * 4, "the colour table is written as the palette's bytes");
+static_assert(sizeof(Palette) == std::size_t{256} * 4, "the colour table is written as the palette's bytes");
 
 Palette makeGreyPalette()
 {
@@ -46,24 +45,6 @@ Palette makeColourPalette()
     return palette;
 }
 
-std::array<std::uint8_t, kMapBitmapHeaderSize> mapBitmapHeaders()
-{
-    std::array<std::uint8_t, kMapBitmapHeaderSize> header{};
-    std::uint8_t* at = header.data();
-    at[0] = 'B';
-    at[1] = 'M';
-    putLittleEndian32(at + 2, kMapBitmapFileSize);
-    putLittleEndian32(at + 10, kMapBitmapPixelOffset);
-    putLittleEndian32(at + 14, 40);
-    putLittleEndian32(at + 18, MapGrid::kSize);
-    putLittleEndian32(at + 22, MapGrid::kSize);  // positive: the first stored row is the bottom line
-    putLittleEndian16(at + 26, 1);
-    putLittleEndian16(at + 28, 8);
-    putLittleEndian32(at + 34, MapGrid::kCellCount);
-    // Compression, resolution and colour counts stay 0: uncompressed, all 256 entries.
-    return header;
-}
-
 }  // namespace
 
 const Palette& greyPalette()
@@ -92,12 +73,12 @@ std::uint8_t paletteIndex(float height, float offset, float scale)
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(quotient));
 }
 
-WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName, const std::filesystem::path& folder)
-{
-    OutputFile out;
-    if (!out.create(pathInFolder(folder, fileName))) return {false, out.errorNumber()};
+namespace {
 
-    auto headers = mapBitmapHeaders();
+void writeMapBitmapContent(const Workspace& workspace, OutputFile& out)
+{
+    // A positive height: the first stored row is the bottom line.
+    auto headers = bitmapHeaders(MapGrid::kSize, MapGrid::kSize, 8, 256);
     out.write(headers.data(), headers.size());
     const Palette& palette = workspace.greyscale != 0 ? greyPalette() : colourPalette();
     out.write(palette.data(), sizeof palette);
@@ -110,9 +91,15 @@ WriteResult writeMapBitmap(const Workspace& workspace, std::string_view fileName
         }
         out.write(row.data(), row.size());
     }
+}
 
-    if (!out.commit()) return {false, out.errorNumber()};
-    return {true, 0};
+}  // namespace
+
+OperationResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
+                               const std::filesystem::path& folder)
+{
+    return writeOutputFile(pathInFolder(folder, fileName),
+                           [&workspace](OutputFile& out) { writeMapBitmapContent(workspace, out); });
 }
 
 }  // namespace terrafold

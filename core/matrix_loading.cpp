@@ -2,10 +2,13 @@
 
 #include <bit>
 #include <fstream>
+#include <string>
+#include <system_error>
+#include <utility>
 
-#include "core/file_paths.h"
-#include "core/matrix_header.h"
-#include "core/matrix_row_reader.h"
+#include "core/formats/matrix_header.h"
+#include "core/formats/matrix_row_reader.h"
+#include "core/io/file_paths.h"
 #include "core/resampling.h"
 
 namespace terrafold {
@@ -14,20 +17,45 @@ namespace {
 constexpr std::int64_t kSampleCountLimit = std::int64_t{1} << 30;  // 2^31 bytes
 const double kOneOver255 = std::bit_cast<float>(0x3B808081u);
 
-// Reads the matrix rows the grid touches and resamples them. The sample
-// count is held to the same limit as if every sample were read, so that a
-// matrix loads or is refused whatever part of it the grid reaches.
-LoadOutcome loadSamples(Workspace& workspace, const std::filesystem::path& folder)
+std::string openFailureReason(const std::filesystem::path& path)
 {
-    if (!sampleCountFits(workspace.rows, workspace.columns)) return LoadOutcome::noStorage;
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "is a folder, not a file";
+    return "cannot be opened for reading";
+}
+
+OperationResult noStorageFailure(const Workspace& workspace, std::string headerName)
+{
+    return failure(Outcome::noStorage, std::move(headerName),
+                   std::to_string(workspace.rows) + " x " + std::to_string(workspace.columns) +
+                       " samples are more than can be loaded");
+}
+
+OperationResult typeFailure(const std::string& typeToken, std::string headerName)
+{
+    if (typeToken.empty())
+        return failure(Outcome::badType, std::move(headerName), "the header ends before its sample type");
+    return failure(Outcome::badType, std::move(headerName), "sample type is \"" + typeToken + "\", expected \"int16\"");
+}
+
+// Reads the matrix rows the grid touches and resamples them. The sample
+// count was held to the same limit as if every sample were read, so that a
+// matrix loads or is refused whatever part of it the grid reaches.
+OperationResult loadSamples(Workspace& workspace, const std::filesystem::path& folder, OperationResult result)
+{
     const float aspect = aspectFor(workspace.bounds, workspace.columns, workspace.rows);
     MatrixRowReader matrix{workspace.columns, columnsReached(workspace.rows, workspace.columns, aspect),
                            workspace.missingValue};
-    if (!matrix.obtainStorage()) return LoadOutcome::noStorage;
-    if (!matrix.open(pathInFolder(folder, workspace.matrixFileName))) return LoadOutcome::noMatrix;
+    if (!matrix.obtainStorage()) return noStorageFailure(workspace, std::move(result.file));
+    const std::filesystem::path matrixPath = pathInFolder(folder, workspace.matrixFileName);
+    if (!matrix.open(matrixPath)) {
+        return failure(Outcome::noMatrix, workspace.matrixFileName, "matrix file " + openFailureReason(matrixPath));
+    }
     workspace.aspect = aspect;
     resampleToGrid(matrix, workspace.rows, workspace.columns, aspect, workspace.grid);
-    return LoadOutcome::ok;
+    return result;
 }
 
 }  // namespace
@@ -61,26 +89,24 @@ float heightScaleFor(float heightMin, float heightMax)
     return static_cast<float>(span * kOneOver255);
 }
 
-MatrixLoadResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder)
+OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder)
 {
-    MatrixLoadResult result;
-    result.headerName = headerNameFor(workspace.matrixFileName);
-    std::ifstream header = openInputFile(folder, result.headerName);
+    std::string headerName = headerNameFor(workspace.matrixFileName);
+    std::ifstream header = openInputFile(folder, headerName);
     if (!header.is_open()) {
-        result.outcome = LoadOutcome::noHeader;
-        return result;
+        std::string reason = "header file " + openFailureReason(pathInFolder(folder, headerName));
+        return failure(Outcome::noHeader, headerName.empty() ? "header" : headerName, std::move(reason));
     }
     HeaderReading reading = readHeaderTokens(header, workspace);
-    result.typeToken = reading.typeToken;
-    result.headerReaderFailed = reading.failed;
-    if (!isInt16SampleType(reading.typeToken)) result.outcome = LoadOutcome::badType;
-    return result;
+    if (!isInt16SampleType(reading.typeToken)) return typeFailure(reading.typeToken, std::move(headerName));
+    if (!sampleCountFits(workspace.rows, workspace.columns)) return noStorageFailure(workspace, std::move(headerName));
+    return {Outcome::ok, std::move(headerName), 0, {}};
 }
 
-MatrixLoadResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder)
+OperationResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder)
 {
-    MatrixLoadResult result = loadMatrixHeader(workspace, folder);
-    if (result.outcome == LoadOutcome::ok) result.outcome = loadSamples(workspace, folder);
+    OperationResult result = loadMatrixHeader(workspace, folder);
+    if (result) result = loadSamples(workspace, folder, std::move(result));
     workspace.scale = heightScaleFor(workspace.heightMin, workspace.heightMax);
     return result;
 }

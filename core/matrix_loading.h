@@ -1,40 +1,30 @@
 #pragma once
 
+// Loading a matrix: the text header beside it is read by token position into
+// the Workspace, the sample type checked, and the signed 16-bit samples the
+// grid reaches read row by row and resampled into the MapGrid. The scale
+// the map bitmap uses is derived here too.
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string>
 
+#include "core/operation_result.h"
 #include "core/workspace.h"
 
 namespace terrafold {
 
-// Where a load stopped. The dialog ignores it (a failed load shows only in
-// the fields); the command line reports it.
-enum class LoadOutcome {
-    ok,         // the samples were read and resampled
-    noHeader,   // the header file cannot be opened
-    badType,    // the type token is not "int16"
-    noStorage,  // rows x columns samples cannot be held
-    noMatrix,   // the matrix file cannot be opened
-};
-
-struct MatrixLoadResult {
-    LoadOutcome outcome = LoadOutcome::ok;
-    std::string headerName;  // bare name of the header looked for
-    std::string typeToken;   // as read from position 6
-    bool headerReaderFailed = false;
-};
-
 // Reads the matrix named by matrixFileName from `folder` (empty: the working
 // directory) into the Workspace and resamples it into the MapGrid. Whatever
-// happened, it ends by deriving scale from heightMin and heightMax.
-MatrixLoadResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder = {});
+// happened, it ends by deriving scale from heightMin and heightMax. The
+// result names the header (the matrix file where that cannot be opened).
+// The dialog ignores it: a failed load shows only in the fields.
+OperationResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder = {});
 
 // The part of the load before any sample is read: the header into the
-// Workspace and the type check. Outcome ok, noHeader or badType; scale is
-// left alone.
-MatrixLoadResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder = {});
+// Workspace, the type check and whether the samples could be held. Outcome
+// ok, noHeader, badType or noStorage; scale is left alone.
+OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder = {});
 
 // Whether the load can hold rows x columns samples: their byte count must fit
 // a signed 32-bit integer. A size of zero, or sizes of opposite signs, hold

@@ -111,8 +111,8 @@ void resampleToGrid(MatrixRowSource& source, std::int32_t rows, std::int32_t col
     }
 }
 
-void resampleToGrid(std::span<const std::int16_t> samples, std::int32_t rows, std::int32_t columns,
-                    float aspect, MapGrid& grid)
+void resampleToGrid(std::span<const std::int16_t> samples, std::int32_t rows, std::int32_t columns, float aspect,
+                    MapGrid& grid)
 {
     if (writesNoCell(rows, columns)) return;
     if (samples.size() < static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) return;

@@ -1,5 +1,9 @@
 #pragma once
 
+// Resampling: the matrix's samples, interpolated on the two triangles of
+// each matrix cell, become the 1024 x 1024 MapGrid, the east-west step
+// stretched by the cosine of the mid-latitude.
+
 #include <cstdint>
 #include <span>
 
@@ -37,11 +41,10 @@ std::int64_t columnsReached(std::int32_t rows, std::int32_t columns, float aspec
 // Interpolates every grid cell the matrix reaches on one of the two
 // triangles of its matrix cell; cells the matrix does not reach keep their
 // values. Only the row pairs of grid rows that are written are asked for.
-void resampleToGrid(MatrixRowSource& source, std::int32_t rows, std::int32_t columns, float aspect,
-                    MapGrid& grid);
+void resampleToGrid(MatrixRowSource& source, std::int32_t rows, std::int32_t columns, float aspect, MapGrid& grid);
 
 // The same from rows x columns validated samples held in file order.
-void resampleToGrid(std::span<const std::int16_t> samples, std::int32_t rows, std::int32_t columns,
-                    float aspect, MapGrid& grid);
+void resampleToGrid(std::span<const std::int16_t> samples, std::int32_t rows, std::int32_t columns, float aspect,
+                    MapGrid& grid);
 
 }  // namespace terrafold

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "core/descriptor_number_text.h"
-#include "core/file_paths.h"
-#include "core/output_file.h"
+#include "core/io/file_paths.h"
+#include "core/io/output_file.h"
+#include "core/text/descriptor_number_text.h"
 
 namespace terrafold {
 namespace {
@@ -24,13 +24,9 @@ std::string valueLine(const std::string& value, std::string_view key)
 float eastCoordinate(const GeoBounds& bounds) { return bounds.west; }
 float southCoordinate(const GeoBounds& bounds) { return -bounds.north; }
 
-WriteResult writeText(const std::string& text, const std::filesystem::path& path)
+OperationResult writeText(const std::string& text, const std::filesystem::path& path)
 {
-    OutputFile out;
-    if (!out.create(path)) return {false, out.errorNumber()};
-    out.write(text.data(), text.size());
-    if (!out.commit()) return {false, out.errorNumber()};
-    return {true, 0};
+    return writeOutputFile(path, [&text](OutputFile& out) { out.write(text.data(), text.size()); });
 }
 
 }  // namespace
@@ -47,6 +43,8 @@ float sceneryIniLandSize(const GeoBounds& bounds)
     return static_cast<float>(extent * static_cast<double>(kMetresPerDegree) / 1024 * 4);
 }
 
+// One call a line, in the order the lines stand in the file.
+// clang-format off
 std::string sceneryCfgText(const Workspace& workspace)
 {
     const GeoBounds& bounds = workspace.bounds;
@@ -75,15 +73,13 @@ std::string sceneryIniText(const Workspace& workspace)
            valueLine(integerText(workspace.missingValue), "[missing_alt]") +
            std::string{kClosingLines};
 }
+// clang-format on
 
-WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder)
+OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
+                                       const std::filesystem::path& folder)
 {
-    return writeText(sceneryCfgText(workspace), pathInFolder(folder, "scenery.cfg"));
-}
-
-WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder)
-{
-    return writeText(sceneryIniText(workspace), pathInFolder(folder, "scenery.ini"));
+    std::string text = layout == MapLayout::cfg ? sceneryCfgText(workspace) : sceneryIniText(workspace);
+    return writeText(text, pathInFolder(folder, descriptorName(layout)));
 }
 
 }  // namespace terrafold

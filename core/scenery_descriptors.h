@@ -1,10 +1,16 @@
 #pragma once
 
+// The scenery descriptors: the short text files ("scenery.cfg",
+// "scenery.ini") that tell the scenery program the area's size, position
+// and height scale beside the map bitmap, every number in a text that does
+// not depend on the platform or the locale.
+
 #include <filesystem>
 #include <string>
 
+#include "core/map_files.h"
+#include "core/operation_result.h"
 #include "core/workspace.h"
-#include "core/write_result.h"
 
 namespace terrafold {
 
@@ -19,11 +25,11 @@ float sceneryIniLandSize(const GeoBounds& bounds);
 std::string sceneryCfgText(const Workspace& workspace);
 std::string sceneryIniText(const Workspace& workspace);
 
-// Write "scenery.cfg" or "scenery.ini" in `folder` (empty: the working
-// directory). Not written when the file cannot be created, or when a write
-// or the closing fails; a file not written whole is removed. The dialog goes
-// on the same way whatever the result.
-WriteResult writeSceneryCfg(const Workspace& workspace, const std::filesystem::path& folder = {});
-WriteResult writeSceneryIni(const Workspace& workspace, const std::filesystem::path& folder = {});
+// Writes the layout's descriptor, "scenery.cfg" or "scenery.ini", in
+// `folder` (empty: the working directory). Not written when the file cannot
+// be created, or when a write or the closing fails; a file not written whole
+// is removed. The dialog goes on the same way whatever the result.
+OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
+                                       const std::filesystem::path& folder = {});
 
 }  // namespace terrafold

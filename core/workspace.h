@@ -1,11 +1,16 @@
 #pragma once
 
+// The one working state of a run: the matrix's name, its header values, the
+// seven fields the user can type, and the 1024 x 1024 grid a load fills.
+// Every operation of the core reads or fills this record; the dialog shows
+// it and the command line builds one per command.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "core/large_block.h"
+#include "core/io/large_block.h"
 
 namespace terrafold {
 

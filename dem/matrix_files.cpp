@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "core/matrix_header.h"
+#include "core/formats/matrix_header.h"
 #include "core/workspace.h"
 
 namespace terrafold::dem {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/output_file.h"
+#include "core/io/output_file.h"
 
 namespace terrafold::dem {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/c_locale_numbers.h"
+#include "core/text/c_locale_numbers.h"
 
 namespace terrafold::dem {
 namespace {

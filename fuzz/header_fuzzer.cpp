@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/matrix_header.h"
+#include "core/formats/matrix_header.h"
 #include "fuzz/fuzz_support.h"
 
 using terrafold::fuzz::require;

@@ -86,17 +86,17 @@ std::string matrixAfterImport(std::string matrix, std::string_view bitmap, std::
     return matrix;
 }
 
-bool isRefusal(terrafold::EditableOutcome outcome)
+bool isRefusal(terrafold::Outcome outcome)
 {
-    using terrafold::EditableOutcome;
+    using terrafold::Outcome;
     switch (outcome) {
-    case EditableOutcome::noPixels:
-    case EditableOutcome::notTrueColour:
-    case EditableOutcome::tooWide:
-    case EditableOutcome::tooTall:
-    case EditableOutcome::tooLarge:
-    case EditableOutcome::bitmapTooShort:
-    case EditableOutcome::matrixTooShort:
+    case Outcome::noPixels:
+    case Outcome::notTrueColour:
+    case Outcome::tooWide:
+    case Outcome::tooTall:
+    case Outcome::tooLarge:
+    case Outcome::bitmapTooShort:
+    case Outcome::matrixTooShort:
         return true;
     default:
         return false;
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     workspace.columns = input.columns;
     workspace.rows = input.rows;
     int notifications = 0;
-    terrafold::EditableResult result =
+    terrafold::OperationResult result =
         terrafold::importEditableBitmap("in.bmp", workspace, [&notifications] { ++notifications; }, folder.path());
 
     require(notifications == 1, "the start notification did not come exactly once");

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/matrix_header.h"
+#include "core/formats/matrix_header.h"
 #include "core/matrix_loading.h"
 #include "core/resampling.h"
 #include "fuzz/fuzz_support.h"
@@ -183,12 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!gridUntouched) fillGrid(workspace.grid);
     setStartValues(workspace);
 
-    terrafold::MatrixLoadResult result = terrafold::loadMatrix(workspace, folder.path());
+    terrafold::OperationResult result = terrafold::loadMatrix(workspace, folder.path());
 
-    require((result.outcome == terrafold::LoadOutcome::badType) == !preview.int16,
+    require((result.outcome == terrafold::Outcome::badType) == !preview.int16,
             "the type check differs from the header's type token");
     require(std::isfinite(workspace.scale) && workspace.scale >= 1, "scale is not a finite value of at least 1");
-    bool loaded = result.outcome == terrafold::LoadOutcome::ok;
+    bool loaded = result.outcome == terrafold::Outcome::ok;
     // The comparison covers every cell, those the load must leave alone
     // included, and the resampling of valid samples stays among them.
     if (loaded && preview.sampleCount > 0 && preview.sampleCount <= kLargestComparedSampleCount) {

@@ -6,8 +6,7 @@
 
 #include "core/editable_export.h"
 #include "core/editable_import.h"
-#include "core/map_bitmap.h"
-#include "core/scenery_descriptors.h"
+#include "core/map_files.h"
 #include "ui/file_choosers.h"
 #include "ui/terrafold_dlg.h"
 
@@ -26,19 +25,18 @@ void CTerrafoldDlg::beepAndShow(const QString& title)
     services_.title.set(*this, title);
 }
 
-void CTerrafoldDlg::OnSaveMapFilesCfg() { saveMapFiles("map.bmp", writeSceneryCfg); }
+void CTerrafoldDlg::OnSaveMapFilesCfg() { saveMapFiles(MapLayout::cfg); }
 
-void CTerrafoldDlg::OnSaveMapFilesIni() { saveMapFiles("dtm.bmp", writeSceneryIni); }
+void CTerrafoldDlg::OnSaveMapFilesIni() { saveMapFiles(MapLayout::ini); }
 
 // The exchange's result is not looked at: a refused field has shown its
-// message, and the command goes on with the values it left.
-void CTerrafoldDlg::saveMapFiles(std::string_view bitmapName, DescriptorWriter writeDescriptor)
+// message, and the command goes on with the values it left. The command
+// ends the same way whether or not the descriptor was written.
+void CTerrafoldDlg::saveMapFiles(MapLayout layout)
 {
     UpdateData(true);
     beepAndShow(kPleaseWait);
-    if (!writeMapBitmap(workspace_, bitmapName)) return;
-    // The command ends the same way whether or not the descriptor was written.
-    writeDescriptor(workspace_, {});
+    if (!writeMapFiles(workspace_, layout).bitmap) return;
     beepAndShow(kDone);
 }
 

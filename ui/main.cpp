@@ -1,3 +1,8 @@
+// terrafold: the desktop tool. One dialog over one Workspace: read a
+// matrix, adjust the seven fields, and write the map file set or the
+// editable bitmap, or convert a retouched bitmap back into the matrix. The
+// dialog and its small platform layer live in the terrafold_ui library, so
+// that the UI tests drive the same dialog this program runs.
 #include <cstdlib>
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include <QIcon>
 
 #include "core/workspace.h"
-#include "core/write_result.h"
+#include "core/map_files.h"
 #include "ui/dialog_services.h"
 #include "ui/platform/template_dialog.h"
 
@@ -44,8 +44,7 @@ private:
     // "Convert Bitmap into Matrix"
     void OnConvertBitmapIntoMatrix();
 
-    using DescriptorWriter = WriteResult (*)(const Workspace&, const std::filesystem::path&);
-    void saveMapFiles(std::string_view bitmapName, DescriptorWriter writeDescriptor);
+    void saveMapFiles(MapLayout layout);
     // A beep, then `title` in the title bar: how a command tells where it is.
     void beepAndShow(const QString& title);
 

@@ -1,9 +1,14 @@
 # Debian packages the project needs, and the one function that installs the
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
 
-# Building the core, the command line tool and their tests.
-# libgdal-dev: GDAL 3.6 for `terrafold-cli convert` (only the command line links it).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgdal-dev)
+# Building the core, the command line tool and their tests. libpng encodes
+# and decodes the 16-bit PNG heightmap; libgdal-dev: GDAL 3.6 for
+# `terrafold-cli convert`. Only the command line links either.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
+
+# The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
+# build them; an ordinary build does without.
+BENCHMARK_PACKAGES=(libbenchmark-dev)
 
 # The desktop tool: Qt 6 Widgets, Qt 6 Multimedia for the command tone, and a
 # font so that text renders without a desktop (the UI tests run on Qt's
@@ -25,8 +30,13 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # scripts/screenshots): the server, a window manager, keyboard and mouse.
 DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
 
-# The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and libFuzzer.
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# The fuzz targets (fuzz/smoke): clang 14 with its sanitizer runtimes and
+# libFuzzer, and zlib, whose CRC the PNG target uses to mend chunks.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev)
+
+# scripts/lint only: the formatter and the static checks (.clang-format,
+# .clang-tidy). Not needed to build or test.
+LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 
 # bench/run only: GDAL's gdal_translate, the peer it times the tool against,
 # and GNU time for peak memory. Never a dependency of the build or the tests.

@@ -13,10 +13,11 @@
 namespace terrafold {
 namespace {
 
-using testing::BitmapSpec;
+using testing::BitmapShape;
 using testing::HeaderValues;
 using testing::readFileBytes;
 using testing::readSamples;
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 using testing::writeFileBytes;
@@ -69,13 +70,13 @@ TEST(CliEditableTest, ImportRewritesTheMatrixInPlace)
 {
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 3, 5, countingSamples(15));
-    BitmapSpec spec;
-    spec.infoHeaderSize = 124;
-    spec.pixelOffset = 138;
-    spec.width = 2;
-    spec.height = 2;
-    spec.pixels = testing::pixelsForSamples({-1, 2, 3, 4});
-    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(spec));
+    BitmapShape shape;
+    shape.infoHeaderSize = 124;
+    shape.pixelOffset = 138;
+    shape.width = 2;
+    shape.height = 2;
+    shape.pixels = testing::pixelsForSamples({-1, 2, 3, 4});
+    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(shape));
 
     auto run = runCli({"import", "in.bmp", "m.bin"}, folder.path());
 
@@ -94,16 +95,16 @@ TEST(CliEditableTest, ImportRewritesTheMatrixInPlace)
 TEST(CliEditableTest, ImportRefusalsSayWhy)
 {
     TempFolder folder;
-    testing::writeMatrix(folder.path(), "m", 1201, 1201, std::vector<std::int16_t>(1201 * 1201, 7));
+    testing::writeMatrix(folder.path(), "m", 1201, 1201, std::vector<std::int16_t>(std::size_t{1201} * 1201, 7));
     testing::writeHeader(folder / "short.hdr", {});
     testing::writeSamples(folder / "short.bin", std::vector<std::int16_t>(1201, 7));
     auto bitmapOf = [&](const char* name, std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
-        BitmapSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.bitCount = bitCount;
-        spec.pixels.assign(static_cast<std::size_t>(width) * (height < 0 ? -height : height) * 3, 0);
-        writeFileBytes(folder / name, testing::bitmapBytes(spec));
+        BitmapShape shape;
+        shape.width = width;
+        shape.height = height;
+        shape.bitCount = bitCount;
+        shape.pixels.assign(static_cast<std::size_t>(width) * (height < 0 ? -height : height) * 3, 0);
+        writeFileBytes(folder / name, testing::bitmapBytes(shape));
     };
     bitmapOf("wide.bmp", 1202, 2, 24);
     bitmapOf("tall.bmp", 2, 1202, 24);
@@ -124,9 +125,7 @@ TEST(CliEditableTest, ImportRefusalsSayWhy)
     auto before = readFileBytes(folder / "m.bin");
     auto shortBefore = readFileBytes(folder / "short.bin");
     for (const auto& c : cases) {
-        auto run = runCli(c.arguments, folder.path());
-        EXPECT_EQ(run.exitCode, 1) << c.arguments[1];
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message)) << c.arguments[1];
     }
     EXPECT_EQ(readFileBytes(folder / "m.bin"), before);
     EXPECT_EQ(readFileBytes(folder / "short.bin"), shortBefore);
@@ -140,11 +139,11 @@ TEST(CliEditableTest, ImportWhoseWriteFailsNamesTheMatrix)
 {
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 30, 40, std::vector<std::int16_t>(1200, 7));
-    BitmapSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(1200, 9));
-    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(spec));
+    BitmapShape shape;
+    shape.width = 40;
+    shape.height = 30;
+    shape.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(1200, 9));
+    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(shape));
 
     auto run = testing::runProgram("/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" import in.bmp m.bin",
                                                TERRAFOLD_CLI_PATH}, folder.path());
@@ -166,10 +165,10 @@ TEST(CliEditableTest, HeaderProblemsStopBothCommandsBeforeAnyFile)
     testing::writeHeader(folder / "huge.hdr", huge);
     testing::writeSamples(folder / "huge.bin", {1, 2, 3, 4});
     testing::writeSamples(folder / "noheader.bin", {1, 2, 3, 4});
-    BitmapSpec spec;
-    spec.width = spec.height = 2;
-    spec.pixels.assign(12, 9);
-    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(spec));
+    BitmapShape shape;
+    shape.width = shape.height = 2;
+    shape.pixels.assign(12, 9);
+    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(shape));
     const struct { const char* matrix; const char* message; } cases[] = {
         {"noheader.bin", "terrafold-cli: noheader.hdr: header file no such file\n"},
         {"badtype.bin", "terrafold-cli: badtype.hdr: sample type is \"float32\", expected \"int16\"\n"},
@@ -179,11 +178,8 @@ TEST(CliEditableTest, HeaderProblemsStopBothCommandsBeforeAnyFile)
         auto before = readFileBytes(folder / c.matrix);
         auto exported = runCli({"export", c.matrix}, folder.path());
         auto imported = runCli({"import", "in.bmp", c.matrix}, folder.path());
-        EXPECT_EQ(exported.exitCode, 1) << c.matrix;
-        EXPECT_EQ(exported.err, c.message);
-        EXPECT_EQ(imported.exitCode, 1) << c.matrix;
-        EXPECT_EQ(imported.err, c.message);
-        EXPECT_FALSE(std::filesystem::exists(folder / "editable.bmp")) << c.matrix;
+        EXPECT_TRUE(failedWith(exported, 1, c.message, {folder / "editable.bmp"})) << c.matrix;
+        EXPECT_TRUE(failedWith(imported, 1, c.message)) << c.matrix;
         EXPECT_EQ(readFileBytes(folder / c.matrix), before) << c.matrix;
     }
 }
@@ -204,10 +200,7 @@ TEST(CliEditableTest, ExportFailuresSayWhy)
         {{"export", "m.bin", "-o", "full"}, "terrafold-cli: full/editable.bmp: No space left on device\n"},
     };
     for (const auto& c : cases) {
-        auto run = runCli(c.arguments, folder.path());
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.message);
-        EXPECT_FALSE(std::filesystem::exists(folder / "editable.bmp"));
+        EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message, {folder / "editable.bmp"}));
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "editable.bmp")));
 }

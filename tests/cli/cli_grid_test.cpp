@@ -12,6 +12,7 @@
 namespace terrafold {
 namespace {
 
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -68,9 +69,8 @@ TEST(CliGridTest, OutputErrorsExitOneAndLeaveNoPartialFile)
     EXPECT_NE(intoFolder.err.find("terrafold-cli: taken: "), std::string::npos) << intoFolder.err;
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken"));
 
-    auto fullDisk = runCli({"grid", "m.bin", "full.f32"}, folder.path());
-    EXPECT_EQ(fullDisk.exitCode, 1);
-    EXPECT_EQ(fullDisk.err, "terrafold-cli: full.f32: No space left on device\n");
+    EXPECT_TRUE(failedWith(runCli({"grid", "m.bin", "full.f32"}, folder.path()), 1,
+                           "terrafold-cli: full.f32: No space left on device\n", {folder / "full.f32"}));
 }
 
 }  // namespace

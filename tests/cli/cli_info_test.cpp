@@ -11,13 +11,14 @@ namespace terrafold {
 namespace {
 
 using testing::HeaderValues;
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
 TEST(CliInfoTest, JsonOfTheExampleMatrix)
 {
     TempFolder folder;
-    testing::writeMatrix(folder.path(), "alps", 1201, 1201, std::vector<std::int16_t>(1201 * 1201, 1));
+    testing::writeMatrix(folder.path(), "alps", 1201, 1201, std::vector<std::int16_t>(std::size_t{1201} * 1201, 1));
 
     auto run = runCli({"info", (folder / "alps.bin").string(), "--json"});
 
@@ -79,8 +80,7 @@ TEST(CliInfoTest, FailedLoadsExitOneWithTheirReason)
     };
     for (auto c : cases) {
         auto run = runCli({"info", (folder / c.file).string(), "--json"});
-        EXPECT_EQ(run.exitCode, 1) << c.file;
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_TRUE(failedWith(run, 1, c.message)) << c.file;
         EXPECT_NE(run.out.find(std::string{"\"load\": \""} + c.load + "\"}"), std::string::npos) << run.out;
     }
 }
@@ -128,7 +128,7 @@ TEST(CliUsageTest, NameOf127CharactersIsAccepted)
 
 TEST(CliUsageTest, HelpForTheProgramAndEachCommand)
 {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"--help"}, {"info", "--help"}, {"grid", "--help"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"info", "--help"}, {"grid", "--help"}}) {
         auto run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << run.out;

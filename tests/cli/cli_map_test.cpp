@@ -12,6 +12,7 @@
 namespace terrafold {
 namespace {
 
+using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -79,7 +80,7 @@ TEST(CliMapTest, IniLayoutWithTypedFieldsIntoAnOutputFolder)
                                                                     "-9999\t[missing_alt]\r\n"} + kClosingLines);
     auto bitmap = testing::readFileBytes(folder / "out" / "dtm.bmp");
     ASSERT_EQ(bitmap.size(), kBitmapSize);
-    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + 4 * 37, bitmap.begin() + 54 + 4 * 38),
+    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + std::ptrdiff_t{4} * 37, bitmap.begin() + 54 + std::ptrdiff_t{4} * 38),
               (std::vector<std::uint8_t>{37, 37, 37, 0}));  // grey palette
     EXPECT_EQ(bitmap[1078], 20);                              // (100 - 50) / 2.5
     EXPECT_FALSE(std::filesystem::exists(folder / "dtm.bmp"));
@@ -166,10 +167,8 @@ TEST(CliMapTest, BitmapThatCannotBeCreatedStopsBeforeTheDescriptor)
 
     auto run = runCli({"map", "m.bin"}, folder.path());
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "terrafold-cli: map.bmp: Is a directory\n");
+    EXPECT_TRUE(failedWith(run, 1, "terrafold-cli: map.bmp: Is a directory\n", {folder / "scenery.cfg"}));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "map.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "scenery.cfg"));
 }
 
 TEST(CliMapTest, FullDiskFailures)
@@ -182,13 +181,12 @@ TEST(CliMapTest, FullDiskFailures)
     std::filesystem::create_symlink("/dev/full", folder / "descriptor" / "scenery.ini");
 
     auto bitmap = runCli({"map", "m.bin", "--layout", "ini", "-o", "bitmap"}, folder.path());
-    EXPECT_EQ(bitmap.exitCode, 1);
-    EXPECT_EQ(bitmap.err, "terrafold-cli: bitmap/dtm.bmp: No space left on device\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "bitmap" / "scenery.ini"));
+    EXPECT_TRUE(failedWith(bitmap, 1, "terrafold-cli: bitmap/dtm.bmp: No space left on device\n",
+                           {folder / "bitmap" / "dtm.bmp", folder / "bitmap" / "scenery.ini"}));
 
     auto descriptor = runCli({"map", "m.bin", "--layout", "ini", "-o", "descriptor"}, folder.path());
-    EXPECT_EQ(descriptor.exitCode, 1);
-    EXPECT_EQ(descriptor.err, "terrafold-cli: descriptor/scenery.ini: No space left on device\n");
+    EXPECT_TRUE(failedWith(descriptor, 1, "terrafold-cli: descriptor/scenery.ini: No space left on device\n",
+                           {folder / "descriptor" / "scenery.ini"}));
     EXPECT_EQ(testing::readFileBytes(folder / "descriptor" / "dtm.bmp").size(), kBitmapSize);
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/descriptor_number_text.h"
+#include "core/text/descriptor_number_text.h"
 
 namespace terrafold {
 namespace {

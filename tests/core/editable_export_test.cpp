@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editable_bitmap.h"
+#include "core/formats/editable_bitmap.h"
 #include "core/editable_export.h"
-#include "core/little_endian.h"
+#include "core/io/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -150,7 +150,7 @@ TEST_F(ExportEditableBitmapTest, OddSizeDropsLastColumnAndRowAndReadsWithFullStr
 TEST_F(ExportEditableBitmapTest, WideMatrixKeepsOnlyLow16BitsOfItsWidth)
 {
     const std::int32_t columns = 70000;
-    std::vector<std::int16_t> samples(3 * columns);
+    std::vector<std::int16_t> samples(std::size_t{3} * columns);
     for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k % 30011);
     writeMatrix(3, columns, samples);
 
@@ -209,19 +209,19 @@ TEST_F(ExportEditableBitmapTest, RefusalsLeaveAnExistingBitmapAsItWas)
 {
     const std::vector<std::uint8_t> retouched{'B', 'M', 1, 2, 3};
     writeMatrix(4, 4, std::vector<std::int16_t>(16, 7));
-    const struct { const char* name; std::string matrix; std::int32_t columns, rows; EditableOutcome outcome; } cases[] = {
-        {"no matrix chosen", "", 4, 4, EditableOutcome::noMatrix},
-        {"matrix absent", "absent.bin", 4, 4, EditableOutcome::noMatrix},
-        {"negative columns", "m.bin", -4, 4, EditableOutcome::negativeSize},
-        {"negative rows", "m.bin", 4, -4, EditableOutcome::negativeSize},
-        {"file past 4 GiB", "m.bin", 65534, 21846, EditableOutcome::tooLarge},
+    const struct { const char* name; std::string matrix; std::int32_t columns, rows; Outcome outcome; } cases[] = {
+        {"no matrix chosen", "", 4, 4, Outcome::noMatrix},
+        {"matrix absent", "absent.bin", 4, 4, Outcome::noMatrix},
+        {"negative columns", "m.bin", -4, 4, Outcome::negativeSize},
+        {"negative rows", "m.bin", 4, -4, Outcome::negativeSize},
+        {"file past 4 GiB", "m.bin", 65534, 21846, Outcome::tooLarge},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         testing::writeFileBytes(folder / "editable.bmp", retouched);
         workspace.matrixFileName = c.matrix;
         workspace.columns = c.columns;
         workspace.rows = c.rows;
-        EditableResult result = exportEditableBitmap(workspace, folder.path());
+        OperationResult result = exportEditableBitmap(workspace, folder.path());
         EXPECT_FALSE(result) << c.name;
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(bitmap(), retouched) << c.name;
@@ -233,30 +233,6 @@ TEST_F(ExportEditableBitmapTest, MissingMatrixCreatesNoBitmap)
     workspace.matrixFileName = "absent.bin";
     EXPECT_FALSE(exportEditableBitmap(workspace, folder.path()));
     EXPECT_FALSE(std::filesystem::exists(folder / "editable.bmp"));
-}
-
-TEST_F(ExportEditableBitmapTest, BitmapThatCannotBeCreated)
-{
-    writeMatrix(2, 4, {1, 2, 3, 4, 5, 6, 7, 8});
-    std::filesystem::create_directory(folder / "editable.bmp");
-
-    EditableResult result = exportEditableBitmap(workspace, folder.path());
-
-    EXPECT_EQ(result.outcome, EditableOutcome::noBitmap);
-    EXPECT_NE(result.errorNumber, 0);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "editable.bmp"));
-}
-
-TEST_F(ExportEditableBitmapTest, FullDiskIsAFailureAndLeavesNoFile)
-{
-    writeMatrix(2, 4, {1, 2, 3, 4, 5, 6, 7, 8});
-    std::filesystem::create_symlink("/dev/full", folder / "editable.bmp");
-
-    EditableResult result = exportEditableBitmap(workspace, folder.path());
-
-    EXPECT_EQ(result.outcome, EditableOutcome::writeError);
-    EXPECT_EQ(result.errorNumber, ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "editable.bmp")));
 }
 
 TEST_F(ExportEditableBitmapTest, ProgressReachesOneAfterTheLastRow)

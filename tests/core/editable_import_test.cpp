@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/editable_bitmap.h"
+#include "core/formats/editable_bitmap.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
-#include "core/little_endian.h"
+#include "core/io/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
@@ -18,7 +18,7 @@
 namespace terrafold {
 namespace {
 
-using testing::BitmapSpec;
+using testing::BitmapShape;
 using testing::bitmapBytes;
 using testing::pixelsForSamples;
 using testing::readFileBytes;
@@ -78,7 +78,7 @@ protected:
         writeMatrix(rows, columns, samples);
     }
 
-    EditableResult import(const std::string& bitmapName = "in.bmp")
+    OperationResult import(const std::string& bitmapName = "in.bmp")
     {
         return importEditableBitmap(bitmapName, workspace, [this] { ++notifications; }, folder.path());
     }
@@ -110,7 +110,7 @@ TEST_F(ImportEditableBitmapTest, RoundTripGivesTheMatrixBack)
         ASSERT_TRUE(exportEditableBitmap(workspace, folder.path()));
         // A picture without a column or a row announces no pixels and changes nothing.
         bool empty = size.rows < 2 || size.columns < 2;
-        EXPECT_EQ(import("editable.bmp").outcome, empty ? EditableOutcome::noPixels : EditableOutcome::ok);
+        EXPECT_EQ(import("editable.bmp").outcome, empty ? Outcome::noPixels : Outcome::ok);
 
         std::vector<std::int16_t> expected = samples;
         for (std::int32_t i = 0; i < (size.rows & ~1); ++i) {
@@ -140,12 +140,12 @@ TEST_F(ImportEditableBitmapTest, ReplacesOnlyTheSamplesUnderThePicture)
         std::vector<std::int16_t> pictureSamples;
         for (int i = 0; i < c.height; ++i)
             for (int j = 0; j < c.width; ++j) pictureSamples.push_back(static_cast<std::int16_t>(100 * i + j));
-        BitmapSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.rowFill = 0xAB;
-        spec.pixels = pixelsForSamples(pictureSamples);
-        auto bytes = bitmapBytes(spec);
+        BitmapShape shape;
+        shape.width = c.width;
+        shape.height = c.height;
+        shape.rowFill = 0xAB;
+        shape.pixels = pixelsForSamples(pictureSamples);
+        auto bytes = bitmapBytes(shape);
         bytes.resize(bytes.size() - c.cutBytes);
         writeFileBytes(folder / "in.bmp", bytes);
         notifications = 0;
@@ -173,14 +173,14 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
     const std::vector<std::int16_t> pictureSamples{4660, 32767, -32768, -1};
     for (auto c : cases) {
         writeMarkedMatrix(3, 3);
-        BitmapSpec spec;
-        spec.signature = c.signature;
-        spec.infoHeaderSize = c.infoHeaderSize;
-        spec.pixelOffset = c.pixelOffset;
-        spec.width = 2;
-        spec.height = 2;
-        spec.pixels = pixelsForSamples(pictureSamples);
-        writeFileBytes(folder / "in.bmp", bitmapBytes(spec));
+        BitmapShape shape;
+        shape.signature = c.signature;
+        shape.infoHeaderSize = c.infoHeaderSize;
+        shape.pixelOffset = c.pixelOffset;
+        shape.width = 2;
+        shape.height = 2;
+        shape.pixels = pixelsForSamples(pictureSamples);
+        writeFileBytes(folder / "in.bmp", bitmapBytes(shape));
 
         EXPECT_TRUE(import()) << c.name;
 
@@ -192,22 +192,22 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
 
 struct Refusal {
     const char* name;
-    BitmapSpec spec;
-    EditableOutcome outcome;
+    BitmapShape shape;
+    Outcome outcome;
     std::size_t cutBitmapBytes = 0;  // taken off the bitmap's end
     std::int32_t columns = 4;
     std::int32_t rows = 3;
     std::size_t cutMatrixSamples = 0;  // taken off the matrix file's end
 };
 
-BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
+BitmapShape shape4x3(void (*change)(BitmapShape&) = nullptr)
 {
-    BitmapSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.pixels = pixelsForSamples(std::vector<std::int16_t>(12, 1234));
-    if (change) change(spec);
-    return spec;
+    BitmapShape shape;
+    shape.width = 4;
+    shape.height = 3;
+    shape.pixels = pixelsForSamples(std::vector<std::int16_t>(12, 1234));
+    if (change) change(shape);
+    return shape;
 }
 
 // After the start notification and before any write, a bitmap the matrix
@@ -215,17 +215,17 @@ BitmapSpec spec4x3(void (*change)(BitmapSpec&) = nullptr)
 TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
 {
     const Refusal cases[] = {
-        {"top line first", spec4x3([](BitmapSpec& s) { s.height = -3; }), EditableOutcome::noPixels},
-        {"width 0", spec4x3([](BitmapSpec& s) { s.width = 0; s.pixels.clear(); }), EditableOutcome::noPixels},
-        {"32-bit pixels", spec4x3([](BitmapSpec& s) { s.bitCount = 32; }), EditableOutcome::notTrueColour},
-        {"compressed", spec4x3([](BitmapSpec& s) { s.compression = 3; }), EditableOutcome::notTrueColour},
-        {"wider than the matrix", spec4x3(), EditableOutcome::tooWide, 0, 3, 3},
-        {"taller than the matrix", spec4x3(), EditableOutcome::tooTall, 0, 4, 2},
-        {"negative columns", spec4x3(), EditableOutcome::tooWide, 0, -4, 3},
-        {"ends inside its last row", spec4x3(), EditableOutcome::bitmapTooShort, 1},
-        {"matrix file shorter than the picture", spec4x3(), EditableOutcome::matrixTooShort, 0, 4, 3, 1},
-        {"size past the 32-bit fields", spec4x3([](BitmapSpec& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
-         EditableOutcome::tooLarge, 0, 100000, 50000},
+        {"top line first", shape4x3([](BitmapShape& s) { s.height = -3; }), Outcome::noPixels},
+        {"width 0", shape4x3([](BitmapShape& s) { s.width = 0; s.pixels.clear(); }), Outcome::noPixels},
+        {"32-bit pixels", shape4x3([](BitmapShape& s) { s.bitCount = 32; }), Outcome::notTrueColour},
+        {"compressed", shape4x3([](BitmapShape& s) { s.compression = 3; }), Outcome::notTrueColour},
+        {"wider than the matrix", shape4x3(), Outcome::tooWide, 0, 3, 3},
+        {"taller than the matrix", shape4x3(), Outcome::tooTall, 0, 4, 2},
+        {"negative columns", shape4x3(), Outcome::tooWide, 0, -4, 3},
+        {"ends inside its last row", shape4x3(), Outcome::bitmapTooShort, 1},
+        {"matrix file shorter than the picture", shape4x3(), Outcome::matrixTooShort, 0, 4, 3, 1},
+        {"size past the 32-bit fields", shape4x3([](BitmapShape& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }),
+         Outcome::tooLarge, 0, 100000, 50000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,14 +233,14 @@ TEST_F(ImportEditableBitmapTest, RefusalsLeaveTheMatrixByteForByte)
         auto matrixBytes = readFileBytes(folder / "m.bin");
         matrixBytes.resize(matrixBytes.size() - 2 * c.cutMatrixSamples);
         writeFileBytes(folder / "m.bin", matrixBytes);
-        auto bytes = bitmapBytes(c.spec);
+        auto bytes = bitmapBytes(c.shape);
         bytes.resize(bytes.size() - c.cutBitmapBytes);
         writeFileBytes(folder / "in.bmp", bytes);
         workspace.columns = c.columns;
         workspace.rows = c.rows;
         notifications = 0;
 
-        EditableResult result = import();
+        OperationResult result = import();
 
         EXPECT_FALSE(result);
         EXPECT_EQ(result.outcome, c.outcome);
@@ -255,9 +255,9 @@ TEST_F(ImportEditableBitmapTest, EmptyBitmapFileHasNoPixels)
     auto before = readFileBytes(folder / "m.bin");
     writeFileBytes(folder / "in.bmp", {});
 
-    EditableResult result = import();
+    OperationResult result = import();
 
-    EXPECT_EQ(result.outcome, EditableOutcome::noPixels);
+    EXPECT_EQ(result.outcome, Outcome::noPixels);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(readFileBytes(folder / "m.bin"), before);
 }
@@ -267,19 +267,19 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
 {
     writeMarkedMatrix(3, 4);
     auto before = readFileBytes(folder / "m.bin");
-    writeFileBytes(folder / "in.bmp", bitmapBytes(spec4x3()));
+    writeFileBytes(folder / "in.bmp", bitmapBytes(shape4x3()));
     std::filesystem::create_directory(folder / "folder.bin");
-    const struct { const char* name; std::string bitmap, matrix; EditableOutcome outcome; } cases[] = {
-        {"bitmap absent", "absent.bmp", "m.bin", EditableOutcome::noBitmap},
-        {"bitmap is a folder", "folder.bin", "m.bin", EditableOutcome::noBitmap},
-        {"no matrix chosen", "in.bmp", "", EditableOutcome::noMatrix},
-        {"matrix absent", "in.bmp", "absent.bin", EditableOutcome::noMatrix},
-        {"matrix is a folder", "in.bmp", "folder.bin", EditableOutcome::noMatrix},
+    const struct { const char* name; std::string bitmap, matrix; Outcome outcome; } cases[] = {
+        {"bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
+        {"bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {"no matrix chosen", "in.bmp", "", Outcome::noMatrix},
+        {"matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
+        {"matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         workspace.matrixFileName = c.matrix;
         notifications = 0;
-        EditableResult result = import(c.bitmap);
+        OperationResult result = import(c.bitmap);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_NE(result.errorNumber, 0) << c.name;
         EXPECT_EQ(notifications, 0) << c.name;
@@ -294,10 +294,10 @@ TEST_F(ImportEditableBitmapTest, NotificationComesBeforeTheBitmapIsRead)
 {
     writeMarkedMatrix(3, 4);
     writeFileBytes(folder / "in.bmp", {});
-    BitmapSpec spec = spec4x3();
+    BitmapShape shape = shape4x3();
 
     auto result = importEditableBitmap("in.bmp", workspace,
-                                       [&] { writeFileBytes(folder / "in.bmp", bitmapBytes(spec)); }, folder.path());
+                                       [&] { writeFileBytes(folder / "in.bmp", bitmapBytes(shape)); }, folder.path());
 
     EXPECT_TRUE(result);
     EXPECT_EQ(readSamples(folder / "m.bin"), std::vector<std::int16_t>(12, 1234));

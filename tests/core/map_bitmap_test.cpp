@@ -28,13 +28,13 @@ std::vector<std::uint8_t> writtenBitmap(const Workspace& workspace)
 
 std::vector<std::uint8_t> colourTableEntry(const std::vector<std::uint8_t>& file, int entry)
 {
-    auto at = file.begin() + 54 + 4 * entry;
+    auto at = file.begin() + 54 + std::ptrdiff_t{4} * entry;
     return {at, at + 4};
 }
 
 std::vector<std::uint8_t> storedRow(const std::vector<std::uint8_t>& file, int row)
 {
-    auto at = file.begin() + 1078 + 1024 * row;
+    auto at = file.begin() + 1078 + std::ptrdiff_t{1024} * row;
     return {at, at + 1024};
 }
 
@@ -156,34 +156,6 @@ TEST(MapBitmapTest, BothNamesGiveTheSameBytes)
     ASSERT_TRUE(writeMapBitmap(workspace, "map.bmp", folder.path()));
     ASSERT_TRUE(writeMapBitmap(workspace, "dtm.bmp", folder.path()));
     EXPECT_EQ(testing::readFileBytes(folder / "map.bmp"), testing::readFileBytes(folder / "dtm.bmp"));
-}
-
-TEST(MapBitmapTest, OutputThatCannotBeCreatedIsLeftAsItWas)
-{
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "map.bmp");
-    testing::writeTextFile(folder / "map.bmp" / "inside.txt", "kept");
-    Workspace workspace;
-
-    WriteResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.errorNumber, EISDIR);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "map.bmp"));
-    EXPECT_EQ(testing::readFileBytes(folder / "map.bmp" / "inside.txt").size(), 4u);
-}
-
-TEST(MapBitmapTest, FullDiskIsAFailureAndLeavesNoFile)
-{
-    TempFolder folder;
-    std::filesystem::create_symlink("/dev/full", folder / "map.bmp");
-    Workspace workspace;
-
-    WriteResult result = writeMapBitmap(workspace, "map.bmp", folder.path());
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.errorNumber, ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "map.bmp")));
 }
 
 // An ordinary image reader sees a 1024 x 1024 colour-mapped picture of depth 8

@@ -70,7 +70,7 @@ protected:
         workspace.greyscale = 1;
     }
 
-    MatrixLoadResult load(const std::string& name)
+    OperationResult load(const std::string& name)
     {
         workspace.matrixFileName = name;
         return loadMatrix(workspace, folder.path());
@@ -90,13 +90,13 @@ protected:
 
 TEST_F(LoadMatrixTest, ExampleHeaderGivesAspectAndScale)
 {
-    std::vector<std::int16_t> samples(1201 * 1201, 300);
+    std::vector<std::int16_t> samples(std::size_t{1201} * 1201, 300);
     writeMatrix(folder.path(), "alps", 1201, 1201, samples);
 
-    MatrixLoadResult result = load("alps.bin");
+    OperationResult result = load("alps.bin");
 
-    EXPECT_EQ(result.outcome, LoadOutcome::ok);
-    EXPECT_EQ(result.headerName, "alps.hdr");
+    EXPECT_EQ(result.outcome, Outcome::ok);
+    EXPECT_EQ(result.file, "alps.hdr");
     EXPECT_EQ(workspace.aspect, 0.70090926f);
     EXPECT_EQ(workspace.scale, 18.850981f);
     EXPECT_EQ(workspace.missingValue, -9999);
@@ -108,9 +108,9 @@ TEST_F(LoadMatrixTest, ExampleHeaderGivesAspectAndScale)
 
 TEST_F(LoadMatrixTest, MissingHeaderChangesNothingButScale)
 {
-    MatrixLoadResult result = load("absent.bin");
+    OperationResult result = load("absent.bin");
 
-    EXPECT_EQ(result.outcome, LoadOutcome::noHeader);
+    EXPECT_EQ(result.outcome, Outcome::noHeader);
     EXPECT_TRUE(headerFieldsUnchanged());
     EXPECT_EQ(workspace.scale, 1.1764706f) << "derived from -100..200";
     EXPECT_EQ(workspace.aspect, 0.25f);
@@ -132,9 +132,9 @@ TEST_F(LoadMatrixTest, StopsAfterTheHeaderWhenTheTypeIsWrong)
         header.type = type;
         writeMatrix(folder.path(), "alps", 2, 2, {1, 2, 3, 4}, header);
 
-        MatrixLoadResult result = load("alps.bin");
+        OperationResult result = load("alps.bin");
 
-        EXPECT_EQ(result.outcome, LoadOutcome::badType) << type;
+        EXPECT_EQ(result.outcome, Outcome::badType) << type;
         EXPECT_EQ(workspace.grid.at(0, 0), kEarlier) << type;
         EXPECT_EQ(workspace.aspect, 0.25f) << type;
         // "int 16" is two tokens and moves every later value off its position.
@@ -152,9 +152,9 @@ TEST_F(LoadMatrixTest, StopsWhenTheSampleCountCannotBeHeld)
     testing::writeHeader(folder / "big.hdr", header);
     testing::writeSamples(folder / "big.bin", {1, 2});
 
-    MatrixLoadResult result = load("big.bin");
+    OperationResult result = load("big.bin");
 
-    EXPECT_EQ(result.outcome, LoadOutcome::noStorage);
+    EXPECT_EQ(result.outcome, Outcome::noStorage);
     EXPECT_EQ(workspace.rows, 32768);
     EXPECT_EQ(workspace.grid.at(0, 0), kEarlier);
     EXPECT_EQ(workspace.scale, 18.850981f);
@@ -164,9 +164,9 @@ TEST_F(LoadMatrixTest, StopsWhenTheMatrixFileIsMissing)
 {
     testing::writeHeader(folder / "alps.hdr", {});
 
-    MatrixLoadResult result = load("alps.bin");
+    OperationResult result = load("alps.bin");
 
-    EXPECT_EQ(result.outcome, LoadOutcome::noMatrix);
+    EXPECT_EQ(result.outcome, Outcome::noMatrix);
     EXPECT_EQ(workspace.rows, 1201);
     EXPECT_EQ(workspace.aspect, 0.25f);
     EXPECT_EQ(workspace.grid.at(0, 0), kEarlier);
@@ -176,20 +176,20 @@ TEST_F(LoadMatrixTest, StopsWhenTheMatrixFileIsMissing)
 TEST_F(LoadMatrixTest, FolderInPlaceOfAFileCannotBeOpened)
 {
     std::filesystem::create_directory(folder / "alps.hdr");
-    EXPECT_EQ(load("alps.bin").outcome, LoadOutcome::noHeader);
+    EXPECT_EQ(load("alps.bin").outcome, Outcome::noHeader);
 
     std::filesystem::remove(folder / "alps.hdr");
     testing::writeHeader(folder / "alps.hdr", {});
     std::filesystem::create_directory(folder / "alps.bin");
-    EXPECT_EQ(load("alps.bin").outcome, LoadOutcome::noMatrix);
+    EXPECT_EQ(load("alps.bin").outcome, Outcome::noMatrix);
 }
 
 TEST_F(LoadMatrixTest, MatrixWithoutBinIsItsOwnHeader)
 {
     testing::writeSamples(folder / "alps.dem", {1, 2, 3, 4});
-    MatrixLoadResult result = load("alps.dem");
-    EXPECT_EQ(result.outcome, LoadOutcome::badType);
-    EXPECT_EQ(result.headerName, "alps.dem");
+    OperationResult result = load("alps.dem");
+    EXPECT_EQ(result.outcome, Outcome::badType);
+    EXPECT_EQ(result.file, "alps.dem");
 }
 
 TEST_F(LoadMatrixTest, InvalidSamplesEnterAsZero)
@@ -200,7 +200,7 @@ TEST_F(LoadMatrixTest, InvalidSamplesEnterAsZero)
     // Row 0: 5 (missing) and 9000 (out of range); row 1: 0 and 100.
     writeMatrix(folder.path(), "m", 2, 2, {5, 9000, 0, 100}, header);
 
-    ASSERT_EQ(load("m.bin").outcome, LoadOutcome::ok);
+    ASSERT_EQ(load("m.bin").outcome, Outcome::ok);
     EXPECT_EQ(workspace.grid.at(512, 256), 25.024437f);
     EXPECT_EQ(workspace.grid.at(0, 1023), 0.0f);
 }
@@ -212,7 +212,7 @@ TEST_F(LoadMatrixTest, ShortMatrixFileGivesZeroForMissingSamples)
     // Four samples announced, the file holds the first row only.
     writeMatrix(folder.path(), "m", 2, 2, {100, 100}, header);
 
-    ASSERT_EQ(load("m.bin").outcome, LoadOutcome::ok);
+    ASSERT_EQ(load("m.bin").outcome, Outcome::ok);
     EXPECT_EQ(workspace.grid.at(0, 0), 100.0f);
     EXPECT_EQ(workspace.grid.at(1023, 0), 0.0f);
 }
@@ -221,12 +221,12 @@ TEST_F(LoadMatrixTest, ShortMatrixFileGivesZeroForMissingSamples)
 // any other; a zero or a negative product needs no storage and reads nothing.
 TEST_F(LoadMatrixTest, NonPositiveSizesWriteNoCell)
 {
-    const struct { const char* rows; const char* columns; LoadOutcome outcome; } cases[] = {
-        {"0", "1201", LoadOutcome::ok},
-        {"-4", "1201", LoadOutcome::ok},
-        {"-4", "-4", LoadOutcome::ok},
-        {"-65536", "-65536", LoadOutcome::noStorage},
-        {"-2147483648", "-2", LoadOutcome::noStorage},
+    const struct { const char* rows; const char* columns; Outcome outcome; } cases[] = {
+        {"0", "1201", Outcome::ok},
+        {"-4", "1201", Outcome::ok},
+        {"-4", "-4", Outcome::ok},
+        {"-65536", "-65536", Outcome::noStorage},
+        {"-2147483648", "-2", Outcome::noStorage},
     };
     for (auto c : cases) {
         SetUp();
@@ -239,7 +239,7 @@ TEST_F(LoadMatrixTest, NonPositiveSizesWriteNoCell)
         EXPECT_EQ(load("m.bin").outcome, c.outcome) << c.rows << " x " << c.columns;
         EXPECT_EQ(workspace.grid.at(0, 0), kEarlier) << c.rows << " x " << c.columns;
         EXPECT_EQ(workspace.grid.at(1023, 1023), kEarlier) << c.rows << " x " << c.columns;
-        if (c.outcome == LoadOutcome::noStorage) {
+        if (c.outcome == Outcome::noStorage) {
             EXPECT_EQ(workspace.aspect, 0.25f) << c.rows << " x " << c.columns;
         }
         EXPECT_EQ(workspace.scale, 18.850981f) << c.rows << " x " << c.columns;
@@ -253,10 +253,10 @@ TEST_F(LoadMatrixTest, EarlyEndingHeaderLoadsWithTheEarlierSize)
     testing::writeTextFile(folder / "m.hdr", "1 2 3 4 5 int16 7 8 9 10 11 6.5 13 14 45 16 17 7.5 19 20");
     testing::writeSamples(folder / "m.bin", {1, 2, 3, 4});
 
-    MatrixLoadResult result = load("m.bin");
+    OperationResult result = load("m.bin");
 
-    EXPECT_EQ(result.outcome, LoadOutcome::ok);
-    EXPECT_TRUE(result.headerReaderFailed);
+    EXPECT_EQ(result.outcome, Outcome::ok);
+    // The header reader ends failed on this text (its own table says so); the load goes on.
     EXPECT_EQ(workspace.bounds.east, 7.5f);
     EXPECT_EQ(workspace.bounds.north, 4.0f);
     EXPECT_EQ(workspace.grid.at(0, 0), kEarlier);
@@ -267,13 +267,13 @@ TEST_F(LoadMatrixTest, NarrowerSecondLoadKeepsTheFirstLoadsRightHalf)
     HeaderValues flat;
     flat.north = flat.south = "0";
     writeMatrix(folder.path(), "first", 2, 2, {10, 10, 10, 10}, flat);
-    ASSERT_EQ(load("first.bin").outcome, LoadOutcome::ok);
+    ASSERT_EQ(load("first.bin").outcome, Outcome::ok);
     ASSERT_EQ(workspace.aspect, 1.0f);
 
     HeaderValues north;
     north.north = north.south = "60";
     writeMatrix(folder.path(), "second", 3, 3, std::vector<std::int16_t>(9, 20), north);
-    ASSERT_EQ(load("second.bin").outcome, LoadOutcome::ok);
+    ASSERT_EQ(load("second.bin").outcome, Outcome::ok);
 
     EXPECT_EQ(workspace.grid.at(100, 511), 20.0f);
     EXPECT_EQ(workspace.grid.at(100, 512), 10.0f);

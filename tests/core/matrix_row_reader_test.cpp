@@ -61,6 +61,8 @@ void resampleWholeMatrix(const std::vector<std::uint8_t>& fileBytes, std::int32_
 std::int64_t firstDifferentCell(const MapGrid& a, const MapGrid& b)
 {
     for (std::size_t k = 0; k < MapGrid::kCellCount; ++k) {
+        // Bit for bit, so that -0 against 0 and one NaN against another count.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         if (std::memcmp(a.data() + k, b.data() + k, sizeof(float)) != 0) return static_cast<std::int64_t>(k);
     }
     return -1;
@@ -112,7 +114,7 @@ TEST(RowReadingLoadTest, GivesTheGridOfTheWholeMatrix)
         Workspace workspace;
         fillGrid(workspace.grid, kEarlier);
         workspace.matrixFileName = "m.bin";
-        ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, LoadOutcome::ok);
+        ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, Outcome::ok);
 
         MapGrid expected;
         fillGrid(expected, kEarlier);
@@ -129,13 +131,13 @@ TEST(RowReadingLoadTest, GivesTheGridOfTheWholeMatrix)
 TEST(RowReadingLoadTest, LargestCountThatFitsLoadsFromAShortFile)
 {
     TempFolder folder;
-    std::vector<std::int16_t> twoRows(2 * 32768, 700);
+    std::vector<std::int16_t> twoRows(std::size_t{2} * 32768, 700);
     testing::writeSamples(folder / "m.bin", twoRows);
     testing::writeHeader(folder / "m.hdr", {.south = "0", .north = "0", .rows = "32767", .columns = "32768"});
 
     Workspace workspace;
     workspace.matrixFileName = "m.bin";
-    ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, LoadOutcome::ok);
+    ASSERT_EQ(loadMatrix(workspace, folder.path()).outcome, Outcome::ok);
 
     EXPECT_EQ(workspace.grid.at(0, 0), 700.0f);
     EXPECT_EQ(workspace.grid.at(0, 1023), 700.0f);

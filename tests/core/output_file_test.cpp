@@ -1,9 +1,14 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/output_file.h"
+#include "core/io/output_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -16,9 +21,8 @@ TEST(OutputFileTest, CommitsWhatWasWritten)
     TempFolder folder;
     OutputFile out;
     ASSERT_TRUE(out.create(folder / "a.bin"));
-    out.write("abcdef", 6);
-    out.seek(2);
-    out.write("XY", 2);
+    out.write("ab", 2);
+    out.write("XYef", 4);
     EXPECT_TRUE(out.commit());
     EXPECT_EQ(testing::readFileBytes(folder / "a.bin"), (std::vector<std::uint8_t>{'a', 'b', 'X', 'Y', 'e', 'f'}));
 }
@@ -44,6 +48,34 @@ TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
     EXPECT_FALSE(out.commit());
     EXPECT_EQ(out.errorNumber(), ENOSPC);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.bin")));
+}
+
+// The output is written front to back, never at positions, so that a pipe
+// (terrafold-cli grid m.bin /dev/stdout | ...) takes it whole.
+TEST(OutputFileTest, WritesIntoAPipe)
+{
+    TempFolder folder;
+    const auto pipe = folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<char> block(3 << 20);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+    std::vector<char> received;
+    std::thread reader([&] {
+        std::ifstream in(pipe, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+
+    OutputFile out;
+    bool created = out.create(pipe);
+    out.write(block.data(), block.size());
+    bool committed = out.commit();
+    if (!created) std::ofstream unblocksTheReader(pipe);
+    reader.join();
+
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(out.errorNumber(), 0);
+    EXPECT_EQ(received, block);
 }
 
 TEST(OutputFileTest, AbandonedFileIsRemoved)

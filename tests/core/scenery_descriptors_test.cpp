@@ -1,14 +1,14 @@
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/descriptor_number_text.h"
 #include "core/scenery_descriptors.h"
+#include "core/text/descriptor_number_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -32,51 +32,98 @@ void setWorkedExample(Workspace& workspace)
     workspace.missingValue = -9999;
 }
 
-TEST(SceneryDescriptorsTest, WorkedExampleCfg)
+void leaveAtStartOfRun(Workspace&) {}
+
+void setUnusualValues(Workspace& workspace)
 {
-    TempFolder folder;
-    Workspace workspace;
-    setWorkedExample(workspace);
-
-    ASSERT_TRUE(writeSceneryCfg(workspace, folder.path()));
-
-    std::string text = fileText(folder / "scenery.cfg");
-    EXPECT_EQ(text.size(), 137u);
-    EXPECT_EQ(text,
-              "0\twaves_num\r\n"
-              "4\tlands_num\r\n"
-              "108.71\tland_size\r\n"
-              "10\tk_alt\r\n"
-              "7\teast_coord\r\n"
-              "-47\tsouth_coord\r\n"
-              "@\r\n"
-              "This is a digital elevation scenery of the area\r\n");
+    workspace.bounds = {-0.5f, -10, 3, -20.25f};
+    workspace.scale = 100.0625f;
+    workspace.columns = 2147483647;
+    workspace.rows = -1;
+    workspace.missingValue = -32768;
 }
 
-TEST(SceneryDescriptorsTest, WorkedExampleIni)
+struct DescriptorCase {
+    const char* name;
+    MapLayout layout;
+    std::function<void(Workspace&)> prepare;
+    std::string text;
+};
+
+// Each descriptor is written to its file and read back whole: every byte,
+// the CR LF line ends and the closing lines included.
+TEST(SceneryDescriptorsTest, WrittenTextForEachLayout)
 {
-    TempFolder folder;
+    const DescriptorCase cases[] = {
+        {"worked example, cfg", MapLayout::cfg, setWorkedExample,
+         "0\twaves_num\r\n"
+         "4\tlands_num\r\n"
+         "108.71\tland_size\r\n"
+         "10\tk_alt\r\n"
+         "7\teast_coord\r\n"
+         "-47\tsouth_coord\r\n"
+         "@\r\n"
+         "This is a digital elevation scenery of the area\r\n"},
+        {"worked example, ini", MapLayout::ini, setWorkedExample,
+         "434.842\t[land_size]\r\n"
+         "4\t[num_div]\r\n"
+         "10\t[k_alt]\r\n"
+         "1\t[scale]\r\n"
+         "7\t[east_coord]\r\n"
+         "-47\t[south_coord]\r\n"
+         "1201\t[nx_matrix]\r\n"
+         "1201\t[ny_matrix]\r\n"
+         "0\t[nx_offset]\r\n"
+         "0\t[ny_offset]\r\n"
+         "-9999\t[missing_alt]\r\n"
+         "@\r\n"
+         "This is a digital elevation scenery of the area\r\n"},
+        {"start of run, cfg: all zero", MapLayout::cfg, leaveAtStartOfRun,
+         "0\twaves_num\r\n"
+         "4\tlands_num\r\n"
+         "0\tland_size\r\n"
+         "0\tk_alt\r\n"
+         "0\teast_coord\r\n"
+         "0\tsouth_coord\r\n"
+         "@\r\n"
+         "This is a digital elevation scenery of the area\r\n"},
+        {"values as the workspace holds them, ini", MapLayout::ini, setUnusualValues,
+         "1521.95\t[land_size]\r\n"
+         "4\t[num_div]\r\n"
+         "100.063\t[k_alt]\r\n"
+         "1\t[scale]\r\n"
+         "-0.5\t[east_coord]\r\n"
+         "20.25\t[south_coord]\r\n"
+         "2147483647\t[nx_matrix]\r\n"
+         "-1\t[ny_matrix]\r\n"
+         "0\t[nx_offset]\r\n"
+         "0\t[ny_offset]\r\n"
+         "-32768\t[missing_alt]\r\n"
+         "@\r\n"
+         "This is a digital elevation scenery of the area\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        Workspace workspace;
+        c.prepare(workspace);
+        const std::filesystem::path path = folder / (c.layout == MapLayout::cfg ? "scenery.cfg" : "scenery.ini");
+
+        ASSERT_TRUE(writeSceneryDescriptor(workspace, c.layout, folder.path()));
+
+        EXPECT_EQ(fileText(path), c.text);
+        EXPECT_EQ(c.layout == MapLayout::cfg ? sceneryCfgText(workspace) : sceneryIniText(workspace), c.text);
+    }
+}
+
+// The worked example's lengths, as the reading program counts them.
+TEST(SceneryDescriptorsTest, WorkedExampleLengths)
+{
     Workspace workspace;
+    EXPECT_EQ(sceneryCfgText(workspace).size(), 129u);
     setWorkedExample(workspace);
-
-    ASSERT_TRUE(writeSceneryIni(workspace, folder.path()));
-
-    std::string text = fileText(folder / "scenery.ini");
-    EXPECT_EQ(text.size(), 231u);
-    EXPECT_EQ(text,
-              "434.842\t[land_size]\r\n"
-              "4\t[num_div]\r\n"
-              "10\t[k_alt]\r\n"
-              "1\t[scale]\r\n"
-              "7\t[east_coord]\r\n"
-              "-47\t[south_coord]\r\n"
-              "1201\t[nx_matrix]\r\n"
-              "1201\t[ny_matrix]\r\n"
-              "0\t[nx_offset]\r\n"
-              "0\t[ny_offset]\r\n"
-              "-9999\t[missing_alt]\r\n"
-              "@\r\n"
-              "This is a digital elevation scenery of the area\r\n");
+    EXPECT_EQ(sceneryCfgText(workspace).size(), 137u);
+    EXPECT_EQ(sceneryIniText(workspace).size(), 231u);
 }
 
 TEST(SceneryDescriptorsTest, LandSizes)
@@ -90,82 +137,12 @@ TEST(SceneryDescriptorsTest, LandSizes)
     EXPECT_EQ(decimalText(sceneryIniLandSize({-3e38f, 0, 3e38f, 0})), "inf");
 }
 
-TEST(SceneryDescriptorsTest, StartOfRunCfgIsAllZero)
-{
-    TempFolder folder;
-    Workspace workspace;
-
-    ASSERT_TRUE(writeSceneryCfg(workspace, folder.path()));
-
-    std::string text = fileText(folder / "scenery.cfg");
-    EXPECT_EQ(text.size(), 129u);
-    EXPECT_EQ(text,
-              "0\twaves_num\r\n"
-              "4\tlands_num\r\n"
-              "0\tland_size\r\n"
-              "0\tk_alt\r\n"
-              "0\teast_coord\r\n"
-              "0\tsouth_coord\r\n"
-              "@\r\n"
-              "This is a digital elevation scenery of the area\r\n");
-}
-
-TEST(SceneryDescriptorsTest, ValuesAsTheWorkspaceHoldsThem)
+TEST(SceneryDescriptorsTest, InfiniteScale)
 {
     Workspace workspace;
-    workspace.bounds = {-0.5f, -10, 3, -20.25f};
-    workspace.scale = 100.0625f;
-    workspace.columns = 2147483647;
-    workspace.rows = -1;
-    workspace.missingValue = -32768;
-
-    EXPECT_EQ(sceneryIniText(workspace),
-              "1521.95\t[land_size]\r\n"
-              "4\t[num_div]\r\n"
-              "100.063\t[k_alt]\r\n"
-              "1\t[scale]\r\n"
-              "-0.5\t[east_coord]\r\n"
-              "20.25\t[south_coord]\r\n"
-              "2147483647\t[nx_matrix]\r\n"
-              "-1\t[ny_matrix]\r\n"
-              "0\t[nx_offset]\r\n"
-              "0\t[ny_offset]\r\n"
-              "-32768\t[missing_alt]\r\n"
-              "@\r\n"
-              "This is a digital elevation scenery of the area\r\n");
-
+    setUnusualValues(workspace);
     workspace.scale = std::numeric_limits<float>::infinity();
     EXPECT_NE(sceneryCfgText(workspace).find("\r\ninf\tk_alt\r\n"), std::string::npos);
-}
-
-TEST(SceneryDescriptorsTest, OutputThatCannotBeCreatedIsLeftAsItWas)
-{
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "scenery.cfg");
-    std::filesystem::create_directory(folder / "scenery.ini");
-    Workspace workspace;
-
-    WriteResult cfg = writeSceneryCfg(workspace, folder.path());
-    WriteResult ini = writeSceneryIni(workspace, folder.path());
-
-    EXPECT_FALSE(cfg);
-    EXPECT_EQ(cfg.errorNumber, EISDIR);
-    EXPECT_FALSE(ini);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "scenery.cfg"));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "scenery.ini"));
-}
-
-TEST(SceneryDescriptorsTest, FullDiskIsAFailureAndLeavesNoFile)
-{
-    TempFolder folder;
-    std::filesystem::create_symlink("/dev/full", folder / "scenery.ini");
-    Workspace workspace;
-
-    WriteResult result = writeSceneryIni(workspace, folder.path());
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(result.errorNumber, ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "scenery.ini")));
 }
 
 }  // namespace

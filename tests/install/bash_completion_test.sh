@@ -8,7 +8,7 @@ completion=$root/usr/share/bash-completion/completions/terrafold-cli
 cli=$root/usr/bin/terrafold-cli
 
 mkdir -p "$work/files/tiles"
-touch "$work/files/alps.bin" "$work/files/edited.bmp" "$work/files/notes.txt"
+touch "$work/files/alps.bin" "$work/files/edited.bmp" "$work/files/heightmap.png" "$work/files/notes.txt"
 
 # completions WORD...: what completing the last word offers, sorted, on one line.
 completions() {
@@ -35,14 +35,15 @@ check "$commands" ""
 check "map" m
 check "--help --help-all --version" --
 check "--scale" map --sc
-check "--columns --help --output --rows" export --
+check "--columns --format --help --output --rows" export --
+check "bmp24 png16" export --format ""
 check "cfg ini" map --layout ""
 check "alps.bin tiles" map ""
 check "alps.bin" map --greyscale a
-check "edited.bmp tiles" import ""
+check "edited.bmp heightmap.png tiles" import ""
 check "alps.bin tiles" import edited.bmp ""
 check "alps.bin tiles" import --rows 5 edited.bmp ""
 check "tiles" map alps.bin -o ""
 check "" map alps.bin --scale ""
-check "alps.bin edited.bmp notes.txt tiles" grid alps.bin ""
+check "alps.bin edited.bmp heightmap.png notes.txt tiles" grid alps.bin ""
 echo "bash completion offers the commands, options and files"

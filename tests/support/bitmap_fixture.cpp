@@ -18,25 +18,25 @@ void put16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t v
 
 }  // namespace
 
-std::vector<std::uint8_t> bitmapBytes(const BitmapSpec& spec)
+std::vector<std::uint8_t> bitmapBytes(const BitmapShape& shape)
 {
-    std::size_t headersEnd = 14 + spec.infoHeaderSize;
-    std::vector<std::uint8_t> bytes(std::max<std::size_t>(spec.pixelOffset, headersEnd), 0);
-    for (std::size_t i = headersEnd; i < spec.pixelOffset; ++i) bytes[i] = 0xEE;
-    for (std::size_t i = 0; i < 2 && i < spec.signature.size(); ++i) bytes[i] = static_cast<std::uint8_t>(spec.signature[i]);
-    put32(bytes, 10, spec.pixelOffset);
-    put32(bytes, 14, spec.infoHeaderSize);
-    put32(bytes, 18, static_cast<std::uint32_t>(spec.width));
-    put32(bytes, 22, static_cast<std::uint32_t>(spec.height));
+    std::size_t headersEnd = 14 + shape.infoHeaderSize;
+    std::vector<std::uint8_t> bytes(std::max<std::size_t>(shape.pixelOffset, headersEnd), 0);
+    for (std::size_t i = headersEnd; i < shape.pixelOffset; ++i) bytes[i] = 0xEE;
+    for (std::size_t i = 0; i < 2 && i < shape.signature.size(); ++i) bytes[i] = static_cast<std::uint8_t>(shape.signature[i]);
+    put32(bytes, 10, shape.pixelOffset);
+    put32(bytes, 14, shape.infoHeaderSize);
+    put32(bytes, 18, static_cast<std::uint32_t>(shape.width));
+    put32(bytes, 22, static_cast<std::uint32_t>(shape.height));
     put16(bytes, 26, 1);
-    put16(bytes, 28, spec.bitCount);
-    put32(bytes, 30, spec.compression);
+    put16(bytes, 28, shape.bitCount);
+    put32(bytes, 30, shape.compression);
 
-    std::size_t pixelBytesPerRow = 3 * static_cast<std::size_t>(spec.width > 0 ? spec.width : 0);
+    std::size_t pixelBytesPerRow = 3 * static_cast<std::size_t>(shape.width > 0 ? shape.width : 0);
     std::size_t fill = (4 - pixelBytesPerRow % 4) % 4;
-    for (std::size_t at = 0; at < spec.pixels.size(); at += pixelBytesPerRow) {
-        bytes.insert(bytes.end(), spec.pixels.begin() + at, spec.pixels.begin() + at + pixelBytesPerRow);
-        bytes.insert(bytes.end(), fill, spec.rowFill);
+    for (std::size_t at = 0; at < shape.pixels.size(); at += pixelBytesPerRow) {
+        bytes.insert(bytes.end(), shape.pixels.begin() + at, shape.pixels.begin() + at + pixelBytesPerRow);
+        bytes.insert(bytes.end(), fill, shape.rowFill);
     }
     put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     return bytes;

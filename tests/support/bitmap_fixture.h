@@ -9,7 +9,7 @@ namespace terrafold::testing {
 // A bitmap of three-byte pixels as a paint program might save it: the
 // header fields the import reads, a longer information header or a gap
 // before the pixels, and fill bytes at the end of each row.
-struct BitmapSpec {
+struct BitmapShape {
     std::string signature = "BM";
     std::uint32_t infoHeaderSize = 40;
     std::uint32_t pixelOffset = 54;  // bytes between the headers and the pixels hold 0xEE
@@ -21,7 +21,7 @@ struct BitmapSpec {
     std::vector<std::uint8_t> pixels;  // blue, green, red of each pixel, stored row 0 first, no fill
 };
 
-std::vector<std::uint8_t> bitmapBytes(const BitmapSpec& spec);
+std::vector<std::uint8_t> bitmapBytes(const BitmapShape& shape);
 
 // Pixels carrying `samples`: blue the low byte, red the high byte, and a
 // green byte that means nothing.

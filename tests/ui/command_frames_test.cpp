@@ -73,7 +73,7 @@ private:
     void typeInto(int id, const QString& text);
     QString choosable(const std::filesystem::path& path) const { return QString::fromStdString(path.string()); }
     void readMatrix();
-    void writeBitmap(const std::filesystem::path& path, const testing::BitmapSpec& spec);
+    void writeBitmap(const std::filesystem::path& path, const testing::BitmapShape& shape);
     testing::ProgramRun runCli(const std::vector<std::string>& arguments);
 
     std::filesystem::path startFolder;
@@ -126,9 +126,9 @@ void CommandFramesTest::readMatrix()
     QCOMPARE(fakes->events, QStringList{});
 }
 
-void CommandFramesTest::writeBitmap(const std::filesystem::path& path, const testing::BitmapSpec& spec)
+void CommandFramesTest::writeBitmap(const std::filesystem::path& path, const testing::BitmapShape& shape)
 {
-    testing::writeFileBytes(path, testing::bitmapBytes(spec));
+    testing::writeFileBytes(path, testing::bitmapBytes(shape));
 }
 
 testing::ProgramRun CommandFramesTest::runCli(const std::vector<std::string>& arguments)
@@ -289,11 +289,11 @@ void CommandFramesTest::saveEditableBitmapBeforeAnyMatrixStopsAtPleaseWait()
 void CommandFramesTest::convertWritesBitmapIntoMatrixAsTheCliDoes()
 {
     const std::vector<std::int16_t> edited{-7, 0, 1, 2, 300, 301, 302, 303, 32767, -32768, 1000, 4000};
-    testing::BitmapSpec spec;
-    spec.width = kColumns;
-    spec.height = kRows;
-    spec.pixels = testing::pixelsForSamples(edited);
-    writeBitmap(matrixFolder / "edited.bmp", spec);
+    testing::BitmapShape shape;
+    shape.width = kColumns;
+    shape.height = kRows;
+    shape.pixels = testing::pixelsForSamples(edited);
+    writeBitmap(matrixFolder / "edited.bmp", shape);
     testing::writeMatrix(cliFolder, "alps", kRows, kColumns, kSamples);
     readMatrix();
     fakes->chooser.willChoose(choosable(matrixFolder / "edited.bmp"));
@@ -331,11 +331,11 @@ void CommandFramesTest::convertFromFolderWithoutMatrixOnlyMovesWorkingDirectory(
 {
     std::filesystem::path elsewhere = folder->path() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
-    testing::BitmapSpec spec;
-    spec.width = kColumns;
-    spec.height = kRows;
-    spec.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(kSamples.size(), 5));
-    writeBitmap(elsewhere / "edited.bmp", spec);
+    testing::BitmapShape shape;
+    shape.width = kColumns;
+    shape.height = kRows;
+    shape.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(kSamples.size(), 5));
+    writeBitmap(elsewhere / "edited.bmp", shape);
     readMatrix();
     click(kSaveMapCfgButton);
     fakes->events.clear();
@@ -359,12 +359,12 @@ void CommandFramesTest::convertFromFolderWithoutMatrixOnlyMovesWorkingDirectory(
 // a bitmap it must not write, and the command stops there.
 void CommandFramesTest::convertRefusedAfterOpeningStopsAtPleaseWait()
 {
-    testing::BitmapSpec spec;
-    spec.width = kColumns;
-    spec.height = kRows;
-    spec.bitCount = 32;
-    spec.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(kSamples.size(), 5));
-    writeBitmap(matrixFolder / "deep.bmp", spec);
+    testing::BitmapShape shape;
+    shape.width = kColumns;
+    shape.height = kRows;
+    shape.bitCount = 32;
+    shape.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(kSamples.size(), 5));
+    writeBitmap(matrixFolder / "deep.bmp", shape);
     readMatrix();
     fakes->chooser.willChoose(choosable(matrixFolder / "deep.bmp"));
 
@@ -380,11 +380,11 @@ void CommandFramesTest::convertRefusedAfterOpeningStopsAtPleaseWait()
 void CommandFramesTest::convertIgnoresTypedColumns()
 {
     const std::vector<std::int16_t> edited(kSamples.size(), 77);
-    testing::BitmapSpec spec;
-    spec.width = kColumns;
-    spec.height = kRows;
-    spec.pixels = testing::pixelsForSamples(edited);
-    writeBitmap(matrixFolder / "edited.bmp", spec);
+    testing::BitmapShape shape;
+    shape.width = kColumns;
+    shape.height = kRows;
+    shape.pixels = testing::pixelsForSamples(edited);
+    writeBitmap(matrixFolder / "edited.bmp", shape);
     readMatrix();
     typeInto(kColumnsEdit, QStringLiteral("2"));
     fakes->chooser.willChoose(choosable(matrixFolder / "edited.bmp"));

@@ -17,7 +17,7 @@ std::optional<QRect> rectFrom(const QJsonValue& value)
 {
     QJsonArray numbers = value.toArray();
     if (numbers.size() != 4) return std::nullopt;
-    for (const QJsonValue& number : numbers) {
+    for (const auto& number : numbers) {
         if (!number.isDouble()) return std::nullopt;
     }
     return QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
@@ -58,7 +58,7 @@ constexpr StyleName kExtendedStyles[] = {
 template <std::size_t N>
 bool applyStyles(DialogTemplate& dialog, const QJsonValue& names, const StyleName (&known)[N])
 {
-    for (const QJsonValue& name : names.toArray()) {
+    for (const auto& name : names.toArray()) {
         const StyleName* style = std::find_if(std::begin(known), std::end(known),
                                               [&](const StyleName& s) { return name.toString() == QLatin1String(s.name); });
         if (style == std::end(known)) return false;
@@ -98,7 +98,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const QByteArray& json)
 
     if (!applyStyles(dialog, root.value(QLatin1String("styles")), kStyles)) return std::nullopt;
     if (!applyStyles(dialog, root.value(QLatin1String("extendedStyles")), kExtendedStyles)) return std::nullopt;
-    for (const QJsonValue& value : root.value(QLatin1String("controls")).toArray()) {
+    for (const auto& value : root.value(QLatin1String("controls")).toArray()) {
         std::optional<ControlTemplate> control = controlFrom(value.toObject());
         if (!control) return std::nullopt;
         dialog.controls.push_back(*control);

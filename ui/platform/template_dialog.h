@@ -48,7 +48,6 @@ public:
     // Every control, numbered or not, in template order.
     const std::vector<QWidget*>& controls() const { return controls_; }
 
-    const DialogTemplate& dialogTemplate() const { return template_; }
     const DialogUnits& units() const { return units_; }
 
     // The copy of the system menu, or null when the template has none.

@@ -1,0 +1,111 @@
+// export and import: the heightmap's two directions, as the editable bitmap
+// (bmp24) or the 16-bit greyscale PNG (png16). Both read only the matrix
+// header, for the sizes (which --columns and --rows may replace), then hand
+// the files to the core with a progress bar; the samples go from file to
+// file without a load. The import tells the formats apart by the PNG
+// signature.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/cli_report.h"
+#include "cli/commands.h"
+#include "cli/matrix_argument.h"
+#include "cli/matrix_size_options.h"
+#include "cli/progress_bar.h"
+#include "core/editable_export.h"
+#include "core/editable_import.h"
+#include "core/formats/editable_bitmap.h"
+#include "core/formats/png_heightmap.h"
+#include "core/io/file_paths.h"
+#include "core/png_heightmap_export.h"
+#include "core/png_heightmap_import.h"
+
+namespace terrafold::cli {
+namespace {
+
+// The core call of one direction, given the sizes it works with.
+using Conversion = std::function<OperationResult(std::int32_t columns, std::int32_t rows, const ProgressReport&)>;
+
+struct EditableOptions {
+    std::string matrixPath;
+    std::string imagePath;         // import: the bitmap or PNG to read
+    std::string outputFolder;      // export: where editable.bmp or heightmap.png goes
+    std::string format = "bmp24";  // export: bmp24 or png16
+    MatrixSizeOptions size;
+};
+
+int runConversion(const EditableOptions& options, const std::string& label, const Conversion& convert)
+{
+    auto matrix = parseMatrixArgument(options.matrixPath);
+    if (!matrix) return kExitUsage;
+    Workspace workspace;
+    if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
+    options.size.applyTo(workspace);
+
+    ProgressBar progress{label};
+    OperationResult result = convert(workspace.columns, workspace.rows, progress.report());
+    progress.finish();
+    reportFailure(result);
+    return result ? kExitSuccess : kExitFailure;
+}
+
+int runExport(const EditableOptions& options)
+{
+    return runConversion(
+        options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            if (options.format == "png16") {
+                return exportPngHeightmapFile(options.matrixPath, columns, rows,
+                                              pathInFolder(options.outputFolder, kPngHeightmapName), progress);
+            }
+            return exportEditableBitmapFile(options.matrixPath, columns, rows,
+                                            pathInFolder(options.outputFolder, kEditableBitmapName), progress);
+        });
+}
+
+// The matrix file is rewritten in place; a refused image leaves it as it was.
+int runImport(const EditableOptions& options)
+{
+    return runConversion(
+        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            if (isPngFile(options.imagePath)) {
+                return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            }
+            return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+        });
+}
+
+}  // namespace
+
+void addExportCommand(CLI::App& app, int& exitCode)
+{
+    auto* command =
+        app.add_subcommand("export",
+                           "Write MATRIX's samples as a picture to retouch in a paint program: editable.bmp, a 24-bit "
+                           "bitmap (bmp24), or heightmap.png, a 16-bit greyscale PNG (png16)");
+    auto options = std::make_shared<EditableOptions>();
+    command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
+    command->add_option("-o,--output", options->outputFolder,
+                        "Folder to write the picture into (default: the current one)");
+    command
+        ->add_option("--format", options->format,
+                     "bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = height + 32768")
+        ->check(CLI::IsMember({"bmp24", "png16"}));
+    options->size.addTo(*command);
+    command->callback([&exitCode, options] { exitCode = runExport(*options); });
+}
+
+void addImportCommand(CLI::App& app, int& exitCode)
+{
+    auto* command = app.add_subcommand(
+        "import", "Write the pixels of IMAGE, an editable bitmap or a 16-bit greyscale PNG, back into MATRIX in place");
+    auto options = std::make_shared<EditableOptions>();
+    command->add_option("IMAGE", options->imagePath, "The retouched bitmap or PNG (told apart by its first bytes)")
+        ->required();
+    command->add_option("MATRIX", options->matrixPath, "Matrix file to rewrite (its header is looked for beside it)")
+        ->required();
+    options->size.addTo(*command);
+    command->callback([&exitCode, options] { exitCode = runImport(*options); });
+}
+
+}  // namespace terrafold::cli

@@ -1,0 +1,17 @@
+# Fails when a file of the core includes a header of a front end (cli/, ui/)
+# or of Qt, by any spelling of the path: "cli/x.h", "../ui/x.h", <QString>.
+# Run by the build as: cmake -DCORE_DIR=<core folder> -P check_core_includes.cmake
+file(GLOB_RECURSE sources ${CORE_DIR}/*.h ${CORE_DIR}/*.cpp)
+set(offences "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "[\"</](cli|ui)/" OR line MATCHES "<Q[A-Za-z]*>")
+      file(RELATIVE_PATH name ${CORE_DIR} ${source})
+      string(APPEND offences "\n  core/${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(offences)
+  message(FATAL_ERROR "the core must not include the front ends' headers:${offences}")
+endif()

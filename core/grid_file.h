@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/operation_result.h"
+#include "core/workspace.h"
+
+namespace terrafold {
+
+// The MapGrid as a file of its own, for tools that take the heights rather
+// than the picture: 1024 x 1024 little-endian 32-bit floats, row 0 first,
+// 4 MiB. Not written when the file cannot be created, or when a write or the
+// closing fails; a file not written whole is removed.
+OperationResult writeGridFile(const MapGrid& grid, const std::filesystem::path& path);
+
+}  // namespace terrafold

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/operation_result.h"
+
+namespace terrafold {
+
+// The refusals every import of a picture into the matrix shares, whatever
+// the picture's format, worded alike and found before the first write. The
+// picture's noun ("bitmap", "image") starts each sentence.
+
+// The two files as the caller named them, for the failure's message.
+struct ImportFiles {
+    std::string picture;
+    std::string matrix;
+};
+
+// A picture of width x height samples must lie inside the matrix's columns
+// and rows: the import writes in place and never grows a row or the file.
+OperationResult checkPictureFitsMatrix(std::string_view pictureNoun, std::int64_t width, std::int64_t height,
+                                       std::int32_t columns, std::int32_t rows, const ImportFiles& files);
+
+// The matrix file must already hold every sample under the picture, which
+// starts at row 0, column 0 with `columns` as the row stride.
+OperationResult checkMatrixHoldsPicture(std::string_view pictureNoun, std::int64_t width, std::int64_t height,
+                                        std::int32_t columns, std::uint64_t matrixBytes, const ImportFiles& files);
+
+}  // namespace terrafold

@@ -1,0 +1,18 @@
+#include "core/operation_result.h"
+
+#include <cstring>
+#include <utility>
+
+namespace terrafold {
+
+OperationResult failure(Outcome outcome, std::string file, std::string reason)
+{
+    return {outcome, std::move(file), 0, std::move(reason)};
+}
+
+OperationResult systemFailure(Outcome outcome, std::string file, int errorNumber)
+{
+    return {outcome, std::move(file), errorNumber, std::strerror(errorNumber)};
+}
+
+}  // namespace terrafold

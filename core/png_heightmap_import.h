@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "core/operation_result.h"
+
+namespace terrafold {
+
+// True when the file starts with the PNG signature; false also when it
+// cannot be read, which the import of either format then reports.
+bool isPngFile(const std::filesystem::path& path);
+
+// Writes the grey values of a 16-bit PNG into the matrix file, in place:
+// sample = grey - 32768, image row i into matrix row i, with `columns` as
+// the matrix's row stride. Grey, grey with alpha, and RGB or RGBA whose
+// three channels are equal in every pixel convert; alpha is not looked at.
+// The start notification is called once, when both files are open and
+// before anything is read. The whole image is decoded once before the first
+// byte of the matrix is written, so that every refusal leaves the matrix as
+// it was: fewer than 16 bits per channel, a coloured pixel (the first one
+// named), an interlaced image, an image wider than columns or taller than
+// rows, a matrix file too short for it, and a damaged or cut-short file
+// (libpng's own sentence). False without the notification when a file
+// cannot be opened.
+OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, const std::filesystem::path& matrixPath,
+                                       std::int32_t columns, std::int32_t rows,
+                                       const std::function<void()>& startNotification,
+                                       const ProgressReport& progress = {});
+
+}  // namespace terrafold
