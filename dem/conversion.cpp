@@ -76,7 +76,7 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
 // Converts the heights row block by row block into the matrix file, read in
 // the mosaic's own precision.
 template <typename Height>
-bool writeSamplesAs(GDALRasterBandH heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
+bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
                     const ProgressSpan& progress, HeightSummary& summary)
 {
     std::vector<std::int16_t> samples;
@@ -91,7 +91,7 @@ bool writeSamplesAs(GDALRasterBandH heights, const MatrixGrid& grid, std::int16_
     });
 }
 
-bool writeSamples(GDALRasterBandH heights, GDALDataType type, const MatrixGrid& grid, std::int16_t missingCode,
+bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, std::int16_t missingCode,
                   OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
     return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, missingCode, matrix, progress, summary)
@@ -129,7 +129,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
     ConversionResult result;
     result.grid = grid;
     result.headerPath = files.headerPath();
-    GDALRasterBandH heights = mosaic.heights();
+    RowReader heights = mosaic.rows(grid.columns);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
@@ -138,7 +138,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
                                    options.matrixPath.parent_path()};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (!fillFailure.empty()) return failure(ConversionOutcome::outputFailed, options.matrixPath.string(), fillFailure);
-        heights = filled->heights();
+        heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
     }
 

@@ -1,33 +1,21 @@
 #include "dem/mosaic.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
 
-#include <gdal_utils.h>
 #include <gdal_vrt.h>
 #include <ogr_srs_api.h>
 
 namespace terrafold::dem {
 namespace {
 
-// The rectangle of grid pixels an input can reach.
-struct PixelWindow {
-    std::int64_t column = 0;
-    std::int64_t row = 0;
-    std::int64_t columns = 0;
-    std::int64_t rows = 0;
-
-    bool empty() const { return columns <= 0 || rows <= 0; }
-};
-
 // The input's edges on the grid, widened by a pixel on each side so that a
 // sample whose centre sits on an edge is not lost to rounding; pixels the
 // input does not reach stay NaN.
-PixelWindow windowOf(const SourceFootprint& footprint, const MatrixGrid& grid)
+GridWindow windowOf(const SourceFootprint& footprint, const MatrixGrid& grid)
 {
     auto transform = gridGeoTransform(grid);
     auto column = [&](double longitude) { return (longitude - transform[0]) / grid.spacing; };
@@ -38,28 +26,12 @@ PixelWindow windowOf(const SourceFootprint& footprint, const MatrixGrid& grid)
     auto last = [](double position, std::int64_t limit) {
         return std::clamp<double>(std::ceil(position) + 1, 0, static_cast<double>(limit));
     };
-    PixelWindow window;
+    GridWindow window;
     window.column = static_cast<std::int64_t>(first(column(footprint.edges.west), grid.columns));
     window.row = static_cast<std::int64_t>(first(row(footprint.edges.north), grid.rows));
     window.columns = static_cast<std::int64_t>(last(column(footprint.edges.east), grid.columns)) - window.column;
     window.rows = static_cast<std::int64_t>(last(row(footprint.edges.south), grid.rows)) - window.row;
     return window;
-}
-
-std::string numberText(double value)
-{
-    char text[32];
-    return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
-
-const char* resamplingName(Resampling resampling)
-{
-    switch (resampling) {
-    case Resampling::nearest: return "near";
-    case Resampling::bilinear: return "bilinear";
-    case Resampling::cubic: return "cubic";
-    }
-    return "near";
 }
 
 // Heights of 16-bit integers and single-precision floats are exact in
@@ -78,38 +50,6 @@ GDALDataType workingTypeFor(const std::vector<SourceRaster>& sources)
         }
     }
     return GDT_Float32;
-}
-
-struct WarpOptionsDeleter {
-    void operator()(GDALWarpAppOptions* options) const { GDALWarpAppOptionsFree(options); }
-};
-
-// gdalwarp's own arguments, for a virtual dataset over the window.
-std::vector<std::string> warpArguments(const PixelWindow& window, const MatrixGrid& grid, Resampling resampling,
-                                       GDALDataType type)
-{
-    auto transform = gridGeoTransform(grid);
-    double west = transform[0] + static_cast<double>(window.column) * grid.spacing;
-    double north = transform[3] - static_cast<double>(window.row) * grid.spacing;
-    double east = west + static_cast<double>(window.columns) * grid.spacing;
-    double south = north - static_cast<double>(window.rows) * grid.spacing;
-    return {"-of", "VRT", "-t_srs", matrixCoordinateSystem(), "-te", numberText(west), numberText(south),
-            numberText(east), numberText(north), "-ts", std::to_string(window.columns), std::to_string(window.rows),
-            "-r", resamplingName(resampling), "-ot", GDALGetDataTypeName(type), "-dstnodata", "nan", "-q"};
-}
-
-DatasetHandle warpOntoWindow(const SourceRaster& source, const PixelWindow& window, const MatrixGrid& grid,
-                             Resampling resampling, GDALDataType type)
-{
-    auto arguments = warpArguments(window, grid, resampling, type);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::unique_ptr<GDALWarpAppOptions, WarpOptionsDeleter> options{GDALWarpAppOptionsNew(argv.data(), nullptr)};
-    if (!options) return nullptr;
-    GDALDatasetH input = source.dataset.get();
-    int usageError = FALSE;
-    return DatasetHandle{GDALWarp("", nullptr, 1, &input, options.get(), &usageError)};
 }
 
 // Where an input's samples lie on the grid, the grid sample its first
@@ -159,6 +99,35 @@ DatasetHandle emptyMosaic(const MatrixGrid& grid, GDALDataType type)
     return mosaic;
 }
 
+template <typename Height>
+void overlayAs(const void* over, void* heights, std::size_t count)
+{
+    const auto* from = static_cast<const Height*>(over);
+    auto* to = static_cast<Height*>(heights);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isnan(from[i])) to[i] = from[i];
+    }
+}
+
+// Lays the heights of `over` on `heights` wherever it has one.
+void overlayHeights(GDALDataType type, const void* over, void* heights, std::size_t count)
+{
+    if (type == GDT_Float32) {
+        overlayAs<float>(over, heights, count);
+    } else {
+        overlayAs<double>(over, heights, count);
+    }
+}
+
+void fillWithNoHeight(GDALDataType type, void* heights, std::size_t count)
+{
+    if (type == GDT_Float32) {
+        std::fill_n(static_cast<float*>(heights), count, std::numeric_limits<float>::quiet_NaN());
+    } else {
+        std::fill_n(static_cast<double*>(heights), count, std::numeric_limits<double>::quiet_NaN());
+    }
+}
+
 }  // namespace
 
 std::array<double, 6> gridGeoTransform(const MatrixGrid& grid)
@@ -178,32 +147,58 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
-    mosaic.dataset = emptyMosaic(grid, mosaic.sampleType);
-    auto* band = static_cast<VRTSourcedRasterBandH>(mosaic.heights());
-    int placed = 0;
-    bool lastCoversGrid = false;
     for (const auto& source : sources) {
-        PixelWindow window = windowOf(source.footprint, grid);
+        GridWindow window = windowOf(source.footprint, grid);
         if (!overlaps(source.footprint.edges, gridEdges(grid)) || window.empty()) continue;
-        ++placed;
-        lastCoversGrid = false;
         if (auto offset = offsetOnGrid(source, grid)) {
-            addAsItIs(band, source, *offset, grid);
+            if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
+                mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr});
+            }
+            auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
+            addAsItIs(run, source, *offset, grid);
             continue;
         }
         messages.clear();
-        DatasetHandle warped = warpOntoWindow(source, window, grid, resampling, mosaic.sampleType);
-        if (!warped) return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
-        int columns = static_cast<int>(window.columns);
-        int rows = static_cast<int>(window.rows);
-        VRTAddComplexSource(band, GDALGetRasterBand(warped.get(), 1), 0, 0, columns, rows,
-                            static_cast<int>(window.column), static_cast<int>(window.row), columns, rows, 0, 1,
-                            std::numeric_limits<double>::quiet_NaN());
-        mosaic.warpedInputs.push_back(std::move(warped));
-        lastCoversGrid = window.columns == grid.columns && window.rows == grid.rows;
+        auto warped = std::make_unique<WarpedRows>(source, grid, window, resampling, mosaic.sampleType);
+        if (!warped->ready()) {
+            return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
+        }
+        mosaic.layers.push_back({nullptr, std::move(warped)});
     }
-    if (placed == 1 && lastCoversGrid) mosaic.wholeGrid = mosaic.warpedInputs.back().get();
     return mosaic;
+}
+
+RowReader Mosaic::rows(std::int64_t columns) const
+{
+    return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
+        return readRows(columns, firstRow, rowCount, heights);
+    };
+}
+
+bool Mosaic::readRows(std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount, void* heights) const
+{
+    auto samples = static_cast<std::size_t>(columns * rowCount);
+    bool started = false;
+    for (const auto& layer : layers) {
+        if (layer.copied) {
+            GDALRasterBandH run = GDALGetRasterBand(layer.copied.get(), 1);
+            if (!started) {
+                // The first run's virtual dataset is NaN wherever it has no input.
+                if (!bandRows(run, sampleType, columns)(firstRow, rowCount, heights)) return false;
+                started = true;
+                continue;
+            }
+            laterRun_.resize(samples * static_cast<std::size_t>(GDALGetDataTypeSizeBytes(sampleType)));
+            if (!bandRows(run, sampleType, columns)(firstRow, rowCount, laterRun_.data())) return false;
+            overlayHeights(sampleType, laterRun_.data(), heights, samples);
+            continue;
+        }
+        if (!started) fillWithNoHeight(sampleType, heights, samples);
+        started = true;
+        if (!layer.warped->warpInto(firstRow, rowCount, heights)) return false;
+    }
+    if (!started) fillWithNoHeight(sampleType, heights, samples);
+    return true;
 }
 
 }  // namespace terrafold::dem

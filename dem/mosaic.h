@@ -1,29 +1,41 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
-#include "dem/resampling.h"
+#include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
+#include "dem/warped_rows.h"
 
 namespace terrafold::dem {
 
-// The inputs laid on the matrix grid: one band of heights, NaN where no
-// input has one. It reads the inputs as it is read, so it holds no more than
-// GDAL's block cache.
+// One step of the mosaic, in the inputs' order: a run of inputs copied as
+// they are, mosaicked in a virtual dataset of the grid's size, or one input
+// warped a block of rows at a time.
+struct MosaicLayer {
+    DatasetHandle copied;
+    std::unique_ptr<WarpedRows> warped;
+};
+
+// The inputs laid on the matrix grid: heights, NaN where no input has one.
+// It reads the inputs as it is read, so it holds no more than GDAL's block
+// cache and a block of rows.
 struct Mosaic {
-    std::vector<DatasetHandle> warpedInputs;  // each input warped onto its window of the grid
-    DatasetHandle dataset;                    // the virtual mosaic over them
     GDALDataType sampleType = GDT_Float32;
+    std::vector<MosaicLayer> layers;
 
-    // Set when a single warped input covers the whole grid: it is read
-    // directly, sparing the mosaic's copy of every sample.
-    GDALDatasetH wholeGrid = nullptr;
+    // Reads whole rows of the grid in the sample type; the mosaic must
+    // outlive the reader and stay where it is.
+    RowReader rows(std::int64_t columns) const;
 
-    GDALRasterBandH heights() const { return GDALGetRasterBand(wholeGrid ? wholeGrid : dataset.get(), 1); }
+private:
+    bool readRows(std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount, void* heights) const;
+
+    mutable std::vector<unsigned char> laterRun_;  // a later run of copied inputs, read before it goes over the heights
 };
 
 struct MosaicProblem {
@@ -31,12 +43,12 @@ struct MosaicProblem {
     std::string reason;
 };
 
-// Lays every input on the part of the grid it covers and mosaics them in a
-// virtual dataset: an input whose samples lie on the grid as it is (copied
-// sample for sample), any other warped by GDAL's warper with `resampling`
-// (a virtual warped dataset each); where inputs overlap, the later one's heights are used,
-// as gdalbuildvrt does. Inputs that miss the grid are left out; with none
-// left, the mosaic holds no warped input. The inputs must outlive it.
+// Lays every input on the part of the grid it covers: an input whose samples
+// lie on the grid as it is (copied sample for sample, consecutive ones
+// through one virtual dataset), any other warped by GDAL's warper with
+// `resampling`; where inputs overlap, the later one's heights are used, as
+// gdalbuildvrt and gdalwarp do. Inputs that miss the grid are left out. The
+// inputs must outlive it.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
                                                 Resampling resampling, GdalMessageCapture& messages);
 

@@ -9,8 +9,11 @@ namespace {
 // About 2 million samples a block: few reads, and 16 MiB of doubles at most
 // for rows up to 16384 samples long.
 constexpr std::int64_t kSamplesPerBlock = std::int64_t{1} << 21;
-// GDAL's warped datasets are made of blocks 128 rows high; whole blocks are
-// read once.
+// Blocks of whole multiples of 128 rows, the height of the blocks GDAL's
+// virtual datasets and most tiled rasters are made of, so each is read once.
+// A warped input's heights depend, by a hair, on where its blocks are cut
+// (the warper approximates positions and scales chunk by chunk): changing
+// this changes resampled matrices.
 constexpr std::int64_t kRowGranule = 128;
 
 std::int64_t rowsPerBlock(std::int64_t columns)
@@ -21,29 +24,33 @@ std::int64_t rowsPerBlock(std::int64_t columns)
 
 }  // namespace
 
+RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns)
+{
+    return [band, type, columns](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
+        return GDALRasterIO(band, GF_Read, 0, static_cast<int>(firstRow), static_cast<int>(columns),
+                            static_cast<int>(rowCount), heights, static_cast<int>(columns),
+                            static_cast<int>(rowCount), type, 0, 0) == CE_None;
+    };
+}
+
 template <typename Height>
-bool forEachRowBlock(GDALRasterBandH band, std::int64_t columns, std::int64_t rows,
+bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows,
                      const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use)
 {
-    constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     std::int64_t blockRows = std::min(rowsPerBlock(columns), rows);
     std::vector<Height> heights(static_cast<std::size_t>(blockRows * columns));
     for (std::int64_t row = 0; row < rows; row += blockRows) {
         std::int64_t count = std::min(blockRows, rows - row);
         std::span<Height> block{heights.data(), static_cast<std::size_t>(count * columns)};
-        if (GDALRasterIO(band, GF_Read, 0, static_cast<int>(row), static_cast<int>(columns), static_cast<int>(count),
-                         block.data(), static_cast<int>(columns), static_cast<int>(count), type, 0,
-                         0) != CE_None) {
-            return false;
-        }
+        if (!read(row, count, block.data())) return false;
         if (!use(row, block)) return false;
     }
     return true;
 }
 
-template bool forEachRowBlock<float>(GDALRasterBandH, std::int64_t, std::int64_t,
+template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t,
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
-template bool forEachRowBlock<double>(GDALRasterBandH, std::int64_t, std::int64_t,
+template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 
 }  // namespace terrafold::dem

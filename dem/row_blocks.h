@@ -8,12 +8,20 @@
 
 namespace terrafold::dem {
 
-// Reads a band of the matrix grid's size a block of whole rows at a time,
-// as float or double heights (NaN where there is none), and hands each block
-// on in order from the northernmost row. Stops at the first read error or
-// when `use` returns false; true when every row was read and used.
+// Fills `heights` with `rowCount` whole rows of the matrix grid from
+// `firstRow` on, as float or double (the type the reader was made for), NaN
+// where there is no height. False on a read error.
+using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
+
+// Reads a band of the matrix grid's size.
+RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
+
+// Reads the grid a block of whole rows at a time, as float or double heights
+// (the reader's type), and hands each block on in order from the
+// northernmost row. Stops at the first read error or when `use` returns
+// false; true when every row was read and used.
 template <typename Height>
-bool forEachRowBlock(GDALRasterBandH band, std::int64_t columns, std::int64_t rows,
+bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows,
                      const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use);
 
 }  // namespace terrafold::dem

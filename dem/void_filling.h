@@ -6,6 +6,7 @@
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
+#include "dem/row_blocks.h"
 
 namespace terrafold::dem {
 
@@ -30,8 +31,8 @@ private:
 };
 
 struct VoidFillingRequest {
-    GDALRasterBandH heights = nullptr;  // the mosaic, NaN where there is no height
-    GDALDataType sampleType = GDT_Float32;
+    RowReader heights;  // the mosaic, NaN where there is no height
+    GDALDataType sampleType = GDT_Float32;  // what the reader reads
     MatrixGrid grid;
     double searchDistance = 100;  // in samples
     std::filesystem::path folder;  // where the temporary file goes

@@ -244,6 +244,76 @@ TEST(CliConvertTest, AdjacentTilesMosaicIntoOneMatrixWithTheSeamOfBoth)
     expectLoadsAndMaps(folder.path(), "both.bin", {41, 21, 6, 45, 8, 46});
 }
 
+// Heights on a plane over 6..7 E, 45..46 N, which bilinear resampling
+// reproduces exactly wherever all four neighbours have a height.
+double lowerPlane(double longitude, double latitude) { return 1000 + 2000 * (longitude - 6) + 1000 * (latitude - 45); }
+double upperPlane(double longitude, double latitude) { return lowerPlane(longitude, latitude) + 500; }
+
+TEST(CliConvertTest, WarpedAndCopiedInputsMosaicInOrderAndVoidsShowTheInputsBelow)
+{
+    // "lower": a tile at 0.05 degrees, copied when the matrix keeps its
+    // spacing. "upper": the same area at 0.0625 degrees (so it is always
+    // warped), 500 higher, with a void of 4 x 4 samples around 6.5 E, 45.5 N;
+    // "lower" has a void of 3 x 3 samples around 6.75 E, 45.8 N.
+    TempFolder folder;
+    TestRaster lower = degreeTile(6, 46, 21, [](int column, int row) {
+        bool inVoid = column >= 14 && column <= 16 && row >= 3 && row <= 5;
+        return inVoid ? -9999 : lowerPlane(6 + column * 0.05, 46 - row * 0.05);
+    });
+    lower.noData = -9999;
+    writeRaster(folder / "lower.tif", lower);
+    TestRaster upper;
+    upper.columns = 16;
+    upper.rows = 16;
+    upper.geoTransform = std::array<double, 6>{6, 0.0625, 0, 46, 0, -0.0625};
+    upper.type = GDT_Float32;
+    upper.noData = -9999;
+    upper.height = [](int column, int row) {
+        bool inVoid = column >= 6 && column <= 9 && row >= 6 && row <= 9;
+        return inVoid ? -9999 : upperPlane(6.03125 + column * 0.0625, 45.96875 - row * 0.0625);
+    };
+    writeRaster(folder / "upper.tif", upper);
+
+    struct Case {
+        std::vector<std::string> options;
+        double spacing;           // degrees
+        std::pair<int, int> upperVoid;  // a matrix sample with only voids of "upper" around it
+        std::pair<int, int> lowerVoid;  // and one of "lower"
+        bool upperOnTop;
+    };
+    const Case cases[] = {
+        {{"lower.tif", "upper.tif"}, 0.05, {10, 10}, {15, 4}, true},   // warped over copied
+        {{"upper.tif", "lower.tif"}, 0.05, {10, 10}, {15, 4}, false},  // copied over warped
+        {{"lower.tif", "upper.tif", "--spacing", "162"}, 0.045, {11, 10}, {16, 4}, true},  // both warped
+        {{"upper.tif", "lower.tif", "--spacing", "162"}, 0.045, {11, 10}, {16, 4}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"convert"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"-o", "both.bin"});
+        auto run = runCli(arguments, folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        int samplesASide = static_cast<int>(std::lround(1 / c.spacing)) + 1;
+        auto samples = samplesOf(folder / "both.bin");
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(samplesASide * samplesASide)) << c.options.back();
+        auto heightAt = [&](int column, int row) { return sampleAt(samples, samplesASide, column, row); };
+        auto expected = [&](int column, int row, bool upperThere) {
+            double longitude = 6 + column * c.spacing, latitude = 46 - row * c.spacing;
+            return std::lround(upperThere ? upperPlane(longitude, latitude) : lowerPlane(longitude, latitude));
+        };
+        for (auto [column, row] : {std::pair{3, 3}, {samplesASide - 4, 4}, {4, samplesASide - 4}}) {
+            EXPECT_EQ(heightAt(column, row), expected(column, row, c.upperOnTop))
+                << c.options[0] << " first, " << c.spacing << ": " << column << ", " << row;
+        }
+        auto [upperVoidColumn, upperVoidRow] = c.upperVoid;
+        EXPECT_EQ(heightAt(upperVoidColumn, upperVoidRow), expected(upperVoidColumn, upperVoidRow, false))
+            << c.options[0] << " first, " << c.spacing << ": the void of upper.tif";
+        auto [lowerVoidColumn, lowerVoidRow] = c.lowerVoid;
+        EXPECT_EQ(heightAt(lowerVoidColumn, lowerVoidRow), expected(lowerVoidColumn, lowerVoidRow, true))
+            << c.options[0] << " first, " << c.spacing << ": the void of lower.tif";
+    }
+}
+
 TEST(CliConvertTest, EsriAsciiGridIsCopiedSampleForSample)
 {
     TempFolder folder;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gdalwarper.h>
+
+#include "dem/matrix_grid.h"
+#include "dem/resampling.h"
+#include "dem/source_rasters.h"
+
+namespace terrafold::dem {
+
+// A rectangle of grid samples.
+struct GridWindow {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+
+    bool empty() const { return columns <= 0 || rows <= 0; }
+};
+
+// One input warped onto its window of the grid by GDAL's warper, a block of
+// whole grid rows at a time, straight into the caller's heights: the work
+// gdalwarp does for the chunks of its output, with no virtual dataset's small
+// blocks and no copies of them in GDAL's block cache. The input must outlive
+// it.
+class WarpedRows {
+public:
+    WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const GridWindow& window, Resampling resampling,
+               GDALDataType workingType);
+    ~WarpedRows();
+    WarpedRows(const WarpedRows&) = delete;
+    WarpedRows& operator=(const WarpedRows&) = delete;
+
+    // False when the input cannot be placed on the grid (GDAL's message says why).
+    bool ready() const { return approximation_ != nullptr; }
+
+    // Warps the input over `rowCount` rows from `firstRow` held in `heights`
+    // (the working type, a whole grid row each): only the samples the input
+    // has a height for are written, so an earlier input's heights stay
+    // where this one has none. False on a read or warp error.
+    bool warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights) const;
+
+private:
+    MatrixGrid grid_;
+    GridWindow window_;
+    void* transformer_ = nullptr;    // input pixels to grid pixels
+    void* approximation_ = nullptr;  // the same, interpolated along rows as gdalwarp does
+    GDALWarpOptions* options_ = nullptr;
+};
+
+}  // namespace terrafold::dem
