@@ -454,9 +454,6 @@ TEST(CliConvertTest, WarnsWhenTheEditableBitmapCannotCarryTheMatrixWhole)
     EXPECT_EQ(std::filesystem::file_size(folder / "wide.bin"), 70000u * 2 * 2);
 }
 
-}  // namespace
-}  // namespace terrafold
-
 // Where the conversion module may be, for a copy of terrafold-cli alone in
 // bin/ of a fresh folder, and what convert then says.
 struct ModulePlacement {
@@ -502,3 +499,6 @@ TEST(CliConvertTest, WithoutItsModuleConvertFailsAndWritesNothing)
                                         {folder / "work/out.bin", folder / "work/out.hdr"}));
     }
 }
+
+}  // namespace
+}  // namespace terrafold
