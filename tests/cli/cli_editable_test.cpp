@@ -14,6 +14,7 @@ namespace terrafold {
 namespace {
 
 using testing::BitmapShape;
+using testing::countingSamples;
 using testing::HeaderValues;
 using testing::readFileBytes;
 using testing::readSamples;
@@ -21,14 +22,6 @@ using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 using testing::writeFileBytes;
-
-// Sample k of the matrix is 1000 + k, so every pixel tells where it came from.
-std::vector<std::int16_t> countingSamples(std::size_t count)
-{
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<std::int16_t>(1000 + k);
-    return samples;
-}
 
 std::int16_t pixelSample(const std::vector<std::uint8_t>& bitmap, std::size_t at)
 {

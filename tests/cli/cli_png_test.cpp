@@ -16,6 +16,7 @@ namespace terrafold {
 namespace {
 
 using testing::decodePng;
+using testing::countingSamples;
 using testing::greyForSamples;
 using testing::PngSpec;
 using testing::readFileBytes;
@@ -23,14 +24,6 @@ using testing::readSamples;
 using testing::runCli;
 using testing::TempFolder;
 using testing::writeFileBytes;
-
-// Sample k of the matrix is 1000 + k, so every pixel tells where it came from.
-std::vector<std::int16_t> countingSamples(std::size_t count)
-{
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<std::int16_t>(1000 + k);
-    return samples;
-}
 
 // Every column and row, odd counts too, from the header's sizes or the typed
 // ones, into the current folder or -o's.

@@ -59,4 +59,11 @@ void writeMatrix(const std::filesystem::path& folder, const std::string& stem, s
     writeSamples(folder / (stem + ".bin"), samples);
 }
 
+std::vector<std::int16_t> countingSamples(std::size_t count)
+{
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<std::int16_t>(1000 + k);
+    return samples;
+}
+
 }  // namespace terrafold::testing

@@ -29,6 +29,9 @@ void writeHeader(const std::filesystem::path& path, const HeaderValues& values);
 void writeSamples(const std::filesystem::path& path, const std::vector<std::int16_t>& samples);
 std::vector<std::int16_t> readSamples(const std::filesystem::path& path);
 
+// Sample k of the matrix is 1000 + k, so every pixel tells where it came from.
+std::vector<std::int16_t> countingSamples(std::size_t count);
+
 // A matrix "name.bin" with its header "name.hdr" in `folder`, rows x columns
 // samples given in file order.
 void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows,
