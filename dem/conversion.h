@@ -12,6 +12,10 @@
 
 namespace terrafold::dem {
 
+// About 2 million samples a block of rows: few reads, and 16 MiB of doubles
+// at most for rows up to 16384 samples long.
+constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 21;
+
 // Everything a conversion needs, filled in by the command line.
 struct ConversionOptions {
     std::vector<std::string> inputs;  // any rasters GDAL reads; the first band holds the heights
@@ -21,11 +25,17 @@ struct ConversionOptions {
     bool fillVoids = false;
     double fillDistance = 100;  // samples
     std::int16_t missingCode = -9999;
+    // How many samples the mosaic is read in at a time; a test makes it
+    // small to see rows cross the blocks' boundaries.
+    std::int64_t samplesPerRowBlock = kSamplesPerRowBlock;
 };
 
 // The most samples the load can hold: their byte count must fit a signed
 // 32-bit integer.
 constexpr std::int64_t kMaxMatrixSamples = (std::int64_t{1} << 30) - 1;
+
+// Whether the load can hold all of the grid's samples.
+bool loadCanHold(const MatrixGrid& grid);
 
 enum class ConversionOutcome {
     ok,

@@ -40,6 +40,12 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
          {DegreeBox{6.2504, 45.5, 6.5, 45.7496}, std::nullopt, std::nullopt},
          {srtmTile(6, 46)},
          {6.25, 45.75, kSrtmSpacing, 301, 301}},
+        // West 0.7 of a spacing east of a sample, north 0.3 north of one:
+        // neither truncating nor rounding down nor up gives both.
+        {"bounds further from their samples move onto the nearest too",
+         {DegreeBox{6.25 + 0.7 * kSrtmSpacing, 45.5, 6.5, 45.75 + 0.3 * kSrtmSpacing}, std::nullopt, std::nullopt},
+         {srtmTile(6, 46)},
+         {6.25 + kSrtmSpacing, 45.75, kSrtmSpacing, 300, 301}},
         {"a size covers the area whole, the wider way deciding",
          {DegreeBox{6, 45, 7, 46}, std::nullopt, std::pair<std::int64_t, std::int64_t>{101, 51}},
          {srtmTile(6, 46)},
