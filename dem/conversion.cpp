@@ -53,7 +53,7 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
                                           const ConversionOptions& options)
 {
     bool anyOverlap = false;
-    for (const auto& source : sources) anyOverlap = anyOverlap || overlaps(source.footprint.edges, gridEdges(grid));
+    for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";

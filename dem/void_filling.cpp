@@ -36,7 +36,7 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
                                     static_cast<int>(request.grid.rows), 1, request.sampleType,
                                     const_cast<char**>(creation))};
     if (!raster) return nullptr;
-    auto transform = gridGeoTransform(request.grid);
+    auto transform = request.grid.geoTransform();
     GDALSetGeoTransform(raster.get(), transform.data());
     GDALSetRasterNoDataValue(GDALGetRasterBand(raster.get(), 1), std::numeric_limits<double>::quiet_NaN());
     return raster;
