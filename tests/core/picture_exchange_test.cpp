@@ -1,7 +1,8 @@
 // What the two picture formats a matrix is retouched through share: the
 // 24-bit editable bitmap and the 16-bit greyscale PNG heightmap, exported
 // from the matrix file and imported back into it in place. Each table holds
-// a row per format; what only one format does is tested beside its codec.
+// a row per format; what only one format does is tested in
+// editable_import_test.cpp, editable_export_test.cpp and png_heightmap_test.cpp.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
