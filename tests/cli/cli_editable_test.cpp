@@ -15,7 +15,6 @@ namespace {
 
 using testing::BitmapShape;
 using testing::countingSamples;
-using testing::HeaderValues;
 using testing::readFileBytes;
 using testing::failedWith;
 using testing::runCli;
@@ -41,38 +40,6 @@ TEST(CliEditableTest, ImportWhoseWriteFailsNamesTheMatrix)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "terrafold-cli: m.bin: File too large\n");
-}
-
-// Where the load would stop before its samples, both commands stop too and
-// write nothing: no header, a failed type check, more samples than it holds.
-TEST(CliEditableTest, HeaderProblemsStopBothCommandsBeforeAnyFile)
-{
-    TempFolder folder;
-    HeaderValues badType;
-    badType.type = "float32";
-    testing::writeMatrix(folder.path(), "badtype", 2, 2, {1, 2, 3, 4}, badType);
-    HeaderValues huge;
-    huge.rows = huge.columns = "40000";
-    testing::writeHeader(folder / "huge.hdr", huge);
-    testing::writeSamples(folder / "huge.bin", {1, 2, 3, 4});
-    testing::writeSamples(folder / "noheader.bin", {1, 2, 3, 4});
-    BitmapShape shape;
-    shape.width = shape.height = 2;
-    shape.pixels.assign(12, 9);
-    writeFileBytes(folder / "in.bmp", testing::bitmapBytes(shape));
-    const struct { const char* matrix; const char* message; } cases[] = {
-        {"noheader.bin", "terrafold-cli: noheader.hdr: header file no such file\n"},
-        {"badtype.bin", "terrafold-cli: badtype.hdr: sample type is \"float32\", expected \"int16\"\n"},
-        {"huge.bin", "terrafold-cli: huge.hdr: 40000 x 40000 samples are more than can be loaded\n"},
-    };
-    for (auto c : cases) {
-        auto before = readFileBytes(folder / c.matrix);
-        auto exported = runCli({"export", c.matrix}, folder.path());
-        auto imported = runCli({"import", "in.bmp", c.matrix}, folder.path());
-        EXPECT_TRUE(failedWith(exported, 1, c.message, {folder / "editable.bmp"})) << c.matrix;
-        EXPECT_TRUE(failedWith(imported, 1, c.message)) << c.matrix;
-        EXPECT_EQ(readFileBytes(folder / c.matrix), before) << c.matrix;
-    }
 }
 
 // A size the dialog's "Columns" or "Rows" would refuse is a usage error

@@ -25,6 +25,7 @@ using testing::BitmapShape;
 using testing::countingSamples;
 using testing::failedWith;
 using testing::greyForSamples;
+using testing::HeaderValues;
 using testing::PictureSamples;
 using testing::PngPicture;
 using testing::readFileBytes;
@@ -147,6 +148,46 @@ TEST(CliPictureExchangeTest, ImportRewritesTheMatrixInPlace)
         expected[5] = c.samples[2];
         expected[6] = c.samples[3];
         EXPECT_EQ(readSamples(folder / "m.bin"), expected);
+    }
+}
+
+// Where the load would stop before its samples, both commands stop too, in
+// either format, and write nothing: no header, a failed type check, more
+// samples than it holds.
+TEST(CliPictureExchangeTest, HeaderProblemsStopBothCommandsBeforeAnyFile)
+{
+    TempFolder folder;
+    HeaderValues badType;
+    badType.type = "float32";
+    testing::writeMatrix(folder.path(), "badtype", 2, 2, {1, 2, 3, 4}, badType);
+    HeaderValues huge;
+    huge.rows = huge.columns = "40000";
+    testing::writeHeader(folder / "huge.hdr", huge);
+    testing::writeSamples(folder / "huge.bin", {1, 2, 3, 4});
+    testing::writeSamples(folder / "noheader.bin", {1, 2, 3, 4});
+    writeFileBytes(folder / "in.bmp", bitmapWithLongerHeader({9, 9, 9, 9}));
+    writeFileBytes(folder / "in.png", greyWithAlphaPng({9, 9, 9, 9}));
+    const struct { std::vector<std::string> exportOptions; const char* picture; const char* exported; } formats[] = {
+        {{}, "in.bmp", "editable.bmp"},
+        {{"--format", "png16"}, "in.png", "heightmap.png"},
+    };
+    const struct { const char* matrix; const char* message; } cases[] = {
+        {"noheader.bin", "terrafold-cli: noheader.hdr: header file no such file\n"},
+        {"badtype.bin", "terrafold-cli: badtype.hdr: sample type is \"float32\", expected \"int16\"\n"},
+        {"huge.bin", "terrafold-cli: huge.hdr: 40000 x 40000 samples are more than can be loaded\n"},
+    };
+    for (const auto& format : formats) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string{format.picture} + " and " + c.matrix);
+            auto before = readFileBytes(folder / c.matrix);
+            std::vector<std::string> exportArguments{"export", c.matrix};
+            exportArguments.insert(exportArguments.end(), format.exportOptions.begin(), format.exportOptions.end());
+            auto exported = runCli(exportArguments, folder.path());
+            auto imported = runCli({"import", format.picture, c.matrix}, folder.path());
+            EXPECT_TRUE(failedWith(exported, 1, c.message, {folder / format.exported}));
+            EXPECT_TRUE(failedWith(imported, 1, c.message));
+            EXPECT_EQ(readFileBytes(folder / c.matrix), before);
+        }
     }
 }
 
