@@ -2,14 +2,14 @@
 // editable bitmap (bmp24, the default) and the 16-bit greyscale PNG
 // heightmap (png16). Each table holds a row per format; what only one
 // format does is tested in cli_editable_test.cpp.
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <png.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/bitmap_fixture.h"
@@ -56,13 +56,19 @@ TEST(CliPictureExchangeTest, ExportWritesThePictureOfTheMatrix)
         PictureSamples (*read)(const std::vector<std::uint8_t>&);
         PictureSamples expected;
     } cases[] = {
-        {{"export", "m.bin"}, "editable.bmp", testing::bitmapSamples,
+        {{"export", "m.bin"},
+         "editable.bmp",
+         testing::bitmapSamples,
          {4, 2, {1000, 1001, 1002, 1003, 1005, 1006, 1007, 1008}}},
-        {{"export", "in/m.bin", "-o", "out", "--columns", " 3", "--rows", "002"}, "out/editable.bmp",
-         testing::bitmapSamples, {2, 2, {1000, 1001, 1003, 1004}}},
+        {{"export", "in/m.bin", "-o", "out", "--columns", " 3", "--rows", "002"},
+         "out/editable.bmp",
+         testing::bitmapSamples,
+         {2, 2, {1000, 1001, 1003, 1004}}},
         {{"export", "m.bin", "--format", "png16"}, "heightmap.png", testing::pngSamples, {5, 3, countingSamples(15)}},
         {{"export", "m.bin", "--format", "png16", "-o", "out", "--columns", " 3", "--rows", "002"},
-         "out/heightmap.png", testing::pngSamples, {3, 2, {1000, 1001, 1002, 1003, 1004, 1005}}},
+         "out/heightmap.png",
+         testing::pngSamples,
+         {3, 2, {1000, 1001, 1002, 1003, 1004, 1005}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture.string());
@@ -167,11 +173,18 @@ TEST(CliPictureExchangeTest, HeaderProblemsStopBothCommandsBeforeAnyFile)
     testing::writeSamples(folder / "noheader.bin", {1, 2, 3, 4});
     writeFileBytes(folder / "in.bmp", bitmapWithLongerHeader({9, 9, 9, 9}));
     writeFileBytes(folder / "in.png", greyWithAlphaPng({9, 9, 9, 9}));
-    const struct { std::vector<std::string> exportOptions; const char* picture; const char* exported; } formats[] = {
+    const struct {
+        std::vector<std::string> exportOptions;
+        const char* picture;
+        const char* exported;
+    } formats[] = {
         {{}, "in.bmp", "editable.bmp"},
         {{"--format", "png16"}, "in.png", "heightmap.png"},
     };
-    const struct { const char* matrix; const char* message; } cases[] = {
+    const struct {
+        const char* matrix;
+        const char* message;
+    } cases[] = {
         {"noheader.bin", "terrafold-cli: noheader.hdr: header file no such file\n"},
         {"badtype.bin", "terrafold-cli: badtype.hdr: sample type is \"float32\", expected \"int16\"\n"},
         {"huge.bin", "terrafold-cli: huge.hdr: 40000 x 40000 samples are more than can be loaded\n"},
@@ -214,8 +227,8 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     bitmapOf("rgba.bmp", 2, 2, 32);
     bitmapOf("two.bmp", 2, 2, 24);
     auto greyImage = [](std::uint32_t width, std::uint32_t height, int bitDepth) {
-        return testing::pngBytes(
-            {width, height, bitDepth, PNG_COLOR_TYPE_GRAY, false, std::vector<std::uint16_t>(width * height, 9)});
+        return testing::pngBytes({width, height, bitDepth, PNG_COLOR_TYPE_GRAY, false,
+                                  std::vector<std::uint16_t>(std::size_t{width} * height, 9)});
     };
     PngPicture colour{2, 2, 16, PNG_COLOR_TYPE_RGB, false, std::vector<std::uint16_t>(12, 500)};
     colour.values[3 * 3 + 2] = 499;  // blue of the last pixel
@@ -225,23 +238,34 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     auto cut = greyImage(2, 2, 16);
     cut.resize(cut.size() - 20);
     writeFileBytes(folder / "cut.png", cut);
-    const struct { std::vector<std::string> arguments; const char* message; } cases[] = {
-        {{"import", "wide.bmp", "m.bin"}, "terrafold-cli: wide.bmp: bitmap is 1202 pixels wide, the matrix has 1201 columns\n"},
-        {{"import", "tall.bmp", "m.bin"}, "terrafold-cli: tall.bmp: bitmap is 1202 pixels high, the matrix has 1201 rows\n"},
-        {{"import", "two.bmp", "m.bin", "--rows", "1"}, "terrafold-cli: two.bmp: bitmap is 2 pixels high, the matrix has 1 rows\n"},
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"import", "wide.bmp", "m.bin"},
+         "terrafold-cli: wide.bmp: bitmap is 1202 pixels wide, the matrix has 1201 columns\n"},
+        {{"import", "tall.bmp", "m.bin"},
+         "terrafold-cli: tall.bmp: bitmap is 1202 pixels high, the matrix has 1201 rows\n"},
+        {{"import", "two.bmp", "m.bin", "--rows", "1"},
+         "terrafold-cli: two.bmp: bitmap is 2 pixels high, the matrix has 1 rows\n"},
         {{"import", "topdown.bmp", "m.bin"},
-         "terrafold-cli: topdown.bmp: bitmap is stored top line first (height -2); only bitmaps stored bottom line first convert\n"},
+         "terrafold-cli: topdown.bmp: bitmap is stored top line first (height -2); only bitmaps stored bottom line "
+         "first convert\n"},
         {{"import", "rgba.bmp", "m.bin"},
-         "terrafold-cli: rgba.bmp: bitmap has 32 bits per pixel and compression 0; only 24-bit uncompressed pixels convert\n"},
-        {{"import", "two.bmp", "short.bin"}, "terrafold-cli: short.bin: matrix file is 2402 bytes, the bitmap's pixels need 2406\n"},
+         "terrafold-cli: rgba.bmp: bitmap has 32 bits per pixel and compression 0; only 24-bit uncompressed pixels "
+         "convert\n"},
+        {{"import", "two.bmp", "short.bin"},
+         "terrafold-cli: short.bin: matrix file is 2402 bytes, the bitmap's pixels need 2406\n"},
         {{"import", "absent.bmp", "m.bin"}, "terrafold-cli: absent.bmp: No such file or directory\n"},
         {{"import", "eight.png", "small.bin"},
-         "terrafold-cli: eight.png: image has 8 bits per channel, which cannot carry heights: save it as 16-bit greyscale "
+         "terrafold-cli: eight.png: image has 8 bits per channel, which cannot carry heights: save it as 16-bit "
+         "greyscale "
          "(GIMP: Image > Precision > 16 bit integer; Krita: 16-bit integer/channel)\n"},
         {{"import", "colour.png", "small.bin"},
          "terrafold-cli: colour.png: pixel at column 1, row 1 is coloured (red 500, green 500, blue 499); only grey "
          "images convert\n"},
-        {{"import", "wide.png", "small.bin"}, "terrafold-cli: wide.png: image is 6 pixels wide, the matrix has 5 columns\n"},
+        {{"import", "wide.png", "small.bin"},
+         "terrafold-cli: wide.png: image is 6 pixels wide, the matrix has 5 columns\n"},
         {{"import", "wide.png", "small.bin", "--columns", "7", "--rows", "1"},
          "terrafold-cli: wide.png: image is 2 pixels high, the matrix has 1 rows\n"},
         {{"import", "cut.png", "small.bin"},
@@ -266,7 +290,10 @@ TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
     std::filesystem::create_directory(folder / "full");
     std::filesystem::create_symlink("/dev/full", folder / "full" / "editable.bmp");
     std::filesystem::create_symlink("/dev/full", folder / "full" / "heightmap.png");
-    const struct { std::vector<std::string> arguments; const char* message; } cases[] = {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
         {{"export", "m.bin", "--columns", "-4"}, "terrafold-cli: m.bin: the matrix has -4 columns\n"},
         {{"export", "m.bin", "--columns", "65534", "--rows", "65534"},
          "terrafold-cli: editable.bmp: a 65534 x 65534 picture is more than a bitmap file can hold (4 GiB)\n"},

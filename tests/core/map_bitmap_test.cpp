@@ -167,7 +167,7 @@ TEST(MapBitmapTest, ReplacesALongerFileOfThatNameWhole)
         EXPECT_EQ(written, std::vector<std::filesystem::path>{folder / name});
         auto file = testing::readFileBytes(folder / name);
         ASSERT_EQ(file.size(), kMapBitmapFileSize);
-        EXPECT_EQ(file[kMapBitmapPixelOffset + 512 * 1024 + 17], 200);  // 600 / 3
+        EXPECT_EQ(file[kMapBitmapPixelOffset + std::size_t{512} * 1024 + 17], 200);  // 600 / 3
         EXPECT_EQ(file.back(), 0);
     }
 }

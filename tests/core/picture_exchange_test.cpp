@@ -3,15 +3,15 @@
 // from the matrix file and imported back into it in place. Each table holds
 // a row per format; what only one format does is tested in
 // editable_import_test.cpp, editable_export_test.cpp and png_heightmap_test.cpp.
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <png.h>
 
 #include "core/editable_export.h"
 #include "core/editable_import.h"
@@ -118,8 +118,8 @@ OperationResult importPng(const std::filesystem::path& folder, const std::string
 
 std::vector<std::uint8_t> greyPngOf(const PictureSamples& picture)
 {
-    return testing::pngBytes({static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height),
-                              16, PNG_COLOR_TYPE_GRAY, false, testing::greyForSamples(picture.samples)});
+    return testing::pngBytes({static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height), 16,
+                              PNG_COLOR_TYPE_GRAY, false, testing::greyForSamples(picture.samples)});
 }
 
 // Every column and row, every sample as it is.
@@ -196,11 +196,13 @@ TEST_F(PictureExchangeTest, RoundTripGivesTheMatrixBack)
 {
     std::mt19937 random{20240611};
     std::uniform_int_distribution<int> anySample{-32768, 32767};
-    const struct { const PictureFormat& format; std::int32_t rows, columns; } cases[] = {
-        {kBmp24, 5, 7},    {kBmp24, 2, 4},      {kBmp24, 9, 6},         {kBmp24, 17, 33},
-        {kBmp24, 1, 5},    {kBmp24, 4, 1},      {kBmp24, 1100, 1000},   {kBmp24, 801, 1401},
-        {kPng16, 1, 1},    {kPng16, 5, 7},      {kPng16, 7, 5},         {kPng16, 1, 33},
-        {kPng16, 33, 1},   {kPng16, 801, 1401}, {kPng16, 3, 1100000},
+    const struct {
+        const PictureFormat& format;
+        std::int32_t rows, columns;
+    } cases[] = {
+        {kBmp24, 5, 7}, {kBmp24, 2, 4},       {kBmp24, 9, 6},      {kBmp24, 17, 33},    {kBmp24, 1, 5},
+        {kBmp24, 4, 1}, {kBmp24, 1100, 1000}, {kBmp24, 801, 1401}, {kPng16, 1, 1},      {kPng16, 5, 7},
+        {kPng16, 7, 5}, {kPng16, 1, 33},      {kPng16, 33, 1},     {kPng16, 801, 1401}, {kPng16, 3, 1100000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string{c.format.name} + ", " + std::to_string(c.rows) + " x " + std::to_string(c.columns));
@@ -232,13 +234,17 @@ TEST_F(PictureExchangeTest, RoundTripGivesTheMatrixBack)
 // pixels.
 TEST_F(PictureExchangeTest, ImportReplacesOnlyTheSamplesUnderThePicture)
 {
-    const struct { const PictureFormat& format; const char* name; std::int32_t width, height; std::size_t cutBytes; }
-        cases[] = {
-            {kBmp24, "6 x 4, rows of 18 pixel bytes and 2 fill bytes", 6, 4, 0},
-            {kBmp24, "3 x 2, rows of 9 pixel bytes and 3 fill bytes", 3, 2, 0},
-            {kBmp24, "3 x 2 ending right after its last pixel", 3, 2, 3},
-            {kPng16, "6 x 4", 6, 4, 0},
-        };
+    const struct {
+        const PictureFormat& format;
+        const char* name;
+        std::int32_t width, height;
+        std::size_t cutBytes;
+    } cases[] = {
+        {kBmp24, "6 x 4, rows of 18 pixel bytes and 2 fill bytes", 6, 4, 0},
+        {kBmp24, "3 x 2, rows of 9 pixel bytes and 3 fill bytes", 3, 2, 0},
+        {kBmp24, "3 x 2 ending right after its last pixel", 3, 2, 3},
+        {kPng16, "6 x 4", 6, 4, 0},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string{c.format.name} + ", " + c.name);
         std::vector<std::int16_t> before = writeMarkedMatrix(7, 9);
@@ -324,8 +330,11 @@ std::vector<Refusal> bitmapRefusals()
     return {
         {kBmp24, "top line first", bitmap4x3([](BitmapShape& s) { s.height = -3; }), Outcome::noPixels,
          "bitmap is stored top line first (height -3); only bitmaps stored bottom line first convert"},
-        {kBmp24, "width 0", bitmap4x3([](BitmapShape& s) { s.width = 0; s.pixels.clear(); }), Outcome::noPixels,
-         "bitmap has no pixels to convert (0 x 3)"},
+        {kBmp24, "width 0", bitmap4x3([](BitmapShape& s) {
+             s.width = 0;
+             s.pixels.clear();
+         }),
+         Outcome::noPixels, "bitmap has no pixels to convert (0 x 3)"},
         {kBmp24, "empty file", {}, Outcome::noPixels, "bitmap has no pixels to convert (0 x 0)"},
         {kBmp24, "32-bit pixels", bitmap4x3([](BitmapShape& s) { s.bitCount = 32; }), Outcome::notTrueColour,
          "bitmap has 32 bits per pixel and compression 0; only 24-bit uncompressed pixels convert"},
@@ -341,9 +350,12 @@ std::vector<Refusal> bitmapRefusals()
          "bitmap ends before its last pixel: 89 bytes, 90 needed"},
         {kBmp24, "matrix file shorter than the picture", bitmap4x3(), Outcome::matrixTooShort,
          "matrix file is 22 bytes, the bitmap's pixels need 24", 4, 3, 1},
-        {kBmp24, "size past the 32-bit fields",
-         bitmap4x3([](BitmapShape& s) { s.width = 100000; s.height = 50000; s.pixels.clear(); }), Outcome::tooLarge,
-         "a 100000 x 50000 picture is more than a bitmap file can hold (4 GiB)", 100000, 50000},
+        {kBmp24, "size past the 32-bit fields", bitmap4x3([](BitmapShape& s) {
+             s.width = 100000;
+             s.height = 50000;
+             s.pixels.clear();
+         }),
+         Outcome::tooLarge, "a 100000 x 50000 picture is more than a bitmap file can hold (4 GiB)", 100000, 50000},
     };
 }
 
@@ -364,15 +376,24 @@ std::vector<Refusal> pngRefusals()
     const std::string damaged = "image is damaged or cut short (libpng: ";
 
     return {
-        {kPng16, "8-bit grey", grey4x3([](PngPicture& p) { p.bitDepth = 8; p.values.assign(12, 200); }),
+        {kPng16, "8-bit grey", grey4x3([](PngPicture& p) {
+             p.bitDepth = 8;
+             p.values.assign(12, 200);
+         }),
          Outcome::notSixteenBit,
          "image has 8 bits per channel, which cannot carry heights: save it as 16-bit greyscale "
          "(GIMP: Image > Precision"},
-        {kPng16, "8-bit RGB",
-         grey4x3([](PngPicture& p) { p.bitDepth = 8; p.colourType = PNG_COLOR_TYPE_RGB; p.values.assign(36, 9); }),
+        {kPng16, "8-bit RGB", grey4x3([](PngPicture& p) {
+             p.bitDepth = 8;
+             p.colourType = PNG_COLOR_TYPE_RGB;
+             p.values.assign(36, 9);
+         }),
          Outcome::notSixteenBit, "image has 8 bits per channel"},
-        {kPng16, "palette",
-         grey4x3([](PngPicture& p) { p.bitDepth = 8; p.colourType = PNG_COLOR_TYPE_PALETTE; p.values.assign(12, 3); }),
+        {kPng16, "palette", grey4x3([](PngPicture& p) {
+             p.bitDepth = 8;
+             p.colourType = PNG_COLOR_TYPE_PALETTE;
+             p.values.assign(12, 3);
+         }),
          Outcome::notSixteenBit, "image has a palette of colours"},
         {kPng16, "coloured pixel", rgbWithOneColouredPixel(), Outcome::colourPixel,
          "pixel at column 2, row 2 is coloured (red 1234, green 1235, blue 1234); only grey images convert"},
@@ -433,18 +454,22 @@ TEST_F(PictureExchangeTest, ImportOpenFailuresDoNotNotify)
     writeFileBytes(folder / "in.bmp", bitmap4x3());
     writeFileBytes(folder / "in.png", grey4x3());
     std::filesystem::create_directory(folder / "folder.bin");
-    const struct { const PictureFormat& format; const char* name; std::string picture, matrix; Outcome outcome; }
-        cases[] = {
-            {kBmp24, "bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
-            {kBmp24, "bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
-            {kBmp24, "no matrix chosen", "in.bmp", "", Outcome::noMatrix},
-            {kBmp24, "matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
-            {kBmp24, "matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
-            {kPng16, "image absent", "absent.png", "m.bin", Outcome::noBitmap},
-            {kPng16, "image is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
-            {kPng16, "matrix absent", "in.png", "absent.bin", Outcome::noMatrix},
-            {kPng16, "matrix is a folder", "in.png", "folder.bin", Outcome::noMatrix},
-        };
+    const struct {
+        const PictureFormat& format;
+        const char* name;
+        std::string picture, matrix;
+        Outcome outcome;
+    } cases[] = {
+        {kBmp24, "bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
+        {kBmp24, "bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {kBmp24, "no matrix chosen", "in.bmp", "", Outcome::noMatrix},
+        {kBmp24, "matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
+        {kBmp24, "matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
+        {kPng16, "image absent", "absent.png", "m.bin", Outcome::noBitmap},
+        {kPng16, "image is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {kPng16, "matrix absent", "in.png", "absent.bin", Outcome::noMatrix},
+        {kPng16, "matrix is a folder", "in.png", "folder.bin", Outcome::noMatrix},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string{c.format.name} + ", " + c.name);
         notifications = 0;
@@ -521,23 +546,37 @@ TEST_F(PictureExchangeTest, RectanglePaintedByImageMagickComesBack)
     const struct {
         const PictureFormat& format;
         std::int32_t rows, columns;
-        std::vector<std::string> paint;  // convert's arguments, the exported file first and the edited last
-        bool longerBitmapHeader;         // whether convert saves a longer information header than the export's
+        std::vector<std::string> paint;         // convert's arguments, the exported file first and the edited last
+        bool longerBitmapHeader;                // whether convert saves a longer information header than the export's
         std::int32_t top, bottom, left, right;  // the rectangle in matrix rows and columns
         std::int16_t sample;
     } cases[] = {
         // Sample 1000 is (blue 232, green 62, red 3). The picture's top line
         // is stored last, so y 0 to 1 are matrix rows 3 and 2 of the 6 x 4
         // picture.
-        {kBmp24, 5, 7,
+        {kBmp24,
+         5,
+         7,
          {"editable.bmp", "-fill", "rgb(3,62,232)", "-draw", "rectangle 1,0 3,1", "-type", "TrueColor", "-alpha", "off",
           "edited.bmp"},
-         true, 2, 3, 1, 3, 1000},
+         true,
+         2,
+         3,
+         1,
+         3,
+         1000},
         // Grey 0x3039 = 12345 is the height 12345 - 32768 = -20423.
-        {kPng16, 6, 9,
+        {kPng16,
+         6,
+         9,
          {"heightmap.png", "+antialias", "-fill", "#303930393039", "-draw", "rectangle 2,1 5,3", "-depth", "16",
           "edited.png"},
-         false, 1, 3, 2, 5, -20423},
+         false,
+         1,
+         3,
+         2,
+         5,
+         -20423},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format.name);
