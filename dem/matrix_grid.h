@@ -18,8 +18,8 @@ struct DegreeBox {
 
 // What one input covers, in degrees.
 struct SourceFootprint {
-    DegreeBox edges;        // the outer pixel edges
-    double spacing = 0;     // its own sample spacing (the finer direction)
+    DegreeBox edges;     // the outer pixel edges
+    double spacing = 0;  // its own sample spacing (the finer direction)
     // Set when the input is on a regular latitude/longitude grid: the centre
     // of one of its samples, so that a matrix at its spacing can be laid on
     // its samples and copy them without resampling.

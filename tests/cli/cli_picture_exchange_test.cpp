@@ -305,8 +305,9 @@ TEST(CliPictureExchangeTest, ImportWhoseWriteFailsNamesTheMatrix)
         writeFileBytes(folder / c.name, c.bytes);
 
         auto run = testing::runProgram(
-            "/bin/sh", {"-c", std::string{"ulimit -f 1; trap '' XFSZ; exec \"$0\" import "} + c.name + " m.bin",
-                        TERRAFOLD_CLI_PATH},
+            "/bin/sh",
+            {"-c", std::string{"ulimit -f 1; trap '' XFSZ; exec \"$0\" import "} + c.name + " m.bin",
+             TERRAFOLD_CLI_PATH},
             folder.path());
 
         EXPECT_EQ(run.exitCode, 1);
