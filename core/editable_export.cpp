@@ -72,7 +72,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     BlockReader matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
     OutputFile bitmap;
-    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::noBitmap, bitmapPath.string(), bitmap.errorNumber());
+    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::pictureUnavailable, bitmapPath.string(), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
@@ -89,7 +89,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
     }
     if (!bitmap.commit()) return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
-    return {Outcome::ok, bitmapPath.string(), 0, {}};
+    return success(bitmapPath.string());
 }
 
 }  // namespace terrafold

@@ -130,7 +130,7 @@ OperationResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const Bi
         if (progress) progress(static_cast<double>(row + 1) / layout.height);
     }
     if (!matrix.close()) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
 {
     const ImportFiles files{bitmapPath.string(), matrixPath.string()};
     BlockReader bitmap;
-    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.picture, bitmap.errorNumber());
+    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();

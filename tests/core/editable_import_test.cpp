@@ -270,8 +270,8 @@ TEST_F(ImportEditableBitmapTest, OpenFailuresDoNotNotify)
     writeFileBytes(folder / "in.bmp", bitmapBytes(shape4x3()));
     std::filesystem::create_directory(folder / "folder.bin");
     const struct { const char* name; std::string bitmap, matrix; Outcome outcome; } cases[] = {
-        {"bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
-        {"bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {"bitmap absent", "absent.bmp", "m.bin", Outcome::pictureUnavailable},
+        {"bitmap is a folder", "folder.bin", "m.bin", Outcome::pictureUnavailable},
         {"no matrix chosen", "in.bmp", "", Outcome::noMatrix},
         {"matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
         {"matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},

@@ -294,9 +294,9 @@ TEST_F(PngHeightmapTest, ImportOpenFailuresDoNotNotify)
     writeFileBytes(folder / "in.png", testing::pngBytes(grey4x3()));
     std::filesystem::create_directory(folder / "folder.png");
     EXPECT_EQ(importPngHeightmapFile(folder / "absent.png", folder / "m.bin", 4, 3, [this] { ++notifications; }).outcome,
-              Outcome::noBitmap);
+              Outcome::pictureUnavailable);
     EXPECT_EQ(importPngHeightmapFile(folder / "folder.png", folder / "m.bin", 4, 3, [this] { ++notifications; }).outcome,
-              Outcome::noBitmap);
+              Outcome::pictureUnavailable);
     EXPECT_EQ(importPngHeightmapFile(folder / "in.png", folder / "absent.bin", 4, 3, [this] { ++notifications; }).outcome,
               Outcome::noMatrix);
     EXPECT_EQ(notifications, 0);
