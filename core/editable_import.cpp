@@ -10,6 +10,7 @@
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
 #include "core/io/little_endian.h"
+#include "core/text/size_text.h"
 
 namespace terrafold {
 namespace {
@@ -43,11 +44,6 @@ BitmapLayout readBitmapLayout(BlockReader& bitmap)
     layout.compression = getLittleEndian32(header + bitmap_field::kCompression);
     layout.rowBytes = layout.width > 0 ? editableRowBytes(static_cast<std::uint64_t>(layout.width)) : 0;
     return layout;
-}
-
-std::string sizeText(std::int32_t width, std::int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 std::string noPixelsText(const BitmapLayout& layout)
