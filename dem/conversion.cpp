@@ -67,7 +67,7 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
     return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
-                   verb + ": " + std::strerror(files.errorNumber()));
+                             verb + ": " + std::strerror(files.errorNumber()));
 }
 
 // Converts the heights row block by row block into the matrix file, read in
@@ -134,7 +134,8 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
                                    options.matrixPath.parent_path()};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
-        if (!fillFailure.empty()) return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
+        if (!fillFailure.empty())
+            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
     }
@@ -143,10 +144,10 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (!writeSamples(heights, mosaic.sampleType, grid, options.missingCode, files.matrix(), writing, result.heights)) {
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
-                           std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
+                                     std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
         }
         return conversionFailure(Outcome::badInput, options.inputs.front(),
-                       "cannot be read: " + messages.lastError("GDAL gave no reason"));
+                                 "cannot be read: " + messages.lastError("GDAL gave no reason"));
     }
     if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
 
