@@ -1,5 +1,9 @@
 #pragma once
 
+// The matrix's grid in degrees: the area and spacing the user asks for, the
+// grid of sample centres chosen from it and the inputs, and where each input
+// lies on that grid.
+
 #include <array>
 #include <cstdint>
 #include <optional>

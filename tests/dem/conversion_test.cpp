@@ -129,7 +129,7 @@ TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
 
         ConversionResult result = convertToMatrix(options);
 
-        ASSERT_TRUE(result) << result.subject << ": " << result.reason;
+        ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
         const MatrixGrid& grid = result.grid;
         ASSERT_GT(grid.sampleCount(), 4 * c.samplesPerRowBlock) << "several blocks";
         auto samples = terrafold::testing::readSamples(options.matrixPath);
