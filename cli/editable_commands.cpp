@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
+#include "cli/option_choices.h"
 #include "cli/progress_bar.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
@@ -24,18 +25,29 @@
 namespace terrafold::cli {
 namespace {
 
-// The core call of one direction, given the sizes it works with.
-using Conversion = std::function<OperationResult(std::int32_t columns, std::int32_t rows, const ProgressReport&)>;
+// The picture the export writes.
+enum class PictureFormat { bmp24, png16 };
+
+constexpr OptionChoices<PictureFormat, 2> kFormatChoices{{{
+    {PictureFormat::bmp24, "bmp24", "editable.bmp, the dialog's bitmap"},
+    {PictureFormat::png16, "png16", "heightmap.png, grey = height + 32768"},
+}}};
+constexpr PictureFormat kDefaultFormat = PictureFormat::bmp24;
+
+// The core call of one direction, export or import, given the sizes it
+// works with.
+using HeightmapTransfer =
+    std::function<OperationResult(std::int32_t columns, std::int32_t rows, const ProgressReport&)>;
 
 struct EditableOptions {
     std::string matrixPath;
-    std::string imagePath;         // import: the bitmap or PNG to read
-    std::string outputFolder;      // export: where editable.bmp or heightmap.png goes
-    std::string format = "bmp24";  // export: bmp24 or png16
+    std::string imagePath;                                     // import: the bitmap or PNG to read
+    std::string outputFolder;                                  // export: where editable.bmp or heightmap.png goes
+    std::string format = kFormatChoices.wordOf(kDefaultFormat);  // export: one of kFormatChoices
     MatrixSizeOptions size;
 };
 
-int runConversion(const EditableOptions& options, const std::string& label, const Conversion& convert)
+int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer)
 {
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
@@ -44,7 +56,7 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
     options.size.applyTo(workspace);
 
     ProgressBar progress{label};
-    OperationResult result = convert(workspace.columns, workspace.rows, progress.report());
+    OperationResult result = transfer(workspace.columns, workspace.rows, progress.report());
     progress.finish();
     reportFailure(result);
     return result ? kExitSuccess : kExitFailure;
@@ -52,9 +64,9 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
 
 int runExport(const EditableOptions& options)
 {
-    return runConversion(
+    return runTransfer(
         options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            if (options.format == "png16") {
+            if (kFormatChoices.valueOf(options.format) == PictureFormat::png16) {
                 return exportPngHeightmapFile(options.matrixPath, columns, rows,
                                               pathInFolder(options.outputFolder, kPngHeightmapName), progress);
             }
@@ -66,7 +78,7 @@ int runExport(const EditableOptions& options)
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runConversion(
+    return runTransfer(
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
             if (isPngFile(options.imagePath)) {
                 return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
@@ -87,10 +99,8 @@ void addExportCommand(CLI::App& app, int& exitCode)
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
     command->add_option("-o,--output", options->outputFolder,
                         "Folder to write the picture into (default: the current one)");
-    command
-        ->add_option("--format", options->format,
-                     "bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = height + 32768")
-        ->check(CLI::IsMember({"bmp24", "png16"}));
+    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat))
+        ->check(CLI::IsMember(kFormatChoices.words()));
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });
 }

@@ -1,6 +1,7 @@
 #include "cli/matrix_argument.h"
 
 #include "cli/cli_report.h"
+#include "core/matrix_file_name.h"
 
 namespace terrafold::cli {
 std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
@@ -11,8 +12,8 @@ std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
         reportError(argument, "does not name a matrix file");
         return std::nullopt;
     }
-    if (fileName.size() > Workspace::kMaxFileNameLength) {
-        reportError(argument, "the file name is longer than 127 characters");
+    if (auto problem = matrixFileNameLengthProblem(fileName); !problem.empty()) {
+        reportError(argument, problem);
         return std::nullopt;
     }
     return MatrixArgument{path.parent_path(), fileName};

@@ -10,14 +10,10 @@
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
+#include "core/text/size_text.h"
 
 namespace terrafold {
 namespace {
-
-std::string sizeText(const EditablePicture& picture)
-{
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
-}
 
 OperationResult negativeSizeRefusal(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows)
 {
@@ -66,13 +62,13 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     EditablePicture picture = editablePictureFor(columns, rows);
     if (picture.fileBytes > kLargestBitmapFile) {
         return failure(Outcome::tooLarge, bitmapPath.string(),
-                       "a " + sizeText(picture) + " picture is more than a bitmap file can hold (4 GiB)");
+                       "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
 
     BlockReader matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
     OutputFile bitmap;
-    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::noBitmap, bitmapPath.string(), bitmap.errorNumber());
+    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::pictureUnavailable, bitmapPath.string(), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
@@ -89,7 +85,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
     }
     if (!bitmap.commit()) return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
-    return {Outcome::ok, bitmapPath.string(), 0, {}};
+    return success(bitmapPath.string());
 }
 
 }  // namespace terrafold

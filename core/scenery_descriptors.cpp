@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/io/file_paths.h"
-#include "core/io/output_file.h"
+#include "core/write_output_file.h"
 #include "core/text/descriptor_number_text.h"
 
 namespace terrafold {

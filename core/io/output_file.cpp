@@ -64,14 +64,4 @@ void OutputFile::abandon()
     std::filesystem::remove(path_, ignored);
 }
 
-OperationResult writeOutputFile(const std::filesystem::path& path,
-                                const std::function<void(OutputFile& out)>& writeContent)
-{
-    OutputFile out;
-    if (!out.create(path)) return systemFailure(Outcome::cannotCreate, path.string(), out.errorNumber());
-    writeContent(out);
-    if (!out.commit()) return systemFailure(Outcome::writeError, path.string(), out.errorNumber());
-    return {Outcome::ok, path.string(), 0, {}};
-}
-
 }  // namespace terrafold

@@ -37,7 +37,7 @@ const Writer kWriters[] = {
      [](const Workspace& w, const std::filesystem::path& f) { return writeSceneryDescriptor(w, MapLayout::ini, f); }},
     {"grid.f32", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
-    {"editable.bmp", Outcome::noBitmap,
+    {"editable.bmp", Outcome::pictureUnavailable,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
     {"heightmap.png", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) {

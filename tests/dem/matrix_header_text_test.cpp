@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/c_locale_numbers.h"
-#include "core/formats/matrix_header.h"
+#include "core/matrix_loading.h"
 
 namespace terrafold::dem {
 namespace {
