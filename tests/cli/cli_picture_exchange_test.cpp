@@ -280,6 +280,25 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(readFileBytes(matrices[k]), before[k]) << matrices[k];
 }
 
+// The samples are written when the matrix is closed: a write refused there
+// still fails the command and names the matrix. A file-size limit of a block
+// (512 or 1024 bytes), with its signal ignored, refuses the rest of a
+// 2,400-byte matrix; the matrix is rewritten in place, never cut.
+TEST(CliPictureExchangeTest, PngImportWhoseWriteFailsNamesTheMatrix)
+{
+    TempFolder folder;
+    testing::writeMatrix(folder.path(), "m", 30, 40, std::vector<std::int16_t>(1200, 7));
+    PngPicture image{40, 30, 16, PNG_COLOR_TYPE_GRAY, false, greyForSamples(std::vector<std::int16_t>(1200, 9))};
+    writeFileBytes(folder / "in.png", testing::pngBytes(image));
+
+    auto run = testing::runProgram("/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" import in.png m.bin",
+                                               TERRAFOLD_CLI_PATH}, folder.path());
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "terrafold-cli: m.bin: File too large\n");
+    EXPECT_EQ(std::filesystem::file_size(folder / "m.bin"), 2400u);
+}
+
 // Every failure names the file and the reason, exits 1 and leaves no
 // picture behind, not even where /dev/full took its first bytes.
 TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
