@@ -8,6 +8,7 @@
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/gdal_support.h"
+#include "dem/input_files.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
 #include "dem/mosaic.h"
@@ -62,6 +63,21 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
                                      "choose a larger --spacing, a smaller --size or smaller --bounds");
     }
     return std::nullopt;
+}
+
+// Nothing convert writes, temporary files included, may be a file an input
+// consists of: writing it would destroy the input.
+std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles& files,
+                                                        const std::vector<SourceRaster>& sources)
+{
+    auto outputs = files.everyPath();
+    outputs.push_back(voidFillingWorkFile(files.matrixPath().parent_path()));
+    auto clash = findOutputOverInput(outputs, sources);
+    if (!clash) return std::nullopt;
+    std::string reason = "is a file of the input " + clash->input;
+    if (clash->inputFile != clash->output) reason += " (as " + clash->inputFile.string() + ")";
+    return conversionFailure(Outcome::outputFailed, clash->output.string(),
+                             reason + ", which convert would write over; choose another OUT");
 }
 
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
@@ -119,6 +135,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (auto failed = checkGrid(grid, sources, options)) return *failed;
 
     PendingMatrixFiles files{options.matrixPath};
+    if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
     if (!files.create()) return outputFailure(files, "cannot be created");
 
     auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);

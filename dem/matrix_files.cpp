@@ -49,6 +49,11 @@ PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath)
 {
 }
 
+std::vector<std::filesystem::path> PendingMatrixFiles::everyPath() const
+{
+    return {matrixPath_, headerPath_, temporaryMatrix_, temporaryHeader_};
+}
+
 PendingMatrixFiles::~PendingMatrixFiles()
 {
     if (published_) return;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/io/output_file.h"
 
@@ -27,6 +28,8 @@ public:
 
     const std::filesystem::path& matrixPath() const { return matrixPath_; }
     const std::filesystem::path& headerPath() const { return headerPath_; }
+    // Both final names and both temporary ones.
+    std::vector<std::filesystem::path> everyPath() const;
 
     // Creates the temporary matrix file; false when it (or, as a folder of
     // either final name would make the renaming fail, a folder in the way)

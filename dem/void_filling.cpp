@@ -22,11 +22,6 @@ struct VoidFiller {
 
 namespace {
 
-std::filesystem::path temporaryRasterPath(const std::filesystem::path& folder)
-{
-    return folder / (".terrafold-fill-" + std::to_string(getpid()) + ".tif");
-}
-
 DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingRequest& request)
 {
     GDALDriverH geoTiff = GDALGetDriverByName("GTiff");
@@ -81,6 +76,11 @@ public:
 
 }  // namespace
 
+std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
+{
+    return folder / (".terrafold-fill-" + std::to_string(getpid()) + ".tif");
+}
+
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept
     : path_(std::exchange(other.path_, {})), dataset_(std::move(other.dataset_)), voidsBefore_(other.voidsBefore_)
 {
@@ -98,7 +98,7 @@ FilledHeights VoidFiller::run(const VoidFillingRequest& request, const ProgressS
                               const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
 {
     FilledHeights filled;
-    filled.path_ = temporaryRasterPath(request.folder);
+    filled.path_ = voidFillingWorkFile(request.folder);
     messages.clear();
     filled.dataset_ = createRaster(filled.path_, request);
     if (!filled.dataset_) {
