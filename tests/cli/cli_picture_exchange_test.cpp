@@ -300,7 +300,7 @@ TEST(CliPictureExchangeTest, PngImportWhoseWriteFailsNamesTheMatrix)
 }
 
 // Every failure names the file and the reason, exits 1 and leaves no
-// picture behind, not even where /dev/full took its first bytes.
+// picture behind; a device in the picture's place (/dev/full) stays there.
 TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
 {
     TempFolder folder;
@@ -330,8 +330,8 @@ TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
         EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message,
                                {folder / "editable.bmp", folder / "heightmap.png"}));
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "editable.bmp")));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "heightmap.png")));
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "editable.bmp"), "/dev/full");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "heightmap.png"), "/dev/full");
 }
 
 }  // namespace
