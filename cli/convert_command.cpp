@@ -14,9 +14,11 @@
 #include "cli/cli_report.h"
 #include "cli/commands.h"
 #include "cli/conversion_module_loader.h"
+#include "cli/interrupt_signals.h"
 #include "cli/option_choices.h"
 #include "cli/progress_bar.h"
 #include "core/formats/editable_bitmap.h"
+#include "core/interruption.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion.h"
 #include "dem/matrix_files.h"
@@ -158,6 +160,8 @@ int runConvert(const ConvertArguments& arguments)
         reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
         return kExitFailure;
     }
+    InterruptSignals interruptSignals;
+    options->interruptingSignal = interruptingSignal;
     dem::ConversionResult result;
     {
         ProgressBar progress{"converting"};
@@ -165,7 +169,8 @@ int runConvert(const ConvertArguments& arguments)
     }
     if (!result) {
         reportFailure(result.status);
-        return kExitFailure;
+        int signalNumber = interruptingSignal();
+        return signalNumber != 0 ? exitStatusForSignal(signalNumber) : kExitFailure;
     }
     warnAboutLimits(*options, result);
     printSummary(*options, result);

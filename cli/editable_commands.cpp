@@ -6,10 +6,12 @@
 // signature.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/interrupt_signals.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
 #include "cli/option_choices.h"
@@ -18,6 +20,7 @@
 #include "core/editable_import.h"
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
+#include "core/interruption.h"
 #include "core/io/file_paths.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
@@ -47,7 +50,12 @@ struct EditableOptions {
     MatrixSizeOptions size;
 };
 
-int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer)
+// Which transfers hold the stopping signals: the import, whose matrix is
+// rewritten in place, must end either untouched or whole.
+enum class Signals { endTheProcess, heldForTheWholeMatrix };
+
+int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer,
+                Signals signals = Signals::endTheProcess)
 {
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
@@ -55,10 +63,16 @@ int runTransfer(const EditableOptions& options, const std::string& label, const 
     if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
     options.size.applyTo(workspace);
 
+    std::optional<InterruptSignals> interruptSignals;
+    if (signals == Signals::heldForTheWholeMatrix) interruptSignals.emplace();
     ProgressBar progress{label};
     OperationResult result = transfer(workspace.columns, workspace.rows, progress.report());
     progress.finish();
     reportFailure(result);
+    if (int signalNumber = interruptingSignal()) {
+        if (result) reportError(result.file, "interrupted once it was written whole");
+        return exitStatusForSignal(signalNumber);
+    }
     return result ? kExitSuccess : kExitFailure;
 }
 
@@ -84,7 +98,8 @@ int runImport(const EditableOptions& options)
                 return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
             }
             return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
-        });
+        },
+        Signals::heldForTheWholeMatrix);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/io/temporary_name.h"
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/gdal_support.h"
@@ -14,6 +15,7 @@
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
+#include "dem/stop_check.h"
 #include "dem/void_filling.h"
 
 namespace terrafold::dem {
@@ -80,6 +82,13 @@ std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles
                              reason + ", which convert would write over; choose another OUT");
 }
 
+// The conversion stopped when asked; the files it began go with their owners.
+ConversionResult interruptedConversion(const ConversionOptions& options)
+{
+    return conversionFailure(Outcome::interrupted, options.matrixPath.string(),
+                             "interrupted; nothing was written and any earlier matrix is as it was");
+}
+
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
     return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
@@ -101,7 +110,7 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const Conv
         matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
         progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
                  static_cast<double>(grid.rows));
-        return matrix.errorNumber() == 0;
+        return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
     });
 }
 
@@ -126,6 +135,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
     registerGdalDrivers();
     GdalMessageCapture messages;
+    StopCheckScope stopCheck{options.interruptingSignal};
 
     std::vector<SourceRaster> sources;
     if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
@@ -136,6 +146,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
 
     PendingMatrixFiles files{options.matrixPath};
     if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
+    removeStaleTemporaryFiles(options.matrixPath.parent_path());
     if (!files.create()) return outputFailure(files, "cannot be created");
 
     auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);
@@ -155,6 +166,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
                                    options.matrixPath.parent_path(), options.samplesPerRowBlock};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
+        if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (!fillFailure.empty()) return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
@@ -162,6 +174,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
 
     messages.clear();
     if (!writeSamples(heights, mosaic.sampleType, grid, options, files.matrix(), writing, result.heights)) {
+        if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
                            std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
@@ -171,6 +184,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     }
     if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
 
+    if (conversionStopSignal() != 0) return interruptedConversion(options);
     std::string header =
         matrixHeaderText(options.matrixPath.filename().string(), grid, result.heights, options.missingCode);
     if (!files.publish(header)) return outputFailure(files, "cannot be written");

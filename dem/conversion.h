@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ConversionOptions {
     // How many samples the mosaic is read in at a time; a test makes it
     // small to see rows cross the blocks' boundaries.
     std::int64_t samplesPerRowBlock = kSamplesPerRowBlock;
+    // The signal that asked the conversion to stop, 0 while none did; the
+    // conversion asks it as it goes and then removes every file it began.
+    std::function<int()> interruptingSignal;
 };
 
 // Whether the load can hold all of the grid's samples.

@@ -1,7 +1,5 @@
 #include "dem/void_filling.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -10,8 +8,10 @@
 #include <cpl_conv.h>
 #include <gdal_alg.h>
 
+#include "core/io/temporary_name.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
+#include "dem/stop_check.h"
 
 namespace terrafold::dem {
 
@@ -52,7 +52,7 @@ bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, co
                                     const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows, type,
                                     0, 0) == CE_None;
         progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
-        return written;
+        return written && conversionStopSignal() == 0;
     });
 }
 
@@ -78,7 +78,7 @@ public:
 
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
 {
-    return folder / (".terrafold-fill-" + std::to_string(getpid()) + ".tif");
+    return temporaryNameFor(folder / ".terrafold-fill.tif");
 }
 
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept

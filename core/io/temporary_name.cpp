@@ -1,6 +1,9 @@
 #include "core/io/temporary_name.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <charconv>
 #include <string>
@@ -23,6 +26,21 @@ std::optional<long> temporaryNameOwner(const std::filesystem::path& path)
     auto [stop, error] = std::from_chars(digits, end, owner);
     if (error != std::errc{} || stop != end || digits == end || owner <= 0) return std::nullopt;
     return owner;
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries{folder.empty() ? "." : folder, error};
+    for (; !error && entries != std::filesystem::directory_iterator{}; entries.increment(error)) {
+        auto owner = temporaryNameOwner(entries->path());
+        if (!owner || !entries->is_regular_file(error)) continue;
+        // ESRCH: no such process. A process of another user (EPERM) is alive.
+        if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entries->path(), ignored);
+        }
+    }
 }
 
 }  // namespace terrafold

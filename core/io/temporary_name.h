@@ -21,4 +21,8 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& path);
 // of any other name.
 std::optional<long> temporaryNameOwner(const std::filesystem::path& path);
 
+// Removes the files of temporary names in `folder` whose process is gone: a
+// run that was killed outright could not remove its own.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
+
 }  // namespace terrafold

@@ -1,7 +1,15 @@
 // convert and the files around it: the inputs it reads are never written
 // over, and an earlier matrix survives any failure.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <cstring>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -115,6 +123,107 @@ TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
         EXPECT_TRUE(testing::failedWith(run, 1, c.message));
         EXPECT_EQ(folderSnapshot(folder.path()), before);
     }
+}
+
+// terrafold-cli started in `folder` and left running, its stderr in
+// folder/stderr.txt.
+pid_t startCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int none = open("/dev/null", O_RDWR);
+        dup2(none, 0);
+        dup2(none, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(TERRAFOLD_CLI_PATH)};
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(TERRAFOLD_CLI_PATH, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits (up to a minute) until `path` exists; false when it never did.
+bool appears(const std::filesystem::path& path)
+{
+    for (int k = 0; k < 6000; ++k) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Ctrl-C, a kill or a closed terminal while convert fills voids or writes
+// the matrix: it stops, removes every file it began, leaves the earlier
+// matrix and header as they were, and exits as 128 + the signal.
+TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
+{
+    const struct {
+        int signalNumber;
+        const char* whileWriting;  // the temporary file the signal waits for, before ".partial-PID"
+    } cases[] = {
+        {SIGINT, ".terrafold-fill.tif"},
+        {SIGTERM, ".terrafold-fill.tif"},
+        {SIGHUP, ".terrafold-fill.tif"},
+        {SIGINT, "out.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string{strsignal(c.signalNumber)} + " while writing " + c.whileWriting);
+        TempFolder folder;
+        // One height among voids: filling 2000 x 2000 samples from it takes a while.
+        TestRaster sparse = degreeTile(6, 46, 11, [](int column, int row) { return column == 5 && row == 5 ? 100 : -9999; });
+        sparse.noData = -9999;
+        writeRaster(folder / "in.tif", sparse);
+        testing::writeTextFile(folder / "out.bin", "earlier matrix");
+        testing::writeTextFile(folder / "out.hdr", "earlier header");
+        testing::writeTextFile(folder / "stderr.txt", "");
+        auto before = folderSnapshot(folder.path());
+
+        pid_t cli = startCli({"convert", "in.tif", "-o", "out.bin", "--size", "2000", "2000", "--fill-voids",
+                              "--fill-distance", "3000"},
+                             folder.path());
+        bool seen = appears(folder / (std::string{c.whileWriting} + ".partial-" + std::to_string(cli)));
+        kill(cli, c.signalNumber);
+        int status = 0;
+        waitpid(cli, &status, 0);
+
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signalNumber);
+        auto after = folderSnapshot(folder.path());
+        EXPECT_EQ(after["stderr.txt"].substr(after["stderr.txt"].rfind("terrafold-cli:")),
+                  "terrafold-cli: out.bin: interrupted; nothing was written and any earlier matrix is as it was\n");
+        after["stderr.txt"] = "";
+        EXPECT_EQ(after, before);
+    }
+}
+
+// A run killed outright leaves its temporary files; the next convert into
+// the folder removes those of processes that are gone, and no others.
+TEST(CliConvertSafetyTest, ConvertRemovesTemporaryFilesOfProcessesThatAreGone)
+{
+    TempFolder folder;
+    writeRaster(folder / "in.tif", tileIn("GTiff"));
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string ofGone = ".partial-" + std::to_string(gone);
+    const std::string ofThis = ".partial-" + std::to_string(getpid());
+    for (const std::string& name : std::vector<std::string>{"old.bin" + ofGone, ".terrafold-fill.tif" + ofGone, "old.bin" + ofThis,
+                             "notes.partial-x", "partial-" + std::to_string(gone)}) {
+        testing::writeTextFile(folder / name, "left");
+    }
+
+    ASSERT_EQ(runCli({"convert", "in.tif", "-o", "out.bin"}, folder.path()).exitCode, 0);
+
+    EXPECT_FALSE(std::filesystem::exists(folder / ("old.bin" + ofGone)));
+    EXPECT_FALSE(std::filesystem::exists(folder / (".terrafold-fill.tif" + ofGone)));
+    EXPECT_TRUE(std::filesystem::exists(folder / ("old.bin" + ofThis)));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.partial-x"));
+    EXPECT_TRUE(std::filesystem::exists(folder / ("partial-" + std::to_string(gone))));
 }
 
 }  // namespace
