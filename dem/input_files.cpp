@@ -4,8 +4,6 @@
 
 #include <utility>
 
-#include <cpl_string.h>
-
 namespace terrafold::dem {
 namespace {
 
@@ -33,11 +31,9 @@ std::vector<InputFile> filesOf(const std::vector<SourceRaster>& sources)
 {
     std::vector<InputFile> files;
     for (const auto& source : sources) {
-        char** list = GDALGetFileList(source.dataset.get());
-        for (char** name = list; name != nullptr && *name != nullptr; ++name) {
-            if (auto identity = identityOf(*name)) files.push_back({*identity, &source, *name});
+        for (const auto& name : source.files) {
+            if (auto identity = identityOf(name)) files.push_back({*identity, &source, name});
         }
-        CSLDestroy(list);
     }
     return files;
 }

@@ -65,7 +65,7 @@ void overlayAs(const void* over, void* heights, std::size_t count)
     const auto* from = static_cast<const Height*>(over);
     auto* to = static_cast<Height*>(heights);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isnan(from[i])) to[i] = from[i];
+        if (std::isfinite(from[i])) to[i] = from[i];
     }
 }
 

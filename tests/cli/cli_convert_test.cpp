@@ -137,6 +137,48 @@ TEST(CliConvertTest, Float32HeightsAreRoundedClampedAndVoidsGetTheMissingCode)
     expectLoadsAndMaps(folder.path(), "heights.bin", {4, 4, 6, 45, 7, 46});
 }
 
+// Heights stored scaled are converted as the band means them, raw * scale +
+// offset, whether copied or warped; the no-data code is the raw value's. An
+// infinite height is no height.
+TEST(CliConvertTest, ScaledAndInfiniteHeightsAreTheBandsRealValues)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    TestRaster scaled = degreeTile(6, 46, 5, [](int column, int row) {
+        return column == 0 && row == 0 ? -32768 : 10000 + 1000 * column + 100 * row;
+    });
+    scaled.noData = -32768;
+    scaled.scale = 0.1;
+    scaled.offset = -500;
+    TestRaster infinite = degreeTile(6, 46, 2, [&](int column, int row) {
+        const double heights[] = {kInfinity, -kInfinity, kNaN, 7};
+        return heights[row * 2 + column];
+    });
+    infinite.type = GDT_Float32;
+    const struct {
+        const char* what;
+        const TestRaster& raster;
+        std::vector<std::string> options;
+        std::string summary;  // the heights and missing lines
+    } cases[] = {
+        {"scaled, copied", scaled, {}, "heights 510 to 940\nmissing samples (-9999): 1\n"},
+        {"scaled, warped", scaled, {"--spacing", "450", "--resampling", "near"},
+         "heights 510 to 940\nmissing samples (-9999): 1\n"},
+        {"infinite", infinite, {}, "heights 7 to 7\nmissing samples (-9999): 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        writeRaster(folder / "in.tif", c.raster);
+        std::vector<std::string> arguments{"convert", "in.tif", "-o", "out.bin"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+
+        auto run = runCli(arguments, folder.path());
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    }
+}
+
 TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 {
     // An 11 x 11 plain of height 100 with a 5 x 5 hole of nodata and NaN.
