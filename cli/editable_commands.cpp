@@ -22,8 +22,10 @@
 #include "core/formats/png_heightmap.h"
 #include "core/interruption.h"
 #include "core/io/file_paths.h"
+#include "core/picture_kind.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
+#include "core/text/size_text.h"
 
 namespace terrafold::cli {
 namespace {
@@ -89,13 +91,36 @@ int runExport(const EditableOptions& options)
         });
 }
 
+// A PNG smaller than the matrix replaces only the samples under it, which
+// would pass unnoticed: the user hears which they were.
+void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns, std::int32_t rows)
+{
+    auto size = pngImageSize(imagePath);
+    if (!size || (size->width >= static_cast<std::uint32_t>(columns) &&
+                  size->height >= static_cast<std::uint32_t>(rows))) {
+        return;
+    }
+    std::string picture = sizeText(size->width, size->height);
+    reportError(imagePath + " is " + picture + ", the matrix " + sizeText(columns, rows) + ": only the top-left " +
+                picture + " samples were replaced");
+}
+
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
     return runTransfer(
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            if (isPngFile(options.imagePath)) {
-                return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            switch (pictureKindOf(options.imagePath)) {
+            case PictureKind::png: {
+                auto result = importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+                if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
+                return result;
+            }
+            case PictureKind::neither:
+                return failure(Outcome::notTrueColour, options.imagePath, "neither a 24-bit bitmap nor a PNG");
+            case PictureKind::bitmap:
+            case PictureKind::unreadable:
+                break;
             }
             return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
         },
