@@ -95,6 +95,19 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
                    verb + ": " + std::strerror(files.errorNumber()));
 }
 
+// Which input a read failure is about: the one of the failed layer whose
+// file GDAL's message names, or when it names none, all of the layer's.
+std::string unreadableInput(const std::vector<std::string>& layerInputs, const std::string& gdalMessage)
+{
+    for (const auto& input : layerInputs) {
+        std::string file = std::filesystem::path{input}.filename().string();
+        if (!file.empty() && gdalMessage.find(file) != std::string::npos) return input;
+    }
+    std::string all;
+    for (const auto& input : layerInputs) all += (all.empty() ? "" : " or ") + input;
+    return all.empty() ? "the inputs" : all;
+}
+
 // Converts the heights row block by row block into the matrix file, read in
 // the mosaic's own precision.
 template <typename Height>
@@ -179,8 +192,9 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
                            std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
         }
-        return conversionFailure(Outcome::badInput, options.inputs.front(),
-                       "cannot be read: " + messages.lastError("GDAL gave no reason"));
+        std::string reason = messages.lastError("GDAL gave no reason");
+        return conversionFailure(Outcome::badInput, unreadableInput(mosaic.failedInputs(), reason),
+                                 "cannot be read: " + reason);
     }
     if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
 

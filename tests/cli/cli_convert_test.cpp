@@ -467,6 +467,8 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file"},
         {"one bad input among good ones", {"tile.tif", "absent.tif", "-o", "out.bin"}, 1,
          "terrafold-cli: absent.tif: no such file"},
+        {"the second input's samples cut off", {"tile.tif", "cut.tif", "-o", "out.bin"}, 1,
+         "terrafold-cli: cut.tif: cannot be read: "},
         {"no overlap", {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"}, 1,
          "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21"},
         {"2^30 samples", {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"}, 1,
@@ -503,6 +505,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         plain.coordinateSystem.clear();
         writeRaster(folder / "plain.tif", plain);
         testing::writeTextFile(folder / "notes.txt", "not a raster\n");
+        // Its directory comes first and its samples last: cut, it opens
+        // but cannot be read.
+        writeRaster(folder / "cut.tif", degreeTile(7, 46, 41, [](int, int) { return 9; }));
+        std::filesystem::resize_file(folder / "cut.tif", std::filesystem::file_size(folder / "cut.tif") - 1000);
         testing::writeTextFile(folder / "out.bin", "earlier matrix");
         testing::writeTextFile(folder / "out.hdr", "earlier header");
         std::filesystem::create_directory(folder / "taken.bin");
