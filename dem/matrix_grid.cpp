@@ -46,8 +46,6 @@ double finestSpacing(const std::vector<SourceFootprint>& sources)
     return finest;
 }
 
-bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
-
 // Moves a coordinate onto the nearest sample of a source's grid.
 double snapped(double coordinate, double sourceCoordinate, double spacing)
 {
@@ -71,6 +69,8 @@ bool onSample(double coordinate, double gridCoordinate, double spacing)
 }
 
 }  // namespace
+
+bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
 
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources)
 {

@@ -23,9 +23,10 @@ struct DegreeBox {
 struct SourceFootprint {
     DegreeBox edges;        // the outer pixel edges
     double spacing = 0;     // its own sample spacing (the finer direction)
-    // Set when the input is on a regular latitude/longitude grid: the centre
-    // of one of its samples, so that a matrix at its spacing can be laid on
-    // its samples and copy them without resampling.
+    // Set when the input is on a regular latitude/longitude grid of square
+    // samples: the centre of one of its samples, so that a matrix at its
+    // spacing can be laid on its samples and copy them without resampling.
+    // Samples taller than wide (or wider than tall) are always warped.
     std::optional<std::pair<double, double>> sampleCentre;
 };
 
@@ -113,6 +114,10 @@ struct GridRequest {
 // A count beyond 2^31 comes out as 2^31, so sampleCount() cannot overflow;
 // the caller compares it with what the tool can load.
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources);
+
+// Whether two spacings are the same one, told apart from rounding: 3 / 3600
+// typed by a user and 1 / 1200 from a file's geotransform are.
+bool sameSpacing(double a, double b);
 
 // Whether two boxes share any area.
 bool overlaps(const DegreeBox& a, const DegreeBox& b);

@@ -62,7 +62,9 @@ SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transf
     SourceFootprint footprint;
     footprint.edges = {transform[0], transform[3] + height, transform[0] + width, transform[3]};
     footprint.spacing = std::min(transform[1], -transform[5]);
-    footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
+    if (sameSpacing(transform[1], -transform[5])) {
+        footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
+    }
     return footprint;
 }
 

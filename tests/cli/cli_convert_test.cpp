@@ -179,6 +179,34 @@ TEST(CliConvertTest, ScaledAndInfiniteHeightsAreTheBandsRealValues)
     }
 }
 
+// Pixels of 0.01 x 0.02 degrees are not the matrix's square samples: they
+// are warped, each matrix row taking the input row its centre falls in,
+// never copied row for row into the matrix's first rows.
+TEST(CliConvertTest, NonSquarePixelsAreWarpedOverTheWholeArea)
+{
+    TempFolder folder;
+    TestRaster raster;
+    raster.columns = 6;
+    raster.rows = 4;
+    raster.geoTransform = std::array<double, 6>{6, 0.01, 0, 46, 0, -0.02};
+    raster.height = [](int column, int row) { return 100 * row + column; };
+    writeRaster(folder / "tall.tif", raster);
+
+    auto run = runCli({"convert", "tall.tif", "-o", "tall.bin", "--resampling", "near"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The area's outer centres lie half the finer spacing inside the edges:
+    // 8 rows 0.01 apart from 45.995 down, the first 0.005 below the top.
+    auto samples = samplesOf(folder / "tall.bin");
+    ASSERT_EQ(samples.size(), 6u * 8u);
+    for (int row = 0; row < 8; ++row) {
+        int inputRow = static_cast<int>((0.005 + 0.01 * row) / 0.02);
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(sampleAt(samples, 6, column, row), 100 * inputRow + column) << column << ", " << row;
+        }
+    }
+}
+
 TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 {
     // An 11 x 11 plain of height 100 with a 5 x 5 hole of nodata and NaN.
