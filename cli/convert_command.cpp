@@ -100,7 +100,7 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     }
     if (!arguments.size.empty()) {
         if (arguments.size[0] < 2 || arguments.size[1] < 2) {
-            usageError("--size", "a matrix needs at least 2 columns and 2 rows");
+            usageError("--size", dem::kTooFewSamples);
             return std::nullopt;
         }
         options.grid.size = std::pair{arguments.size[0], arguments.size[1]};
@@ -199,7 +199,8 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     auto* spacing = command->add_option("--spacing", arguments->spacingSeconds,
                                         "Sample spacing in arc seconds (default: the finest input's)");
     auto* size = command->add_option("--size", arguments->size,
-                                     "COLUMNS ROWS of the matrix instead of a spacing; the area is covered whole")
+                                     "The largest COLUMNS ROWS of the matrix, instead of a spacing: the spacing "
+                                     "fits the area into both, and the other count shrinks to the area")
                      ->expected(2);
     spacing->excludes(size);
     command

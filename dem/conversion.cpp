@@ -53,6 +53,11 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     bool anyOverlap = false;
     for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
+    if (grid.columns < 2 || grid.rows < 2) {
+        return conversionFailure(Outcome::tooManySamples, matrixName,
+                                 std::string{kTooFewSamples} + " (the area gives " +
+                                     sizeText(grid.columns, grid.rows) + "); choose a smaller --spacing");
+    }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
         return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);

@@ -39,6 +39,9 @@ struct ConversionOptions {
     std::function<int()> interruptingSignal;
 };
 
+// Why a grid of fewer than 2 columns or rows is refused, however it was asked for.
+inline constexpr const char* kTooFewSamples = "a matrix needs at least 2 columns and 2 rows";
+
 // Whether the load can hold all of the grid's samples.
 bool loadCanHold(const MatrixGrid& grid);
 

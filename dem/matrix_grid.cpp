@@ -13,6 +13,20 @@ constexpr double kSameSpacing = 1e-9;
 // A source sample this close to a grid sample (in spacings) is on it.
 constexpr double kSameSample = 1e-6;
 
+// Whole intervals within the extent, a rounding's worth short counting as whole.
+std::int64_t intervalsWithin(double extent, double spacing)
+{
+    double count = std::floor(extent / spacing + kSameSample);
+    if (!(count >= 0)) return 0;
+    return static_cast<std::int64_t>(std::min(count, kCountCeiling - 1));
+}
+
+// Keeps the southernmost row's centre at or north of the south pole.
+void keepRowsNorthOfThePole(MatrixGrid& grid)
+{
+    grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
+}
+
 std::int64_t intervalCount(double extent, double spacing)
 {
     double count = std::round(extent / spacing);
@@ -79,16 +93,20 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
     grid.west = area.west;
     grid.north = area.north;
     if (request.size) {
-        grid.columns = request.size->first;
-        grid.rows = request.size->second;
-        grid.spacing = std::max((area.east - area.west) / static_cast<double>(grid.columns - 1),
-                                (area.north - area.south) / static_cast<double>(grid.rows - 1));
+        // The size is the largest allowed: the spacing fits the area into
+        // both counts, and the other count shrinks to the area.
+        grid.spacing = std::max((area.east - area.west) / static_cast<double>(request.size->first - 1),
+                                (area.north - area.south) / static_cast<double>(request.size->second - 1));
+        grid.columns = intervalsWithin(area.east - area.west, grid.spacing) + 1;
+        grid.rows = intervalsWithin(area.north - area.south, grid.spacing) + 1;
+        keepRowsNorthOfThePole(grid);
         return grid;
     }
     grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
     anchorOnSourceSamples(grid, sources);
     grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
     grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
+    keepRowsNorthOfThePole(grid);
     return grid;
 }
 

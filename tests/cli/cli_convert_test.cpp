@@ -518,7 +518,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"north past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"}, 2,
          "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
         {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
-        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2, "terrafold-cli: --size:"},
+        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2,
+         "terrafold-cli: --size: a matrix needs at least 2 columns and 2 rows"},
+        {"a spacing wider than the area", {"tile.tif", "-o", "out.bin", "--spacing", "1e9"}, 1,
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1)"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
         {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
@@ -574,8 +577,10 @@ TEST(CliConvertTest, LimitsAtTheirEdgeAcceptAndWarnAsTheySay)
     const std::string wideWarning = ": wider or taller than 65534 samples: the editable bitmap cannot carry it whole\n";
     const std::string longestName = std::string(123, 'a') + ".bin";
     const std::vector<AcceptedAtTheEdge> cases = {
-        {"70000 columns", {"wide.bin", "--size", "70000", "2"}, "wide.bin",
-         "terrafold-cli: warning: wide.bin" + wideWarning, 70000u * 2 * 2},
+        // The size is the largest allowed: 2 rows 0.000015 degrees apart
+        // give the spacing, and the degree of longitude holds 66667 columns.
+        {"--size 70000 2 over a strip", {"wide.bin", "--bounds", "6", "45.9", "7", "45.900015", "--size", "70000", "2"},
+         "wide.bin", "terrafold-cli: warning: wide.bin" + wideWarning, 66667u * 2 * 2},
         // 0.36 arc seconds are 0.0001 degrees: 65534 of them span 6.5534 degrees.
         {"65535 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5534", "45.5001", "--spacing", "0.36"}, "wide.bin",
          "terrafold-cli: warning: wide.bin" + wideWarning, 65535u * 2 * 2},
