@@ -141,7 +141,8 @@ void printSummary(const dem::ConversionOptions& options, const dem::ConversionRe
     const auto& grid = result.grid;
     std::cout << "wrote " << options.matrixPath.string() << " and " << result.headerPath.string() << ": "
               << grid.columns << " columns x " << grid.rows << " rows, "
-              << dem::exactFloatText(static_cast<float>(grid.spacing * dem::kArcSecondsPerDegree)) << " arc seconds apart\n"
+              << dem::exactFloatText(static_cast<float>(grid.spacing * dem::kArcSecondsPerDegree))
+              << " arc seconds apart\n"
               << "bounds (sample centres): west " << dem::exactFloatText(static_cast<float>(grid.west)) << ", south "
               << dem::exactFloatText(static_cast<float>(grid.south())) << ", east "
               << dem::exactFloatText(static_cast<float>(grid.east())) << ", north "

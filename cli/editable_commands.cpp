@@ -46,8 +46,8 @@ using HeightmapTransfer =
 
 struct EditableOptions {
     std::string matrixPath;
-    std::string imagePath;                                     // import: the bitmap or PNG to read
-    std::string outputFolder;                                  // export: where editable.bmp or heightmap.png goes
+    std::string imagePath;                                       // import: the bitmap or PNG to read
+    std::string outputFolder;                                    // export: where editable.bmp or heightmap.png goes
     std::string format = kFormatChoices.wordOf(kDefaultFormat);  // export: one of kFormatChoices
     MatrixSizeOptions size;
 };

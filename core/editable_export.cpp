@@ -61,14 +61,16 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     if (columns < 0 || rows < 0) return negativeSizeRefusal(matrixPath, columns, rows);
     EditablePicture picture = editablePictureFor(columns, rows);
     if (picture.fileBytes > kLargestBitmapFile) {
-        return failure(Outcome::tooLarge, bitmapPath.string(),
-                       "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
+        return failure(
+            Outcome::tooLarge, bitmapPath.string(),
+            "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
 
     BlockReader matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
     OutputFile bitmap;
-    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::pictureUnavailable, bitmapPath.string(), bitmap.errorNumber());
+    if (!bitmap.create(bitmapPath))
+        return systemFailure(Outcome::pictureUnavailable, bitmapPath.string(), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());

@@ -147,7 +147,8 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
 {
     const ImportFiles files{bitmapPath.string(), matrixPath.string()};
     BlockReader bitmap;
-    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());
+    if (!bitmap.open(bitmapPath))
+        return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();

@@ -36,7 +36,8 @@ OperationResult typeFailure(const std::string& typeToken, std::string headerName
 {
     if (typeToken.empty())
         return failure(Outcome::badType, std::move(headerName), "the header ends before its sample type");
-    return failure(Outcome::badType, std::move(headerName), "sample type is \"" + typeToken + "\", expected \"" + std::string{kSampleTypeName} + "\"");
+    return failure(Outcome::badType, std::move(headerName),
+                   "sample type is \"" + typeToken + "\", expected \"" + std::string{kSampleTypeName} + "\"");
 }
 
 // Reads the matrix rows the grid touches and resamples them. The sample
@@ -46,7 +47,7 @@ OperationResult loadSamples(Workspace& workspace, const std::filesystem::path& f
 {
     const float aspect = aspectFor(workspace.bounds, workspace.columns, workspace.rows);
     ValidatedMatrixRows matrix{workspace.columns, columnsReached(workspace.rows, workspace.columns, aspect),
-                           workspace.missingValue};
+                               workspace.missingValue};
     if (!matrix.obtainStorage()) return noStorageFailure(workspace, std::move(result.file));
     const std::filesystem::path matrixPath = pathInFolder(folder, workspace.matrixFileName);
     if (!matrix.open(matrixPath)) {

@@ -25,14 +25,14 @@ enum class Outcome {
     writeError,
     // Exporting and importing the editable bitmap.
     pictureUnavailable,  // the bitmap or PNG: the import cannot open it, the export cannot create it
-    negativeSize,    // the export: rows or columns below 0
-    tooLarge,        // the picture's file would not fit the format's 32-bit sizes
-    noPixels,        // the import: the bitmap's width or height is 0 or less
-    notTrueColour,   // the import: bit count not 24 or compression not 0
-    tooWide,         // the import: width over columns
-    tooTall,         // the import: height over rows
-    bitmapTooShort,  // the import: the bitmap ends before its last pixel
-    matrixTooShort,  // the import: a sample would be written past the matrix file's end
+    negativeSize,        // the export: rows or columns below 0
+    tooLarge,            // the picture's file would not fit the format's 32-bit sizes
+    noPixels,            // the import: the bitmap's width or height is 0 or less
+    notTrueColour,       // the import: bit count not 24 or compression not 0
+    tooWide,             // the import: width over columns
+    tooTall,             // the import: height over rows
+    bitmapTooShort,      // the import: the bitmap ends before its last pixel
+    matrixTooShort,      // the import: a sample would be written past the matrix file's end
     // Importing the 16-bit PNG heightmap (also tooWide, tooTall, matrixTooShort).
     notSixteenBit,  // fewer than 16 bits per channel: the image cannot carry heights
     colourPixel,    // red, green and blue differ in a pixel

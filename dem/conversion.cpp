@@ -97,7 +97,7 @@ ConversionResult interruptedConversion(const ConversionOptions& options)
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
     return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
-                   verb + ": " + std::strerror(files.errorNumber()));
+                             verb + ": " + std::strerror(files.errorNumber()));
 }
 
 // Which input a read failure is about: the one of the failed layer whose
@@ -185,7 +185,9 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
                                    options.matrixPath.parent_path(), options.samplesPerRowBlock};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (conversionStopSignal() != 0) return interruptedConversion(options);
-        if (!fillFailure.empty()) return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
+        if (!fillFailure.empty()) {
+            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
+        }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
     }
@@ -195,7 +197,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
-                           std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
+                                     std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
         }
         std::string reason = messages.lastError("GDAL gave no reason");
         return conversionFailure(Outcome::badInput, unreadableInput(mosaic.failedInputs(), reason),

@@ -28,8 +28,8 @@ enum class HeaderLine {
 };
 
 inline constexpr std::array<std::string_view, 13> kHeaderLineNames{
-    "file", "type", "byte_order", "west", "south", "east", "north",
-    "rows", "columns", "spacing_arc_seconds", "min", "max", "missing",
+    "file", "type",    "byte_order",          "west", "south", "east",    "north",
+    "rows", "columns", "spacing_arc_seconds", "min",  "max",   "missing",
 };
 
 constexpr std::string_view headerLineName(HeaderLine line) { return kHeaderLineNames[static_cast<std::size_t>(line)]; }
