@@ -120,21 +120,21 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const Conv
                     OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
     std::vector<std::int16_t> samples;
-    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, options.samplesPerRowBlock,
-                                   [&](std::int64_t row, std::span<const Height> block) {
-        samples.resize(block.size());
-        convertHeights(block, options.missingCode, std::span{samples}, summary);
-        // The matrix is little-endian int16, the machine's own order here.
-        matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
-        progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
-                 static_cast<double>(grid.rows));
-        return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
-    });
+    return forEachRowBlock<Height>(
+        heights, grid.columns, grid.rows, options.samplesPerRowBlock,
+        [&](std::int64_t row, std::span<const Height> block) {
+            samples.resize(block.size());
+            convertHeights(block, options.missingCode, std::span{samples}, summary);
+            // The matrix is little-endian int16, the machine's own order here.
+            matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
+            progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
+                     static_cast<double>(grid.rows));
+            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
+        });
 }
 
-bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid,
-                  const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
-                  HeightSummary& summary)
+bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const ConversionOptions& options,
+                  OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
     return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, options, matrix, progress, summary)
                                : writeSamplesAs<double>(heights, grid, options, matrix, progress, summary);
@@ -181,8 +181,12 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
         std::string fillFailure;
-        VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
-                                   options.matrixPath.parent_path(), options.samplesPerRowBlock};
+        VoidFillingRequest request{heights,
+                                   mosaic.sampleType,
+                                   grid,
+                                   options.fillDistance,
+                                   options.matrixPath.parent_path(),
+                                   options.samplesPerRowBlock};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (!fillFailure.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The matrix's grid in degrees: the area and spacing the user asks for, and
-// the grid of sample centres chosen from it and the inputs.
+// The matrix's grid in degrees: the area and spacing the user asks for, the
+// grid of sample centres chosen from it and the inputs, and where each input
+// lies on that grid.
 
 #include <array>
 #include <cstdint>
@@ -21,8 +22,8 @@ struct DegreeBox {
 
 // What one input covers, in degrees.
 struct SourceFootprint {
-    DegreeBox edges;        // the outer pixel edges
-    double spacing = 0;     // its own sample spacing (the finer direction)
+    DegreeBox edges;     // the outer pixel edges
+    double spacing = 0;  // its own sample spacing (the finer direction)
     // Set when the input is on a regular latitude/longitude grid of square
     // samples: the centre of one of its samples, so that a matrix at its
     // spacing can be laid on its samples and copy them without resampling.

@@ -99,8 +99,8 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         GridWindow window = grid.windowOf(source.footprint);
         if (!grid.reaches(source.footprint) || window.empty()) continue;
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
-        auto copied = grid.samplesOnGrid(source.footprint, GDALGetRasterBandXSize(heights),
-                                         GDALGetRasterBandYSize(heights));
+        auto copied =
+            grid.samplesOnGrid(source.footprint, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
         if (copied) {
             if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
                 mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, {}});

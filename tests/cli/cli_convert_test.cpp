@@ -242,7 +242,8 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 TEST(CliConvertTest, FillVoidsFillsASingleVoid)
 {
     TempFolder folder;
-    TestRaster raster = degreeTile(6, 46, 5, [](int column, int row) { return column == 2 && row == 3 ? -1.0 : 100.0; });
+    TestRaster raster =
+        degreeTile(6, 46, 5, [](int column, int row) { return column == 2 && row == 3 ? -1.0 : 100.0; });
     raster.noData = -1;
     writeRaster(folder / "one.tif", raster);
 

@@ -1,9 +1,9 @@
 // Every command that writes a file, over an earlier file of that name.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
@@ -20,7 +20,10 @@ using testing::TempFolder;
 // file holds exactly what the command writes into an empty folder.
 TEST(CliOverwriteTest, AnEarlierLongerOutputKeepsOnlyTheNewBytes)
 {
-    const struct { std::vector<std::string> arguments; std::vector<const char*> outputs; } cases[] = {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<const char*> outputs;
+    } cases[] = {
         {{"export", "m.bin"}, {"editable.bmp"}},
         {{"export", "m.bin", "--format", "png16"}, {"heightmap.png"}},
         {{"grid", "m.bin", "grid.f32"}, {"grid.f32"}},
@@ -42,7 +45,8 @@ TEST(CliOverwriteTest, AnEarlierLongerOutputKeepsOnlyTheNewBytes)
         auto run = runCli(c.arguments, earlier.path());
 
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        for (const char* output : c.outputs) EXPECT_EQ(readFileBytes(earlier / output), readFileBytes(fresh / output)) << output;
+        for (const char* output : c.outputs)
+            EXPECT_EQ(readFileBytes(earlier / output), readFileBytes(fresh / output)) << output;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/io/block_reader.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"
 

@@ -1,13 +1,13 @@
 #include "dem/conversion.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/matrix_fixture.h"
@@ -142,7 +142,8 @@ TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
                                          grid.north - static_cast<double>(row) * grid.spacing);
                 std::int16_t sample = samples[static_cast<std::size_t>(row * grid.columns + column)];
                 if (!expected || sample == std::lround(*expected)) continue;
-                if (wrong++ == 0) first << "column " << column << ", row " << row << ": " << sample << " for " << *expected;
+                if (wrong++ == 0)
+                    first << "column " << column << ", row " << row << ": " << sample << " for " << *expected;
             }
         }
         EXPECT_EQ(wrong, 0) << first.str();
@@ -160,11 +161,9 @@ struct SizeCase {
 TEST(ConversionTest, TheLoadHoldsFewerThan2To30Samples)
 {
     const std::vector<SizeCase> cases = {
-        {32767, 32769, true},  // 2^30 - 1
-        {1, 1073741823, true},
-        {32768, 32768, false},  // 2^30
-        {1073741824, 1, false},
-        {2147483648, 2147483648, false},  // the largest counts a grid is given
+        {32767, 32769, true},                                     // 2^30 - 1
+        {1, 1073741823, true},  {32768, 32768, false},            // 2^30
+        {1073741824, 1, false}, {2147483648, 2147483648, false},  // the largest counts a grid is given
     };
     for (const auto& c : cases) {
         MatrixGrid grid{6, 46, 1e-6, c.columns, c.rows};

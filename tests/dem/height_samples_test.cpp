@@ -1,9 +1,9 @@
 #include "dem/height_samples.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace terrafold::dem {
 namespace {

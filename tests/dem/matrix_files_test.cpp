@@ -1,13 +1,13 @@
 #include "dem/matrix_files.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"
 
@@ -40,7 +40,8 @@ TEST(PendingMatrixFilesTest, FailedRenameNamesTheFileAndLeavesNoPartOfThePair)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        for (const char* name : c.earlierFiles) terrafold::testing::writeTextFile(folder / name, std::string{"earlier "} + name);
+        for (const char* name : c.earlierFiles)
+            terrafold::testing::writeTextFile(folder / name, std::string{"earlier "} + name);
         {
             PendingMatrixFiles files{folder / "out.bin"};
             ASSERT_TRUE(files.create());

@@ -87,7 +87,8 @@ TEST(MatrixGridTest, InputSamplesLieOnTheGridOnlyAtItsSpacingAndOnItsSamples)
 {
     MatrixGrid grid{6.25, 45.75, kSrtmSpacing, 301, 301};
     EXPECT_TRUE(grid.holdsSamplesOf(kSrtmSpacing, {6, 46}));
-    EXPECT_TRUE(grid.holdsSamplesOf(3.0 / 3600, {5.999583333333334 + kSrtmSpacing / 2, 46.000416666666666 - kSrtmSpacing / 2}));
+    EXPECT_TRUE(
+        grid.holdsSamplesOf(3.0 / 3600, {5.999583333333334 + kSrtmSpacing / 2, 46.000416666666666 - kSrtmSpacing / 2}));
     EXPECT_FALSE(grid.holdsSamplesOf(kSrtmSpacing, {6 + kSrtmSpacing / 2, 46})) << "half a sample off";
     EXPECT_FALSE(grid.holdsSamplesOf(kSrtmSpacing * 2, {6, 46})) << "another spacing";
 }

@@ -1,10 +1,10 @@
 #include "dem/source_rasters.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/temp_folder.h"
