@@ -72,6 +72,8 @@ void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>&
         if (!source.sampleCentre || !sameSpacing(source.spacing, grid.spacing)) continue;
         grid.west = snapped(grid.west, source.sampleCentre->first, grid.spacing);
         grid.north = snapped(grid.north, source.sampleCentre->second, grid.spacing);
+        // The nearest sample may lie past the north pole: take the one below.
+        if (grid.north > 90 + kSameSample * grid.spacing) grid.north -= grid.spacing;
         return;
     }
 }
