@@ -112,7 +112,8 @@ int runImport(const EditableOptions& options)
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
             switch (pictureKindOf(options.imagePath)) {
             case PictureKind::png: {
-                auto result = importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+                auto result =
+                    importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
                 if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
                 return result;
             }

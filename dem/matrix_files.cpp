@@ -70,7 +70,9 @@ bool PendingMatrixFiles::create()
 {
     if (isFolder(matrixPath_)) return fail(matrixPath_, EISDIR);
     if (isFolder(headerPath_)) return fail(headerPath_, EISDIR);
-    if (!matrix_.create(temporaryMatrix_, OutputFile::Placement::inPlace)) return fail(matrixPath_, matrix_.errorNumber());
+    if (!matrix_.create(temporaryMatrix_, OutputFile::Placement::inPlace)) {
+        return fail(matrixPath_, matrix_.errorNumber());
+    }
     return true;
 }
 
@@ -126,7 +128,9 @@ bool PendingMatrixFiles::renameBothIntoPlace()
 bool PendingMatrixFiles::writeHeader(const std::string& headerText)
 {
     OutputFile header;
-    if (!header.create(temporaryHeader_, OutputFile::Placement::inPlace)) return fail(headerPath_, header.errorNumber());
+    if (!header.create(temporaryHeader_, OutputFile::Placement::inPlace)) {
+        return fail(headerPath_, header.errorNumber());
+    }
     header.write(headerText.data(), headerText.size());
     if (!header.commit()) return fail(headerPath_, header.errorNumber());
     return true;

@@ -45,8 +45,9 @@ private:
     bool readLayer(const MosaicLayer& layer, std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount,
                    void* heights, bool& started) const;
 
+    // A later run of copied inputs, read before it goes over the heights.
     mutable std::vector<unsigned char> laterRun_;
-    mutable std::vector<std::string> failedInputs_;  // a later run of copied inputs, read before it goes over the heights
+    mutable std::vector<std::string> failedInputs_;
 };
 
 struct MosaicProblem {

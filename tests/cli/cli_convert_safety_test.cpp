@@ -174,7 +174,8 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         SCOPED_TRACE(std::string{strsignal(c.signalNumber)} + " while writing " + c.whileWriting);
         TempFolder folder;
         // One height among voids: filling 2000 x 2000 samples from it takes a while.
-        TestRaster sparse = degreeTile(6, 46, 11, [](int column, int row) { return column == 5 && row == 5 ? 100 : -9999; });
+        TestRaster sparse =
+            degreeTile(6, 46, 11, [](int column, int row) { return column == 5 && row == 5 ? 100 : -9999; });
         sparse.noData = -9999;
         writeRaster(folder / "in.tif", sparse);
         testing::writeTextFile(folder / "out.bin", "earlier matrix");
@@ -212,8 +213,9 @@ TEST(CliConvertSafetyTest, ConvertRemovesTemporaryFilesOfProcessesThatAreGone)
     waitpid(gone, nullptr, 0);
     const std::string ofGone = ".partial-" + std::to_string(gone);
     const std::string ofThis = ".partial-" + std::to_string(getpid());
-    for (const std::string& name : std::vector<std::string>{"old.bin" + ofGone, ".terrafold-fill.tif" + ofGone, "old.bin" + ofThis,
-                             "notes.partial-x", "partial-" + std::to_string(gone)}) {
+    const std::vector<std::string> names = {"old.bin" + ofGone, ".terrafold-fill.tif" + ofGone, "old.bin" + ofThis,
+                                            "notes.partial-x", "partial-" + std::to_string(gone)};
+    for (const auto& name : names) {
         testing::writeTextFile(folder / name, "left");
     }
 
