@@ -14,9 +14,11 @@
 #include "cli/cli_report.h"
 #include "cli/commands.h"
 #include "cli/conversion_module_loader.h"
+#include "cli/interrupt_signals.h"
 #include "cli/option_choices.h"
 #include "cli/progress_bar.h"
 #include "core/formats/editable_bitmap.h"
+#include "core/interruption.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion.h"
 #include "dem/matrix_files.h"
@@ -98,7 +100,7 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     }
     if (!arguments.size.empty()) {
         if (arguments.size[0] < 2 || arguments.size[1] < 2) {
-            usageError("--size", "a matrix needs at least 2 columns and 2 rows");
+            usageError("--size", dem::kTooFewSamples);
             return std::nullopt;
         }
         options.grid.size = std::pair{arguments.size[0], arguments.size[1]};
@@ -159,6 +161,8 @@ int runConvert(const ConvertArguments& arguments)
         reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
         return kExitFailure;
     }
+    InterruptSignals interruptSignals;
+    options->interruptingSignal = interruptingSignal;
     dem::ConversionResult result;
     {
         ProgressBar progress{"converting"};
@@ -166,7 +170,8 @@ int runConvert(const ConvertArguments& arguments)
     }
     if (!result) {
         reportFailure(result.status);
-        return kExitFailure;
+        int signalNumber = interruptingSignal();
+        return signalNumber != 0 ? exitStatusForSignal(signalNumber) : kExitFailure;
     }
     warnAboutLimits(*options, result);
     printSummary(*options, result);
@@ -195,7 +200,8 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     auto* spacing = command->add_option("--spacing", arguments->spacingSeconds,
                                         "Sample spacing in arc seconds (default: the finest input's)");
     auto* size = command->add_option("--size", arguments->size,
-                                     "COLUMNS ROWS of the matrix instead of a spacing; the area is covered whole")
+                                     "The largest COLUMNS ROWS of the matrix, instead of a spacing: the spacing "
+                                     "fits the area into both, and the other count shrinks to the area")
                      ->expected(2);
     spacing->excludes(size);
     command

@@ -6,10 +6,12 @@
 // signature.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/interrupt_signals.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
 #include "cli/option_choices.h"
@@ -18,9 +20,12 @@
 #include "core/editable_import.h"
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
+#include "core/interruption.h"
 #include "core/io/file_paths.h"
+#include "core/picture_kind.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
+#include "core/text/size_text.h"
 
 namespace terrafold::cli {
 namespace {
@@ -47,7 +52,12 @@ struct EditableOptions {
     MatrixSizeOptions size;
 };
 
-int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer)
+// Which transfers hold the stopping signals: the import, whose matrix is
+// rewritten in place, must end either untouched or whole.
+enum class Signals { endTheProcess, heldForTheWholeMatrix };
+
+int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer,
+                Signals signals = Signals::endTheProcess)
 {
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
@@ -55,10 +65,16 @@ int runTransfer(const EditableOptions& options, const std::string& label, const 
     if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
     options.size.applyTo(workspace);
 
+    std::optional<InterruptSignals> interruptSignals;
+    if (signals == Signals::heldForTheWholeMatrix) interruptSignals.emplace();
     ProgressBar progress{label};
     OperationResult result = transfer(workspace.columns, workspace.rows, progress.report());
     progress.finish();
     reportFailure(result);
+    if (int signalNumber = interruptingSignal()) {
+        if (result) reportError(result.file, "interrupted once it was written whole");
+        return exitStatusForSignal(signalNumber);
+    }
     return result ? kExitSuccess : kExitFailure;
 }
 
@@ -75,16 +91,41 @@ int runExport(const EditableOptions& options)
         });
 }
 
+// A PNG smaller than the matrix replaces only the samples under it, which
+// would pass unnoticed: the user hears which they were.
+void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns, std::int32_t rows)
+{
+    auto size = pngImageSize(imagePath);
+    if (!size || (size->width >= static_cast<std::uint32_t>(columns) &&
+                  size->height >= static_cast<std::uint32_t>(rows))) {
+        return;
+    }
+    std::string picture = sizeText(size->width, size->height);
+    reportError(imagePath + " is " + picture + ", the matrix " + sizeText(columns, rows) + ": only the top-left " +
+                picture + " samples were replaced");
+}
+
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
     return runTransfer(
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            if (isPngFile(options.imagePath)) {
-                return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            switch (pictureKindOf(options.imagePath)) {
+            case PictureKind::png: {
+                auto result =
+                    importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+                if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
+                return result;
+            }
+            case PictureKind::neither:
+                return failure(Outcome::notTrueColour, options.imagePath, "neither a 24-bit bitmap nor a PNG");
+            case PictureKind::bitmap:
+            case PictureKind::unreadable:
+                break;
             }
             return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
-        });
+        },
+        Signals::heldForTheWholeMatrix);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/formats/editable_bitmap.h"
 #include "core/import_refusals.h"
+#include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
@@ -159,6 +160,9 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
     if (!shape) return shape;
     OperationResult lengths = checkLengths(layout, columns, bitmapBytes, matrix.size(), files);
     if (!lengths) return lengths;
+    // From here on a signal waits for the whole matrix to be written: half
+    // of it old and half new would pass for a whole one.
+    if (interruptingSignal() != 0) return interruptedBeforeChanging(files.matrix);
     return convertPixels(bitmap, matrix, layout, columns, files, progress);
 }
 

@@ -43,6 +43,8 @@ enum class Outcome {
     noOverlap,       // no input reaches the requested area
     tooManySamples,  // the matrix would hold more than the load can
     outputFailed,    // OUT or its header cannot be written
+    // Any long operation.
+    interrupted,  // a signal asked to stop where stopping changes nothing
 };
 
 struct OperationResult {

@@ -8,6 +8,7 @@
 #include "core/formats/png_heightmap.h"
 #include "core/formats/png_reader.h"
 #include "core/import_refusals.h"
+#include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/in_place_file.h"
 #include "core/io/posix_file.h"
@@ -100,6 +101,7 @@ OperationResult checkImage(BlockReader& image, std::uint64_t matrixBytes, std::i
             if (coloured != shape.width) return colourPixelRefusal(row.data(), shape, coloured, line, files);
         }
         if (progress) progress(static_cast<double>(line + 1) / shape.height);
+        if (interruptingSignal() != 0) return interruptedBeforeChanging(files.matrix);
     }
     if (!png.finish()) return decodingFailure(png, image, files);
     return success(files.matrix);
@@ -170,6 +172,9 @@ OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, con
     PngImageShape shape;
     OperationResult checked = checkImage(image, matrix.size(), columns, rows, files, halfOf(progress, 0), shape);
     if (!checked) return checked;
+    // From here on a signal waits for the whole matrix to be written: half
+    // of it old and half new would pass for a whole one.
+    if (interruptingSignal() != 0) return interruptedBeforeChanging(files.matrix);
     return writeImage(image, matrix, columns, shape, files, halfOf(progress, 0.5));
 }
 

@@ -5,14 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "core/io/temporary_name.h"
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/gdal_support.h"
+#include "dem/input_files.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
+#include "dem/stop_check.h"
 #include "dem/void_filling.h"
 
 namespace terrafold::dem {
@@ -50,6 +53,11 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     bool anyOverlap = false;
     for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
+    if (grid.columns < 2 || grid.rows < 2) {
+        return conversionFailure(Outcome::tooManySamples, matrixName,
+                                 std::string{kTooFewSamples} + " (the area gives " +
+                                     sizeText(grid.columns, grid.rows) + "); choose a smaller --spacing");
+    }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
         return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
@@ -64,10 +72,45 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     return std::nullopt;
 }
 
+// Nothing convert writes, temporary files included, may be a file an input
+// consists of: writing it would destroy the input.
+std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles& files,
+                                                        const std::vector<SourceRaster>& sources)
+{
+    auto outputs = files.everyPath();
+    outputs.push_back(voidFillingWorkFile(files.matrixPath().parent_path()));
+    auto clash = findOutputOverInput(outputs, sources);
+    if (!clash) return std::nullopt;
+    std::string reason = "is a file of the input " + clash->input;
+    if (clash->inputFile != clash->output) reason += " (as " + clash->inputFile.string() + ")";
+    return conversionFailure(Outcome::outputFailed, clash->output.string(),
+                             reason + ", which convert would write over; choose another OUT");
+}
+
+// The conversion stopped when asked; the files it began go with their owners.
+ConversionResult interruptedConversion(const ConversionOptions& options)
+{
+    return conversionFailure(Outcome::interrupted, options.matrixPath.string(),
+                             "interrupted; nothing was written and any earlier matrix is as it was");
+}
+
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
     return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
                              verb + ": " + std::strerror(files.errorNumber()));
+}
+
+// Which input a read failure is about: the one of the failed layer whose
+// file GDAL's message names, or when it names none, all of the layer's.
+std::string unreadableInput(const std::vector<std::string>& layerInputs, const std::string& gdalMessage)
+{
+    for (const auto& input : layerInputs) {
+        std::string file = std::filesystem::path{input}.filename().string();
+        if (!file.empty() && gdalMessage.find(file) != std::string::npos) return input;
+    }
+    std::string all;
+    for (const auto& input : layerInputs) all += (all.empty() ? "" : " or ") + input;
+    return all.empty() ? "the inputs" : all;
 }
 
 // Converts the heights row block by row block into the matrix file, read in
@@ -86,7 +129,7 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const Conv
             matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
             progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
                      static_cast<double>(grid.rows));
-            return matrix.errorNumber() == 0;
+            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
         });
 }
 
@@ -110,6 +153,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
     registerGdalDrivers();
     GdalMessageCapture messages;
+    StopCheckScope stopCheck{options.interruptingSignal};
 
     std::vector<SourceRaster> sources;
     if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
@@ -119,6 +163,8 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (auto failed = checkGrid(grid, sources, options)) return *failed;
 
     PendingMatrixFiles files{options.matrixPath};
+    if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
+    removeStaleTemporaryFiles(options.matrixPath.parent_path());
     if (!files.create()) return outputFailure(files, "cannot be created");
 
     auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);
@@ -142,23 +188,28 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
                                    options.matrixPath.parent_path(),
                                    options.samplesPerRowBlock};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
-        if (!fillFailure.empty())
+        if (conversionStopSignal() != 0) return interruptedConversion(options);
+        if (!fillFailure.empty()) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
+        }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
     }
 
     messages.clear();
     if (!writeSamples(heights, mosaic.sampleType, grid, options, files.matrix(), writing, result.heights)) {
+        if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
                                      std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
         }
-        return conversionFailure(Outcome::badInput, options.inputs.front(),
-                                 "cannot be read: " + messages.lastError("GDAL gave no reason"));
+        std::string reason = messages.lastError("GDAL gave no reason");
+        return conversionFailure(Outcome::badInput, unreadableInput(mosaic.failedInputs(), reason),
+                                 "cannot be read: " + reason);
     }
     if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
 
+    if (conversionStopSignal() != 0) return interruptedConversion(options);
     std::string header =
         matrixHeaderText(options.matrixPath.filename().string(), grid, result.heights, options.missingCode);
     if (!files.publish(header)) return outputFailure(files, "cannot be written");

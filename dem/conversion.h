@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,13 @@ struct ConversionOptions {
     // How many samples the mosaic is read in at a time; a test makes it
     // small to see rows cross the blocks' boundaries.
     std::int64_t samplesPerRowBlock = kSamplesPerRowBlock;
+    // The signal that asked the conversion to stop, 0 while none did; the
+    // conversion asks it as it goes and then removes every file it began.
+    std::function<int()> interruptingSignal;
 };
+
+// Why a grid of fewer than 2 columns or rows is refused, however it was asked for.
+inline constexpr const char* kTooFewSamples = "a matrix needs at least 2 columns and 2 rows";
 
 // Whether the load can hold all of the grid's samples.
 bool loadCanHold(const MatrixGrid& grid);

@@ -6,6 +6,8 @@
 
 #include <cpl_error.h>
 
+#include "dem/stop_check.h"
+
 namespace terrafold::dem {
 
 void registerGdalDrivers()
@@ -42,7 +44,7 @@ void ProgressSpan::operator()(double fraction) const
 int CPL_STDCALL reportGdalProgress(double fraction, const char*, void* progressSpan)
 {
     (*static_cast<const ProgressSpan*>(progressSpan))(fraction);
-    return TRUE;
+    return conversionStopSignal() == 0 ? TRUE : FALSE;
 }
 
 }  // namespace terrafold::dem

@@ -18,7 +18,8 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
                     HeightSummary& summary)
 {
     for (std::size_t i = 0; i < heights.size(); ++i) {
-        if (std::isnan(heights[i])) {
+        // An infinite height is no height at all, not the highest one.
+        if (!std::isfinite(heights[i])) {
             samples[i] = missingCode;
             ++summary.missingCount;
             continue;

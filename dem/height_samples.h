@@ -24,8 +24,8 @@ struct HeightSummary {
 // away from zero) and held to the int16 range.
 std::int16_t matrixSample(double height);
 
-// Converts a row of float or double heights, NaN where there is none, into matrix samples
-// (`missingCode` for NaN) and counts them into `summary`.
+// Converts a row of float or double heights, NaN or infinite where there is none, into matrix samples
+// (`missingCode` for those) and counts them into `summary`.
 template <typename Height>
 void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
                     HeightSummary& summary);

@@ -5,17 +5,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "core/formats/matrix_header.h"
+#include "core/io/temporary_name.h"
 #include "core/matrix_file_name.h"
 
 namespace terrafold::dem {
 namespace {
 
-std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
+// Where the earlier matrix is kept while the new pair is renamed in.
+std::filesystem::path earlierNameFor(const std::filesystem::path& path)
 {
-    auto name = path.filename().string() + ".partial-" + std::to_string(getpid());
-    return path.parent_path() / name;
+    return temporaryNameFor(path.parent_path() / (path.filename().string() + ".earlier"));
 }
 
 bool isFolder(const std::filesystem::path& path)
@@ -41,13 +43,21 @@ std::string matrixNameProblem(const std::filesystem::path& matrixPath)
     return matrixFileNameLengthProblem(name);
 }
 
-PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath)
-    : matrixPath_(matrixPath),
+PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath, RenameFile renameFile)
+    : renameFile_(std::move(renameFile)),
+      matrixPath_(matrixPath),
       headerPath_(matrixPath.parent_path() / headerNameFor(matrixPath.filename().string())),
       temporaryMatrix_(temporaryNameFor(matrixPath_)),
       temporaryHeader_(temporaryNameFor(headerPath_))
 {
 }
+
+std::vector<std::filesystem::path> PendingMatrixFiles::everyPath() const
+{
+    return {matrixPath_, headerPath_, temporaryMatrix_, temporaryHeader_, earlierNameFor(matrixPath_)};
+}
+
+int renameWithTheSystem(const char* from, const char* to) { return std::rename(from, to); }
 
 PendingMatrixFiles::~PendingMatrixFiles()
 {
@@ -60,7 +70,9 @@ bool PendingMatrixFiles::create()
 {
     if (isFolder(matrixPath_)) return fail(matrixPath_, EISDIR);
     if (isFolder(headerPath_)) return fail(headerPath_, EISDIR);
-    if (!matrix_.create(temporaryMatrix_)) return fail(matrixPath_, matrix_.errorNumber());
+    if (!matrix_.create(temporaryMatrix_, OutputFile::Placement::inPlace)) {
+        return fail(matrixPath_, matrix_.errorNumber());
+    }
     return true;
 }
 
@@ -68,13 +80,47 @@ bool PendingMatrixFiles::publish(const std::string& headerText)
 {
     if (!matrix_.commit()) return fail(matrixPath_, matrix_.errorNumber());
     if (!writeHeader(headerText)) return false;
-    if (std::rename(temporaryMatrix_.c_str(), matrixPath_.c_str()) != 0) return fail(matrixPath_, errno);
-    if (std::rename(temporaryHeader_.c_str(), headerPath_.c_str()) != 0) {
-        // A new matrix beside an old header would load wrongly: take it back.
+    return renameBothIntoPlace();
+}
+
+// A new matrix beside an earlier header would load wrongly, so when the
+// header cannot be renamed in, the earlier matrix is put back: it is kept
+// under a second name (a hard link, or where the file system has none, the
+// file itself moved aside) until the header is in place.
+bool PendingMatrixFiles::renameBothIntoPlace()
+{
+    std::filesystem::path earlier = earlierNameFor(matrixPath_);
+    bool earlierKept = false;
+    bool earlierMovedAside = false;
+    // A folder in the matrix's place is left there: the rename fails on it.
+    auto earlierStatus = std::filesystem::symlink_status(matrixPath_);
+    if (std::filesystem::exists(earlierStatus) && !std::filesystem::is_directory(earlierStatus)) {
+        removeQuietly(earlier);
+        earlierKept = ::link(matrixPath_.c_str(), earlier.c_str()) == 0;
+        if (!earlierKept) {
+            if (std::rename(matrixPath_.c_str(), earlier.c_str()) != 0) return fail(matrixPath_, errno);
+            earlierKept = earlierMovedAside = true;
+        }
+    }
+    auto putEarlierBack = [&] {
+        if (earlierKept) {
+            std::rename(earlier.c_str(), matrixPath_.c_str());
+        } else {
+            removeQuietly(matrixPath_);
+        }
+    };
+    if (renameFile_(temporaryMatrix_.c_str(), matrixPath_.c_str()) != 0) {
         int renameError = errno;
-        removeQuietly(matrixPath_);
+        if (earlierMovedAside) putEarlierBack();
+        removeQuietly(earlier);
+        return fail(matrixPath_, renameError);
+    }
+    if (renameFile_(temporaryHeader_.c_str(), headerPath_.c_str()) != 0) {
+        int renameError = errno;
+        putEarlierBack();
         return fail(headerPath_, renameError);
     }
+    removeQuietly(earlier);
     published_ = true;
     return true;
 }
@@ -82,7 +128,9 @@ bool PendingMatrixFiles::publish(const std::string& headerText)
 bool PendingMatrixFiles::writeHeader(const std::string& headerText)
 {
     OutputFile header;
-    if (!header.create(temporaryHeader_)) return fail(headerPath_, header.errorNumber());
+    if (!header.create(temporaryHeader_, OutputFile::Placement::inPlace)) {
+        return fail(headerPath_, header.errorNumber());
+    }
     header.write(headerText.data(), headerText.size());
     if (!header.commit()) return fail(headerPath_, header.errorNumber());
     return true;

@@ -3,8 +3,11 @@
 // The matrix file and its header on disk: whether OUT can name a matrix, and
 // the pair written under temporary names and published together.
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/io/output_file.h"
 
@@ -15,18 +18,27 @@ namespace terrafold::dem {
 // characters.
 std::string matrixNameProblem(const std::filesystem::path& matrixPath);
 
+// std::rename, as PendingMatrixFiles renames by default.
+int renameWithTheSystem(const char* from, const char* to);
+
 // The matrix file and its header, written under temporary names in the
 // matrix's folder and renamed into place only once both are whole, so the
 // pair appears whole or not at all. Whatever was not published is removed.
 class PendingMatrixFiles {
 public:
-    explicit PendingMatrixFiles(const std::filesystem::path& matrixPath);
+    // How a finished file is renamed into place: std::rename, or in a test
+    // one that fails when it is told to.
+    using RenameFile = std::function<int(const char* from, const char* to)>;
+
+    explicit PendingMatrixFiles(const std::filesystem::path& matrixPath, RenameFile renameFile = renameWithTheSystem);
     ~PendingMatrixFiles();
     PendingMatrixFiles(const PendingMatrixFiles&) = delete;
     PendingMatrixFiles& operator=(const PendingMatrixFiles&) = delete;
 
     const std::filesystem::path& matrixPath() const { return matrixPath_; }
     const std::filesystem::path& headerPath() const { return headerPath_; }
+    // Both final names, both temporary ones and where the earlier matrix is kept.
+    std::vector<std::filesystem::path> everyPath() const;
 
     // Creates the temporary matrix file; false when it (or, as a folder of
     // either final name would make the renaming fail, a folder in the way)
@@ -34,7 +46,9 @@ public:
     bool create();
     OutputFile& matrix() { return matrix_; }
 
-    // Commits the matrix, writes the header text, and renames both into place.
+    // Commits the matrix, writes the header text, and renames both into
+    // place; when the header's rename fails, the earlier matrix (or none) is
+    // back in place, so the earlier pair stands as it was.
     bool publish(const std::string& headerText);
 
     const std::filesystem::path& failedPath() const { return failedPath_; }
@@ -43,6 +57,9 @@ public:
 private:
     bool fail(const std::filesystem::path& path, int errorNumber);
     bool writeHeader(const std::string& headerText);
+    bool renameBothIntoPlace();
+
+    RenameFile renameFile_;
 
     std::filesystem::path matrixPath_;
     std::filesystem::path headerPath_;

@@ -13,6 +13,20 @@ constexpr double kSameSpacing = 1e-9;
 // A source sample this close to a grid sample (in spacings) is on it.
 constexpr double kSameSample = 1e-6;
 
+// Whole intervals within the extent, a rounding's worth short counting as whole.
+std::int64_t intervalsWithin(double extent, double spacing)
+{
+    double count = std::floor(extent / spacing + kSameSample);
+    if (!(count >= 0)) return 0;
+    return static_cast<std::int64_t>(std::min(count, kCountCeiling - 1));
+}
+
+// Keeps the southernmost row's centre at or north of the south pole.
+void keepRowsNorthOfThePole(MatrixGrid& grid)
+{
+    grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
+}
+
 std::int64_t intervalCount(double extent, double spacing)
 {
     double count = std::round(extent / spacing);
@@ -46,8 +60,6 @@ double finestSpacing(const std::vector<SourceFootprint>& sources)
     return finest;
 }
 
-bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
-
 // Moves a coordinate onto the nearest sample of a source's grid.
 double snapped(double coordinate, double sourceCoordinate, double spacing)
 {
@@ -60,6 +72,8 @@ void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>&
         if (!source.sampleCentre || !sameSpacing(source.spacing, grid.spacing)) continue;
         grid.west = snapped(grid.west, source.sampleCentre->first, grid.spacing);
         grid.north = snapped(grid.north, source.sampleCentre->second, grid.spacing);
+        // The nearest sample may lie past the north pole: take the one below.
+        if (grid.north > 90 + kSameSample * grid.spacing) grid.north -= grid.spacing;
         return;
     }
 }
@@ -72,6 +86,8 @@ bool onSample(double coordinate, double gridCoordinate, double spacing)
 
 }  // namespace
 
+bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
+
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources)
 {
     DegreeBox area = request.bounds ? *request.bounds : unionOfSources(sources);
@@ -79,16 +95,20 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
     grid.west = area.west;
     grid.north = area.north;
     if (request.size) {
-        grid.columns = request.size->first;
-        grid.rows = request.size->second;
-        grid.spacing = std::max((area.east - area.west) / static_cast<double>(grid.columns - 1),
-                                (area.north - area.south) / static_cast<double>(grid.rows - 1));
+        // The size is the largest allowed: the spacing fits the area into
+        // both counts, and the other count shrinks to the area.
+        grid.spacing = std::max((area.east - area.west) / static_cast<double>(request.size->first - 1),
+                                (area.north - area.south) / static_cast<double>(request.size->second - 1));
+        grid.columns = intervalsWithin(area.east - area.west, grid.spacing) + 1;
+        grid.rows = intervalsWithin(area.north - area.south, grid.spacing) + 1;
+        keepRowsNorthOfThePole(grid);
         return grid;
     }
     grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
     anchorOnSourceSamples(grid, sources);
     grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
     grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
+    keepRowsNorthOfThePole(grid);
     return grid;
 }
 

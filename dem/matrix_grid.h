@@ -24,9 +24,10 @@ struct DegreeBox {
 struct SourceFootprint {
     DegreeBox edges;     // the outer pixel edges
     double spacing = 0;  // its own sample spacing (the finer direction)
-    // Set when the input is on a regular latitude/longitude grid: the centre
-    // of one of its samples, so that a matrix at its spacing can be laid on
-    // its samples and copy them without resampling.
+    // Set when the input is on a regular latitude/longitude grid of square
+    // samples: the centre of one of its samples, so that a matrix at its
+    // spacing can be laid on its samples and copy them without resampling.
+    // Samples taller than wide (or wider than tall) are always warped.
     std::optional<std::pair<double, double>> sampleCentre;
 };
 
@@ -105,15 +106,21 @@ struct GridRequest {
 // The matrix grid for a request over the given inputs (at least one):
 // - the area is the request's bounds, or the union of the inputs' sample
 //   centres;
-// - the spacing is the request's, or the one that fits the requested size
-//   over the area (the larger of the two directions, so the whole area is
-//   covered), or the finest input's;
+// - the spacing is the request's, or the one that fits the area into both
+//   counts of the requested size (the larger of the two directions' spacing;
+//   the other direction then has fewer samples, as many as fit the area),
+//   or the finest input's;
 // - the grid is anchored at the area's north-west sample, moved onto the
 //   samples of an input that has the same spacing, and counts the whole
 //   intervals that fit the area, to the nearest.
-// A count beyond 2^31 comes out as 2^31, so sampleCount() cannot overflow;
-// the caller compares it with what the tool can load.
+// The southernmost row's centre is never south of -90. A count beyond 2^31
+// comes out as 2^31, so sampleCount() cannot overflow; the caller compares
+// it with what the tool can load, and refuses fewer than 2 columns or rows.
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources);
+
+// Whether two spacings are the same one, told apart from rounding: 3 / 3600
+// typed by a user and 1 / 1200 from a file's geotransform are.
+bool sameSpacing(double a, double b);
 
 // Whether two boxes share any area.
 bool overlaps(const DegreeBox& a, const DegreeBox& b);

@@ -65,7 +65,7 @@ void overlayAs(const void* over, void* heights, std::size_t count)
     const auto* from = static_cast<const Height*>(over);
     auto* to = static_cast<Height*>(heights);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isnan(from[i])) to[i] = from[i];
+        if (std::isfinite(from[i])) to[i] = from[i];
     }
 }
 
@@ -103,8 +103,9 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             grid.samplesOnGrid(source.footprint, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
         if (copied) {
             if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
-                mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr});
+                mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, {}});
             }
+            mosaic.layers.back().inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
             addAsItIs(run, heights, *copied);
             continue;
@@ -114,7 +115,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         if (!warped->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
-        mosaic.layers.push_back({nullptr, std::move(warped)});
+        mosaic.layers.push_back({nullptr, std::move(warped), {source.name}});
     }
     return mosaic;
 }
@@ -131,25 +132,34 @@ bool Mosaic::readRows(std::int64_t columns, std::int64_t firstRow, std::int64_t 
     auto samples = static_cast<std::size_t>(columns * rowCount);
     bool started = false;
     for (const auto& layer : layers) {
-        if (layer.copied) {
-            GDALRasterBandH run = GDALGetRasterBand(layer.copied.get(), 1);
-            if (!started) {
-                // The first run's virtual dataset is NaN wherever it has no input.
-                if (!bandRows(run, sampleType, columns)(firstRow, rowCount, heights)) return false;
-                started = true;
-                continue;
-            }
-            laterRun_.resize(samples * static_cast<std::size_t>(GDALGetDataTypeSizeBytes(sampleType)));
-            if (!bandRows(run, sampleType, columns)(firstRow, rowCount, laterRun_.data())) return false;
-            overlayHeights(sampleType, laterRun_.data(), heights, samples);
-            continue;
+        if (!readLayer(layer, columns, firstRow, rowCount, heights, started)) {
+            failedInputs_ = layer.inputs;
+            return false;
         }
-        if (!started) fillWithNoHeight(sampleType, heights, samples);
-        started = true;
-        if (!layer.warped->warpInto(firstRow, rowCount, heights)) return false;
     }
     if (!started) fillWithNoHeight(sampleType, heights, samples);
     return true;
+}
+
+bool Mosaic::readLayer(const MosaicLayer& layer, std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount,
+                       void* heights, bool& started) const
+{
+    auto samples = static_cast<std::size_t>(columns * rowCount);
+    if (layer.copied) {
+        GDALRasterBandH run = GDALGetRasterBand(layer.copied.get(), 1);
+        if (!started) {
+            // The first run's virtual dataset is NaN wherever it has no input.
+            started = true;
+            return bandRows(run, sampleType, columns)(firstRow, rowCount, heights);
+        }
+        laterRun_.resize(samples * static_cast<std::size_t>(GDALGetDataTypeSizeBytes(sampleType)));
+        if (!bandRows(run, sampleType, columns)(firstRow, rowCount, laterRun_.data())) return false;
+        overlayHeights(sampleType, laterRun_.data(), heights, samples);
+        return true;
+    }
+    if (!started) fillWithNoHeight(sampleType, heights, samples);
+    started = true;
+    return layer.warped->warpInto(firstRow, rowCount, heights);
 }
 
 }  // namespace terrafold::dem

@@ -22,6 +22,7 @@ namespace terrafold::dem {
 struct MosaicLayer {
     DatasetHandle copied;
     std::unique_ptr<WarpedRows> warped;
+    std::vector<std::string> inputs;  // the names of the inputs it holds, for messages
 };
 
 // The inputs laid on the matrix grid: heights, NaN where no input has one.
@@ -35,10 +36,18 @@ struct Mosaic {
     // outlive the reader and stay where it is.
     RowReader rows(std::int64_t columns) const;
 
+    // The inputs of the layer whose reading failed last; empty while none did.
+    const std::vector<std::string>& failedInputs() const { return failedInputs_; }
+
 private:
     bool readRows(std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount, void* heights) const;
 
-    mutable std::vector<unsigned char> laterRun_;  // a later run of copied inputs, read before it goes over the heights
+    bool readLayer(const MosaicLayer& layer, std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount,
+                   void* heights, bool& started) const;
+
+    // A later run of copied inputs, read before it goes over the heights.
+    mutable std::vector<unsigned char> laterRun_;
+    mutable std::vector<std::string> failedInputs_;
 };
 
 struct MosaicProblem {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
+#include <cpl_string.h>
 #include <gdal_alg.h>
+#include <gdal_vrt.h>
 #include <ogr_srs_api.h>
 
 namespace terrafold::dem {
@@ -59,7 +62,9 @@ SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transf
     SourceFootprint footprint;
     footprint.edges = {transform[0], transform[3] + height, transform[0] + width, transform[3]};
     footprint.spacing = std::min(transform[1], -transform[5]);
-    footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
+    if (sameSpacing(transform[1], -transform[5])) {
+        footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
+    }
     return footprint;
 }
 
@@ -86,6 +91,36 @@ std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH data
     return footprint;
 }
 
+std::vector<std::string> filesOf(GDALDatasetH dataset)
+{
+    std::vector<std::string> files;
+    char** list = GDALGetFileList(dataset);
+    for (char** name = list; name != nullptr && *name != nullptr; ++name) files.emplace_back(*name);
+    CSLDestroy(list);
+    return files;
+}
+
+// The heights as the band means them: a virtual dataset of the input's size,
+// place and coordinate system whose one Float64 band is raw * scale +
+// offset; samples at the input's no-data code are left NaN.
+DatasetHandle unscaled(GDALDatasetH input, const GeoTransform& transform, double scale, double offset)
+{
+    int columns = GDALGetRasterXSize(input);
+    int rows = GDALGetRasterYSize(input);
+    DatasetHandle heights{VRTCreate(columns, rows)};
+    GDALSetGeoTransform(heights.get(), const_cast<double*>(transform.data()));
+    GDALSetSpatialRef(heights.get(), GDALGetSpatialRef(input));
+    VRTAddBand(heights.get(), GDT_Float64, nullptr);
+    auto* band = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(heights.get(), 1));
+    GDALSetRasterNoDataValue(band, std::numeric_limits<double>::quiet_NaN());
+    GDALRasterBandH raw = GDALGetRasterBand(input, 1);
+    int hasNoData = FALSE;
+    double noData = GDALGetRasterNoDataValue(raw, &hasNoData);
+    VRTAddComplexSource(band, raw, 0, 0, columns, rows, 0, 0, columns, rows, offset, scale,
+                        hasNoData ? noData : VRT_NODATA_UNSET);
+    return heights;
+}
+
 }  // namespace
 
 const char* matrixCoordinateSystem() { return "EPSG:4326"; }
@@ -106,7 +141,18 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 
     SourceRaster raster;
     raster.name = name;
-    raster.sampleType = GDALGetRasterDataType(GDALGetRasterBand(dataset.get(), 1));
+    raster.files = filesOf(dataset.get());
+    GDALRasterBandH band = GDALGetRasterBand(dataset.get(), 1);
+    raster.sampleType = GDALGetRasterDataType(band);
+    int hasScale = FALSE;
+    int hasOffset = FALSE;
+    double scale = GDALGetRasterScale(band, &hasScale);
+    double offset = GDALGetRasterOffset(band, &hasOffset);
+    if ((hasScale && scale != 1) || (hasOffset && offset != 0)) {
+        raster.unscaledFrom = std::move(dataset);
+        dataset = unscaled(raster.unscaledFrom.get(), transform, hasScale ? scale : 1, hasOffset ? offset : 0);
+        raster.sampleType = GDT_Float64;
+    }
     if (isNorthUpLatitudeLongitude(dataset.get(), transform)) {
         raster.footprint = footprintOnGrid(dataset.get(), transform);
     } else {

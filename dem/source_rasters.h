@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 #include <variant>
 
 #include "dem/gdal_support.h"
@@ -14,9 +15,14 @@ namespace terrafold::dem {
 // One input, open, with where it lies in degrees.
 struct SourceRaster {
     std::string name;  // as the user gave it
-    DatasetHandle dataset;
+    DatasetHandle unscaledFrom;  // the input as stored, when `dataset` unscales it
+    DatasetHandle dataset;       // declared after unscaledFrom: closed before it
     SourceFootprint footprint;
-    GDALDataType sampleType = GDT_Unknown;  // of its first band, the heights
+    // Of its first band, the heights: Float64 when the band's values are
+    // scaled (raw * scale + offset), as they are then read.
+    GDALDataType sampleType = GDT_Unknown;
+    // Every file the input consists of, as GDAL lists them.
+    std::vector<std::string> files;
 };
 
 // Why an input cannot be used: one line that follows its name.
@@ -27,7 +33,9 @@ struct SourceProblem {
 // Opens an input read-only and works out its footprint: directly from its
 // geotransform when it is a north-up latitude/longitude grid on WGS 84 (so
 // that its samples can be copied as they are), otherwise as GDAL's warper
-// would place it in latitude/longitude.
+// would place it in latitude/longitude. A band that stores its heights
+// scaled is read through a virtual dataset that gives raw * scale + offset,
+// its no-data code still compared with the raw value.
 std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
 
 // The WGS 84 latitude/longitude system the matrix is in, in GDAL's

@@ -1,7 +1,5 @@
 #include "dem/void_filling.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -10,8 +8,10 @@
 #include <cpl_conv.h>
 #include <gdal_alg.h>
 
+#include "core/io/temporary_name.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
+#include "dem/stop_check.h"
 
 namespace terrafold::dem {
 
@@ -21,11 +21,6 @@ struct VoidFiller {
 };
 
 namespace {
-
-std::filesystem::path temporaryRasterPath(const std::filesystem::path& folder)
-{
-    return folder / (".terrafold-fill-" + std::to_string(getpid()) + ".tif");
-}
 
 DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingRequest& request)
 {
@@ -58,7 +53,7 @@ bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, co
                                         rows, const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows,
                                         type, 0, 0) == CE_None;
             progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
-            return written;
+            return written && conversionStopSignal() == 0;
         });
 }
 
@@ -82,6 +77,11 @@ public:
 
 }  // namespace
 
+std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
+{
+    return temporaryNameFor(folder / ".terrafold-fill.tif");
+}
+
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept
     : path_(std::exchange(other.path_, {})), dataset_(std::move(other.dataset_)), voidsBefore_(other.voidsBefore_)
 {
@@ -99,7 +99,7 @@ FilledHeights VoidFiller::run(const VoidFillingRequest& request, const ProgressS
                               const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
 {
     FilledHeights filled;
-    filled.path_ = temporaryRasterPath(request.folder);
+    filled.path_ = voidFillingWorkFile(request.folder);
     messages.clear();
     filled.dataset_ = createRaster(filled.path_, request);
     if (!filled.dataset_) {

@@ -42,6 +42,9 @@ struct VoidFillingRequest {
     std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
 };
 
+// The work file fillVoids writes into `folder`.
+std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
+
 // Copies the heights and fills every void that has heights within the search
 // distance, by GDALFillNodata's inverse distance weighting. On failure the
 // reason is set and the result holds no dataset.

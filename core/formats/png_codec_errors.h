@@ -27,4 +27,11 @@ struct PngErrorText {
 [[noreturn]] void keepPngErrorAndJump(png_struct_def* png, const char* message);
 void ignorePngWarning(png_struct_def* png, const char* message);
 
+// The reading side's warning callback. libpng warns, and carries on, about
+// damage it can read past: in an ancillary chunk (text, gamma; its name
+// starts with a small letter) that is ignored, as the chunk is; anywhere
+// else it is the image data that is wrong ("IDAT: Too much image data"),
+// which stops the file as an error does.
+void stopOnImageDataWarning(png_struct_def* png, const char* message);
+
 }  // namespace terrafold

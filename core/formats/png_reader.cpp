@@ -70,7 +70,7 @@ bool guardedFinish(png_structp png)
 PngReader::PngReader(BlockReader& in)
 {
     source_.reader = &in;
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, keepPngErrorAndJump, ignorePngWarning);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, keepPngErrorAndJump, stopOnImageDataWarning);
     if (png_ != nullptr) info_ = png_create_info_struct(png_);
     if (info_ == nullptr) std::snprintf(error_.text, PngErrorText::kCapacity, "libpng could not start: out of memory");
     if (info_ != nullptr && !guardedSetUp(png_, &source_)) png_destroy_read_struct(&png_, &info_, nullptr);

@@ -1,21 +1,67 @@
 #include "core/io/output_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
+#include "core/io/temporary_name.h"
+
 namespace terrafold {
 namespace {
+
 constexpr std::size_t kBufferSize = kLargeBlockGranule;
+
+// A pipe, a device or a socket, through any links: written as it goes.
+bool isStream(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
+
+bool isFolder(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A link to a regular file is kept a link: the file it points to is the one
+// replaced.
+std::filesystem::path replacedFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    auto target = std::filesystem::canonical(path, error);
+    return error ? path : target;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
 
-bool OutputFile::create(const std::filesystem::path& path)
+bool OutputFile::create(const std::filesystem::path& path, Placement placement)
 {
     abandon();
-    if (!file_.open(path, PosixFile::Access::create)) return false;
     path_ = path;
+    finalPath_.clear();
+    removable_ = true;
+    renameError_ = 0;
+    if (isStream(path)) {
+        removable_ = false;
+    } else if (placement == Placement::replaceWhenWhole) {
+        // Without this the folder would only show when the rename fails.
+        if (isFolder(path)) {
+            removable_ = false;
+            file_.open(path, PosixFile::Access::create);
+            return false;
+        }
+        finalPath_ = replacedFile(path);
+        path_ = temporaryNameFor(finalPath_);
+    }
+    if (!file_.open(path_, PosixFile::Access::create)) return false;
     buffer_ = obtainLargeBlock<std::uint8_t>(kBufferSize, LargeBlockContent::leftOver);
     bufferedCount_ = 0;
     return true;
@@ -47,11 +93,17 @@ bool OutputFile::commit()
     sendBuffered();
     file_.close();
     buffer_.reset();
-    if (file_.errorNumber() != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+    if (file_.errorNumber() == 0 && !finalPath_.empty() && std::rename(path_.c_str(), finalPath_.c_str()) != 0) {
+        renameError_ = errno;
+    }
+    if (errorNumber() != 0) {
+        if (removable_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
         return false;
     }
+    removable_ = false;
     return true;
 }
 
@@ -60,6 +112,7 @@ void OutputFile::abandon()
     if (!file_.isOpen()) return;
     file_.close();
     buffer_.reset();
+    if (!removable_) return;
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A new binary file written front to back through one buffer, and removed
-// unless it was committed whole.
+// A binary output written front to back through one buffer, that appears
+// whole or not at all.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,27 +13,36 @@
 namespace terrafold {
 
 // A binary output written front to back through one large buffer, whose
-// every write and the closing are checked. A file that was not committed
-// whole is removed, so no half-written output is ever left behind as done.
+// every write and the closing are checked. A regular file is written under
+// a temporary name beside it and renamed over the earlier file only once
+// committed whole, so a failure or an interruption leaves the earlier file
+// as it was and no part of the new one. A pipe or a device (/dev/stdout) is
+// written as it goes: there is nothing to replace, and nothing is removed.
 class OutputFile {
 public:
+    enum class Placement {
+        replaceWhenWhole,  // through a temporary file, renamed over `path` by commit()
+        inPlace,           // `path` is itself a temporary name its caller renames
+    };
+
     OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // abandons (and removes) a file not yet committed
 
-    // Creates the file or cuts it to length 0. False when it cannot be
-    // created; an existing file of that name is then untouched.
-    bool create(const std::filesystem::path& path);
+    // Opens the file to write. False when it cannot be created (a folder of
+    // that name gives EISDIR); the earlier file is then untouched.
+    bool create(const std::filesystem::path& path, Placement placement = Placement::replaceWhenWhole);
 
     void write(const void* bytes, std::size_t size);
 
-    // Sends what is buffered and closes. False, with the file removed, when
-    // any write or the closing failed.
+    // Sends what is buffered, closes, and puts the file in place. False,
+    // with the new file removed and the earlier one kept, when any write,
+    // the closing or the renaming failed.
     bool commit();
 
     // errno of the first failure, 0 while none.
-    int errorNumber() const { return file_.errorNumber(); }
+    int errorNumber() const { return renameError_ != 0 ? renameError_ : file_.errorNumber(); }
 
 private:
     void sendBuffered();
@@ -42,7 +51,10 @@ private:
     PosixFile file_;
     LargeBlock<std::uint8_t> buffer_;
     std::size_t bufferedCount_ = 0;
-    std::filesystem::path path_;
+    std::filesystem::path path_;         // where the bytes go now
+    std::filesystem::path finalPath_;    // where they end up; empty when that is path_
+    bool removable_ = false;             // path_ is a file of our own, removed unless committed
+    int renameError_ = 0;
 };
 
 }  // namespace terrafold

@@ -137,6 +137,76 @@ TEST(CliConvertTest, Float32HeightsAreRoundedClampedAndVoidsGetTheMissingCode)
     expectLoadsAndMaps(folder.path(), "heights.bin", {4, 4, 6, 45, 7, 46});
 }
 
+// Heights stored scaled are converted as the band means them, raw * scale +
+// offset, whether copied or warped; the no-data code is the raw value's. An
+// infinite height is no height.
+TEST(CliConvertTest, ScaledAndInfiniteHeightsAreTheBandsRealValues)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    TestRaster scaled = degreeTile(6, 46, 5, [](int column, int row) {
+        return column == 0 && row == 0 ? -32768 : 10000 + 1000 * column + 100 * row;
+    });
+    scaled.noData = -32768;
+    scaled.scale = 0.1;
+    scaled.offset = -500;
+    TestRaster infinite = degreeTile(6, 46, 2, [&](int column, int row) {
+        const double heights[] = {kInfinity, -kInfinity, kNaN, 7};
+        return heights[row * 2 + column];
+    });
+    infinite.type = GDT_Float32;
+    const struct {
+        const char* what;
+        const TestRaster& raster;
+        std::vector<std::string> options;
+        std::string summary;  // the heights and missing lines
+    } cases[] = {
+        {"scaled, copied", scaled, {}, "heights 510 to 940\nmissing samples (-9999): 1\n"},
+        {"scaled, warped", scaled, {"--spacing", "450", "--resampling", "near"},
+         "heights 510 to 940\nmissing samples (-9999): 1\n"},
+        {"infinite", infinite, {}, "heights 7 to 7\nmissing samples (-9999): 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        writeRaster(folder / "in.tif", c.raster);
+        std::vector<std::string> arguments{"convert", "in.tif", "-o", "out.bin"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+
+        auto run = runCli(arguments, folder.path());
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    }
+}
+
+// Pixels of 0.01 x 0.02 degrees are not the matrix's square samples: they
+// are warped, each matrix row taking the input row its centre falls in,
+// never copied row for row into the matrix's first rows.
+TEST(CliConvertTest, NonSquarePixelsAreWarpedOverTheWholeArea)
+{
+    TempFolder folder;
+    TestRaster raster;
+    raster.columns = 6;
+    raster.rows = 4;
+    raster.geoTransform = std::array<double, 6>{6, 0.01, 0, 46, 0, -0.02};
+    raster.height = [](int column, int row) { return 100 * row + column; };
+    writeRaster(folder / "tall.tif", raster);
+
+    auto run = runCli({"convert", "tall.tif", "-o", "tall.bin", "--resampling", "near"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The area's outer centres lie half the finer spacing inside the edges:
+    // 8 rows 0.01 apart from 45.995 down, the first 0.005 below the top.
+    auto samples = samplesOf(folder / "tall.bin");
+    ASSERT_EQ(samples.size(), 6u * 8u);
+    for (int row = 0; row < 8; ++row) {
+        int inputRow = static_cast<int>((0.005 + 0.01 * row) / 0.02);
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(sampleAt(samples, 6, column, row), 100 * inputRow + column) << column << ", " << row;
+        }
+    }
+}
+
 TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
 {
     // An 11 x 11 plain of height 100 with a 5 x 5 hole of nodata and NaN.
@@ -426,6 +496,8 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file"},
         {"one bad input among good ones", {"tile.tif", "absent.tif", "-o", "out.bin"}, 1,
          "terrafold-cli: absent.tif: no such file"},
+        {"the second input's samples cut off", {"tile.tif", "cut.tif", "-o", "out.bin"}, 1,
+         "terrafold-cli: cut.tif: cannot be read: "},
         {"no overlap", {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"}, 1,
          "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21"},
         {"2^30 samples", {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"}, 1,
@@ -447,7 +519,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"north past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"}, 2,
          "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
         {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
-        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2, "terrafold-cli: --size:"},
+        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2,
+         "terrafold-cli: --size: a matrix needs at least 2 columns and 2 rows"},
+        {"a spacing wider than the area", {"tile.tif", "-o", "out.bin", "--spacing", "1e9"}, 1,
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1)"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
         {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
@@ -462,6 +537,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         plain.coordinateSystem.clear();
         writeRaster(folder / "plain.tif", plain);
         testing::writeTextFile(folder / "notes.txt", "not a raster\n");
+        // Its directory comes first and its samples last: cut, it opens
+        // but cannot be read.
+        writeRaster(folder / "cut.tif", degreeTile(7, 46, 41, [](int, int) { return 9; }));
+        std::filesystem::resize_file(folder / "cut.tif", std::filesystem::file_size(folder / "cut.tif") - 1000);
         testing::writeTextFile(folder / "out.bin", "earlier matrix");
         testing::writeTextFile(folder / "out.hdr", "earlier header");
         std::filesystem::create_directory(folder / "taken.bin");
@@ -499,8 +578,10 @@ TEST(CliConvertTest, LimitsAtTheirEdgeAcceptAndWarnAsTheySay)
     const std::string wideWarning = ": wider or taller than 65534 samples: the editable bitmap cannot carry it whole\n";
     const std::string longestName = std::string(123, 'a') + ".bin";
     const std::vector<AcceptedAtTheEdge> cases = {
-        {"70000 columns", {"wide.bin", "--size", "70000", "2"}, "wide.bin",
-         "terrafold-cli: warning: wide.bin" + wideWarning, 70000u * 2 * 2},
+        // The size is the largest allowed: 2 rows 0.000015 degrees apart
+        // give the spacing, and the degree of longitude holds 66667 columns.
+        {"--size 70000 2 over a strip", {"wide.bin", "--bounds", "6", "45.9", "7", "45.900015", "--size", "70000", "2"},
+         "wide.bin", "terrafold-cli: warning: wide.bin" + wideWarning, 66667u * 2 * 2},
         // 0.36 arc seconds are 0.0001 degrees: 65534 of them span 6.5534 degrees.
         {"65535 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5534", "45.5001", "--spacing", "0.36"}, "wide.bin",
          "terrafold-cli: warning: wide.bin" + wideWarning, 65535u * 2 * 2},

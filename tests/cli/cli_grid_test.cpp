@@ -70,7 +70,8 @@ TEST(CliGridTest, OutputErrorsExitOneAndLeaveNoPartialFile)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken"));
 
     EXPECT_TRUE(failedWith(runCli({"grid", "m.bin", "full.f32"}, folder.path()), 1,
-                           "terrafold-cli: full.f32: No space left on device\n", {folder / "full.f32"}));
+                           "terrafold-cli: full.f32: No space left on device\n"));
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full.f32"), "/dev/full");
 }
 
 }  // namespace

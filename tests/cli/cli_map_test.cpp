@@ -182,11 +182,13 @@ TEST(CliMapTest, FullDiskFailures)
 
     auto bitmap = runCli({"map", "m.bin", "--layout", "ini", "-o", "bitmap"}, folder.path());
     EXPECT_TRUE(failedWith(bitmap, 1, "terrafold-cli: bitmap/dtm.bmp: No space left on device\n",
-                           {folder / "bitmap" / "dtm.bmp", folder / "bitmap" / "scenery.ini"}));
+                           {folder / "bitmap" / "scenery.ini"}));
 
     auto descriptor = runCli({"map", "m.bin", "--layout", "ini", "-o", "descriptor"}, folder.path());
-    EXPECT_TRUE(failedWith(descriptor, 1, "terrafold-cli: descriptor/scenery.ini: No space left on device\n",
-                           {folder / "descriptor" / "scenery.ini"}));
+    EXPECT_TRUE(failedWith(descriptor, 1, "terrafold-cli: descriptor/scenery.ini: No space left on device\n"));
+    // The device is not the tool's to remove.
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "bitmap" / "dtm.bmp"), "/dev/full");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "descriptor" / "scenery.ini"), "/dev/full");
     EXPECT_EQ(testing::readFileBytes(folder / "descriptor" / "dtm.bmp").size(), kBitmapSize);
 }
 

@@ -134,9 +134,11 @@ TEST(CliPictureExchangeTest, ImportRewritesTheMatrixInPlace)
         const char* name;
         std::vector<std::uint8_t> (*pictureBytes)(const std::vector<std::int16_t>&);
         std::vector<std::int16_t> samples;
+        std::string err;  // a PNG smaller than the matrix is told of
     } cases[] = {
-        {"in.bmp", bitmapWithLongerHeader, {-1, 2, 3, 4}},
-        {"retouched.bmp", greyWithAlphaPng, {-1, 2, 3, -32768}},
+        {"in.bmp", bitmapWithLongerHeader, {-1, 2, 3, 4}, ""},
+        {"retouched.bmp", greyWithAlphaPng, {-1, 2, 3, -32768},
+         "terrafold-cli: retouched.bmp is 2 x 2, the matrix 5 x 3: only the top-left 2 x 2 samples were replaced\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +149,7 @@ TEST(CliPictureExchangeTest, ImportRewritesTheMatrixInPlace)
         auto run = runCli({"import", c.name, "m.bin"}, folder.path());
 
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         auto expected = countingSamples(15);
         expected[0] = c.samples[0];
         expected[1] = c.samples[1];
@@ -238,6 +240,7 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     auto cut = greyImage(2, 2, 16);
     cut.resize(cut.size() - 20);
     writeFileBytes(folder / "cut.png", cut);
+    writeFileBytes(folder / "photo.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00});
     const struct {
         std::vector<std::string> arguments;
         const char* message;
@@ -268,6 +271,7 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
          "terrafold-cli: wide.png: image is 6 pixels wide, the matrix has 5 columns\n"},
         {{"import", "wide.png", "small.bin", "--columns", "7", "--rows", "1"},
          "terrafold-cli: wide.png: image is 2 pixels high, the matrix has 1 rows\n"},
+        {{"import", "photo.jpg", "small.bin"}, "terrafold-cli: photo.jpg: neither a 24-bit bitmap nor a PNG\n"},
         {{"import", "cut.png", "small.bin"},
          "terrafold-cli: cut.png: image is damaged or cut short (libpng: the file is cut short)\n"},
     };
@@ -317,7 +321,7 @@ TEST(CliPictureExchangeTest, ImportWhoseWriteFailsNamesTheMatrix)
 }
 
 // Every failure names the file and the reason, exits 1 and leaves no
-// picture behind, not even where /dev/full took its first bytes.
+// picture behind; a device in the picture's place (/dev/full) stays there.
 TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
 {
     TempFolder folder;
@@ -347,8 +351,8 @@ TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
         EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message,
                                {folder / "editable.bmp", folder / "heightmap.png"}));
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "editable.bmp")));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "heightmap.png")));
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "editable.bmp"), "/dev/full");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "heightmap.png"), "/dev/full");
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // cannot be created or the disk is full: the failure is told with its errno,
 // what stood in the output's place before is left as it was, and no
 // half-written file is left behind.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -75,7 +81,7 @@ TEST(OutputFailuresTest, FolderOfTheOutputsNameIsLeftAsItWas)
     }
 }
 
-TEST(OutputFailuresTest, FullDiskIsAFailureAndLeavesNoFile)
+TEST(OutputFailuresTest, FullDeviceIsAFailureAndStaysInPlace)
 {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.output);
@@ -90,7 +96,47 @@ TEST(OutputFailuresTest, FullDiskIsAFailureAndLeavesNoFile)
         EXPECT_EQ(result.outcome, Outcome::writeError);
         EXPECT_EQ(result.errorNumber, ENOSPC);
         EXPECT_EQ(result.reason, "No space left on device");
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / writer.output)));
+        EXPECT_EQ(std::filesystem::read_symlink(folder / writer.output), "/dev/full");
+    }
+}
+
+// Runs `write` in a child process that may not make a file longer than 0
+// bytes (its signal ignored, so each write fails with EFBIG, as on a full
+// disk); true when the writer reported exactly that.
+bool failsWhenNothingFits(const std::function<OperationResult()>& write)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        signal(SIGXFSZ, SIG_IGN);
+        OperationResult result = write();
+        _exit(!result && result.outcome == Outcome::writeError && result.errorNumber == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A full disk leaves the earlier output byte for byte and nothing beside it.
+TEST(OutputFailuresTest, FullDiskLeavesTheEarlierOutputAsItWas)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.output);
+        TempFolder folder;
+        Workspace workspace;
+        prepare(folder, workspace);
+        testing::writeTextFile(folder / writer.output, "earlier output");
+
+        EXPECT_TRUE(failsWhenNothingFits([&] { return writer.write(workspace, folder.path()); }));
+
+        auto earlier = testing::readFileBytes(folder / writer.output);
+        EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier output");
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            names.insert(entry.path().filename());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"m.bin", writer.output}));
     }
 }
 

@@ -37,7 +37,8 @@ TEST(OutputFileTest, FolderOfThatNameCannotBeCreated)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "a.bin"));
 }
 
-TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
+// A device is written as it goes and is not the writer's to remove.
+TEST(OutputFileTest, FullDeviceIsAFailureAndStaysInPlace)
 {
     TempFolder folder;
     std::filesystem::create_symlink("/dev/full", folder / "full.bin");
@@ -47,7 +48,7 @@ TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
     out.write(block.data(), block.size());
     EXPECT_FALSE(out.commit());
     EXPECT_EQ(out.errorNumber(), ENOSPC);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full.bin")));
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "full.bin"), "/dev/full");
 }
 
 // The output is written front to back, never at positions, so that a pipe

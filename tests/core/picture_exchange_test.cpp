@@ -5,6 +5,7 @@
 // editable_import_test.cpp, editable_export_test.cpp and png_heightmap_test.cpp.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -314,6 +315,18 @@ ChunkData firstImageData(const std::vector<std::uint8_t>& png)
     return {};
 }
 
+// The PNG with its header's height changed, the header's checksum made
+// right again: the image data no longer holds that many rows.
+std::vector<std::uint8_t> withHeaderHeight(std::vector<std::uint8_t> png, std::uint32_t height)
+{
+    constexpr std::size_t kHeightAt = 8 + 8 + 4;  // signature, IHDR's length and name, width
+    constexpr std::size_t kHeaderChunkAt = 8 + 4;  // IHDR's name, then its 13 bytes
+    for (int k = 0; k < 4; ++k) png[kHeightAt + k] = static_cast<std::uint8_t>(height >> (24 - 8 * k));
+    uLong checksum = crc32(0, png.data() + kHeaderChunkAt, 4 + 13);
+    for (int k = 0; k < 4; ++k) png[kHeaderChunkAt + 17 + k] = static_cast<std::uint8_t>(checksum >> (24 - 8 * k));
+    return png;
+}
+
 struct Refusal {
     const PictureFormat& format;
     const char* name;
@@ -416,6 +429,13 @@ std::vector<Refusal> pngRefusals()
         {kPng16, "signature damaged", notPng, Outcome::damagedImage, damaged + "Not a PNG file)"},
         {kPng16, "empty file", {}, Outcome::damagedImage, damaged + "the file is cut short)"},
         {kPng16, "chunk longer than the file", hugeText, Outcome::damagedImage, damaged + "the file is cut short)"},
+        {kPng16, "image data past its last row", withHeaderHeight(good, 2), Outcome::damagedImage,
+         damaged + "IDAT: Too much image data)", 4, 2},
+        {kPng16, "image data short of its last row", withHeaderHeight(grey4x3([](PngPicture& p) {
+             p.height = 2;
+             p.values.resize(8);
+         }), 3),
+         Outcome::damagedImage, damaged},
     };
 }
 
@@ -443,6 +463,42 @@ TEST_F(PictureExchangeTest, ImportRefusalsLeaveTheMatrixByteForByte)
                   (folder / (c.outcome == Outcome::matrixTooShort ? "m.bin" : c.format.importedName)).string());
         EXPECT_EQ(notifications, 1);
         EXPECT_EQ(readFileBytes(folder / "m.bin"), matrixBytes);
+    }
+}
+
+// The PNG with a chunk put in after its header, whose checksum is wrong.
+std::vector<std::uint8_t> withDamagedChunk(std::vector<std::uint8_t> png, const std::string& name,
+                                           const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> chunk{0, 0, 0, static_cast<std::uint8_t>(data.size())};
+    chunk.insert(chunk.end(), name.begin(), name.end());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    uLong checksum = crc32(0, chunk.data() + 4, static_cast<uInt>(4 + data.size())) ^ 1;
+    for (int k = 0; k < 4; ++k) chunk.push_back(static_cast<std::uint8_t>(checksum >> (24 - 8 * k)));
+    png.insert(png.begin() + 8 + 25, chunk.begin(), chunk.end());
+    return png;
+}
+
+// Damage confined to an ancillary chunk is libpng's warning about that
+// chunk only: the chunk is skipped and the image imports.
+TEST_F(PictureExchangeTest, PngDamageConfinedToAncillaryChunksIsIgnored)
+{
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+    } chunks[] = {
+        {"tEXt", {'k', 0, 'v'}},
+        {"gAMA", {0, 0, 0xB1, 0x8F}},
+    };
+    for (const auto& chunk : chunks) {
+        SCOPED_TRACE(chunk.name);
+        writeMarkedMatrix(3, 4);
+        writeFileBytes(folder / "in.png", withDamagedChunk(greyPngOf(picture4x3()), chunk.name, chunk.data));
+
+        OperationResult result = import(kPng16, 4, 3);
+
+        EXPECT_TRUE(result) << result.reason;
+        EXPECT_EQ(readSamples(folder / "m.bin"), picture4x3().samples);
     }
 }
 

@@ -9,6 +9,7 @@ namespace terrafold::dem {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::int16_t kMissingCode = -9999;
 
 // Blocks of heights converted one after the other into one summary, as the
@@ -29,6 +30,7 @@ TEST(HeightSamplesTest, SummaryHoldsTheLowestAndHighestHeightAndTheCounts)
         {"over several blocks", {{kNaN}, {700.2}, {650, kNaN}, {699}}, {3, 2, 0, 650, 700}},
         {"a height equal to the missing code", {{-9999.4, 5}}, {2, 0, 1, -9999, 5}},
         {"no height at all", {{kNaN, kNaN}}, {0, 2, 0, 0, 0}},
+        {"infinite heights are none", {{kInfinity, 10, -kInfinity}}, {1, 2, 0, 10, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -55,6 +56,40 @@ TEST(PendingMatrixFilesTest, FailedRenameNamesTheFileAndLeavesNoPartOfThePair)
         expected.insert(c.earlierFiles.begin(), c.earlierFiles.end());
         EXPECT_EQ(folderContents(folder.path()), expected);
         for (const char* name : c.earlierFiles) {
+            auto bytes = terrafold::testing::readFileBytes(folder / name);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string{"earlier "} + name);
+        }
+    }
+}
+
+// A header that cannot be replaced (in a sticky folder, owned by another
+// user) fails the header's rename after the matrix's: the earlier pair, or
+// the earlier header alone, is left exactly as it was.
+TEST(PendingMatrixFilesTest, HeaderThatCannotBeReplacedLeavesTheEarlierPairAsItWas)
+{
+    const std::vector<std::vector<const char*>> earlierPairs = {{"out.bin", "out.hdr"}, {"out.hdr"}, {}};
+    auto refuseTheHeader = [](const char* from, const char* to) {
+        if (std::filesystem::path{to}.filename() != "out.hdr") return std::rename(from, to);
+        errno = EPERM;
+        return -1;
+    };
+    for (const auto& earlierFiles : earlierPairs) {
+        SCOPED_TRACE(earlierFiles.size());
+        TempFolder folder;
+        for (const char* name : earlierFiles) {
+            terrafold::testing::writeTextFile(folder / name, std::string{"earlier "} + name);
+        }
+        {
+            PendingMatrixFiles files{folder / "out.bin", refuseTheHeader};
+            ASSERT_TRUE(files.create());
+            files.matrix().write("\x01\x00\x02\x00", 4);
+
+            EXPECT_FALSE(files.publish("the header\n"));
+            EXPECT_EQ(files.failedPath(), folder / "out.hdr");
+            EXPECT_EQ(files.errorNumber(), EPERM);
+        }
+        EXPECT_EQ(folderContents(folder.path()), std::set<std::string>(earlierFiles.begin(), earlierFiles.end()));
+        for (const char* name : earlierFiles) {
             auto bytes = terrafold::testing::readFileBytes(folder / name);
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string{"earlier "} + name);
         }

@@ -37,6 +37,8 @@ void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
         throw std::runtime_error("cannot fill the test raster");
     }
     if (raster.noData) GDALSetRasterNoDataValue(band, *raster.noData);
+    if (raster.scale != 1) GDALSetRasterScale(band, raster.scale);
+    if (raster.offset != 0) GDALSetRasterOffset(band, raster.offset);
     if (raster.geoTransform) GDALSetGeoTransform(memory.get(), const_cast<double*>(raster.geoTransform->data()));
     if (!raster.coordinateSystem.empty()) setCoordinateSystem(memory.get(), raster.coordinateSystem);
 

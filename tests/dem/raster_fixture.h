@@ -20,7 +20,9 @@ struct TestRaster {
     std::optional<std::array<double, 6>> geoTransform;
     std::string coordinateSystem = "EPSG:4326";  // empty: none
     GDALDataType type = GDT_Int16;
-    std::optional<double> noData;
+    std::optional<double> noData;  // compared with the stored value
+    double scale = 1;               // the band's heights are stored value * scale + offset
+    double offset = 0;
     std::function<double(int column, int row)> height;
 };
 

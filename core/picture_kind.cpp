@@ -1,0 +1,39 @@
+#include "core/picture_kind.h"
+
+#include <cstdint>
+
+#include "core/formats/png_heightmap.h"
+#include "core/io/posix_file.h"
+
+namespace terrafold {
+
+PictureKind pictureKindOf(const std::filesystem::path& path)
+{
+    // Eight bytes decide it: the plain file, without a block reader's buffer.
+    PosixFile file;
+    std::uint8_t start[kPngSignature.size()] = {};
+    if (!file.open(path, PosixFile::Access::read)) return PictureKind::unreadable;
+    std::size_t got = file.readAt(0, start, sizeof start);
+    if (file.errorNumber() != 0) return PictureKind::unreadable;
+    if (startsWithPngSignature(start, got)) return PictureKind::png;
+    if (got >= 2 && start[0] == 'B' && start[1] == 'M') return PictureKind::bitmap;
+    return PictureKind::neither;
+}
+
+std::optional<PngImageSize> pngImageSize(const std::filesystem::path& path)
+{
+    // The signature, the header chunk's length and name, then its width and
+    // height, big-endian.
+    constexpr std::size_t kWidthAt = 16;
+    PosixFile file;
+    std::uint8_t size[8] = {};
+    if (!file.open(path, PosixFile::Access::read) || file.readAt(kWidthAt, size, sizeof size) != sizeof size) {
+        return std::nullopt;
+    }
+    auto bigEndian = [](const std::uint8_t* at) {
+        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+    };
+    return PngImageSize{bigEndian(size), bigEndian(size + 4)};
+}
+
+}  // namespace terrafold
