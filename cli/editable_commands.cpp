@@ -12,14 +12,14 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
+#include "cli/png16_format.h"
 #include "cli/progress_bar.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
 #include "core/io/file_paths.h"
-#include "core/png_heightmap_export.h"
-#include "core/png_heightmap_import.h"
+#include "core/text/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {
@@ -54,12 +54,13 @@ int runExport(const EditableOptions& options)
 {
     return runConversion(
         options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            const auto matrixPath = pathFromUtf8(options.matrixPath);
+            const auto folder = pathFromUtf8(options.outputFolder);
             if (options.format == "png16") {
-                return exportPngHeightmapFile(options.matrixPath, columns, rows,
-                                              pathInFolder(options.outputFolder, kPngHeightmapName), progress);
+                return exportPng16(matrixPath, columns, rows, pathInFolder(folder, kPngHeightmapName), progress);
             }
-            return exportEditableBitmapFile(options.matrixPath, columns, rows,
-                                            pathInFolder(options.outputFolder, kEditableBitmapName), progress);
+            return exportEditableBitmapFile(matrixPath, columns, rows, pathInFolder(folder, kEditableBitmapName),
+                                            progress);
         });
 }
 
@@ -68,10 +69,10 @@ int runImport(const EditableOptions& options)
 {
     return runConversion(
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            if (isPngFile(options.imagePath)) {
-                return importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
-            }
-            return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            const auto imagePath = pathFromUtf8(options.imagePath);
+            const auto matrixPath = pathFromUtf8(options.matrixPath);
+            if (isPng16File(imagePath)) return importPng16(imagePath, matrixPath, columns, rows, progress);
+            return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
         });
 }
 
@@ -89,7 +90,9 @@ void addExportCommand(CLI::App& app, int& exitCode)
                         "Folder to write the picture into (default: the current one)");
     command
         ->add_option("--format", options->format,
-                     "bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = height + 32768")
+                     std::string{"bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = "
+                                 "height + 32768"} +
+                         kPng16BuildNote)
         ->check(CLI::IsMember({"bmp24", "png16"}));
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });

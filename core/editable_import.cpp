@@ -10,6 +10,7 @@
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
 #include "core/io/little_endian.h"
+#include "core/text/utf8_paths.h"
 
 namespace terrafold {
 namespace {
@@ -148,7 +149,7 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
                                          std::int32_t rows, const std::function<void()>& startNotification,
                                          const ProgressReport& progress)
 {
-    const ImportFiles files{bitmapPath.string(), matrixPath.string()};
+    const ImportFiles files{utf8FromPath(bitmapPath), utf8FromPath(matrixPath)};
     BlockReader bitmap;
     if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;

@@ -1,4 +1,5 @@
 #include "core/io/output_file.h"
+#include "core/text/utf8_paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,10 +69,10 @@ OperationResult writeOutputFile(const std::filesystem::path& path,
                                 const std::function<void(OutputFile& out)>& writeContent)
 {
     OutputFile out;
-    if (!out.create(path)) return systemFailure(Outcome::cannotCreate, path.string(), out.errorNumber());
+    if (!out.create(path)) return systemFailure(Outcome::cannotCreate, utf8FromPath(path), out.errorNumber());
     writeContent(out);
-    if (!out.commit()) return systemFailure(Outcome::writeError, path.string(), out.errorNumber());
-    return {Outcome::ok, path.string(), 0, {}};
+    if (!out.commit()) return systemFailure(Outcome::writeError, utf8FromPath(path), out.errorNumber());
+    return {Outcome::ok, utf8FromPath(path), 0, {}};
 }
 
 }  // namespace terrafold

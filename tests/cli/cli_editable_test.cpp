@@ -8,6 +8,7 @@
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -182,19 +183,22 @@ TEST(CliEditableTest, ExportFailuresSayWhy)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 2, 4, countingSamples(8));
     testing::writeHeader(folder / "nosamples.hdr", {});
-    std::filesystem::create_directory(folder / "full");
-    std::filesystem::create_symlink("/dev/full", folder / "full" / "editable.bmp");
     const struct { std::vector<std::string> arguments; const char* message; } cases[] = {
         {{"export", "m.bin", "--columns", "-4"}, "terrafold-cli: m.bin: the matrix has -4 columns\n"},
         {{"export", "m.bin", "--columns", "65534", "--rows", "65534"},
          "terrafold-cli: editable.bmp: a 65534 x 65534 picture is more than a bitmap file can hold (4 GiB)\n"},
         {{"export", "nosamples.bin"}, "terrafold-cli: nosamples.bin: No such file or directory\n"},
         {{"export", "m.bin", "-o", "absent"}, "terrafold-cli: absent/editable.bmp: No such file or directory\n"},
-        {{"export", "m.bin", "-o", "full"}, "terrafold-cli: full/editable.bmp: No space left on device\n"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message, {folder / "editable.bmp"}));
     }
+
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
+    std::filesystem::create_directory(folder / "full");
+    std::filesystem::create_symlink("/dev/full", folder / "full" / "editable.bmp");
+    EXPECT_TRUE(failedWith(runCli({"export", "m.bin", "-o", "full"}, folder.path()), 1,
+                           "terrafold-cli: full/editable.bmp: No space left on device\n", {folder / "editable.bmp"}));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "full" / "editable.bmp")));
 }
 

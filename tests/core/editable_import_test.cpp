@@ -13,6 +13,7 @@
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -307,6 +308,7 @@ TEST_F(ImportEditableBitmapTest, NotificationComesBeforeTheBitmapIsRead)
 // exported bitmap and saves it with its own, longer information header.
 TEST_F(ImportEditableBitmapTest, RectanglePaintedByImageMagickComesBack)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kImageMagick);
     std::vector<std::int16_t> samples;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 7; ++j) samples.push_back(static_cast<std::int16_t>(100 * i + j));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map_bitmap.h"
+#include "core/text/utf8_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -170,7 +171,7 @@ TEST(MapBitmapTest, ImageReaderDecodesIt)
 
     auto run = testing::runProgram("/usr/bin/identify",
                                    {"-format", "%m %w %h %z %[type]|%[pixel:p{0,1023}]|%[pixel:p{1023,1023}]|%[pixel:p{0,0}]",
-                                    (folder / "map.bmp").string()});
+                                    utf8FromPath(folder / "map.bmp")});
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Entry 0 is light blue, entry 255 orange; the top line is all entry 0.

@@ -14,7 +14,9 @@
 #include "core/map_bitmap.h"
 #include "core/png_heightmap_export.h"
 #include "core/scenery_descriptors.h"
+#include "core/text/utf8_paths.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -69,7 +71,7 @@ TEST(OutputFailuresTest, FolderOfTheOutputsNameIsLeftAsItWas)
         EXPECT_FALSE(result);
         EXPECT_EQ(result.outcome, writer.cannotCreate);
         EXPECT_EQ(result.errorNumber, EISDIR);
-        EXPECT_EQ(result.file, (folder / writer.output).string());
+        EXPECT_EQ(result.file, utf8FromPath(folder / writer.output));
         EXPECT_TRUE(std::filesystem::is_directory(folder / writer.output));
         EXPECT_EQ(testing::readFileBytes(folder / writer.output / "inside.txt").size(), 4u);
     }
@@ -77,6 +79,7 @@ TEST(OutputFailuresTest, FolderOfTheOutputsNameIsLeftAsItWas)
 
 TEST(OutputFailuresTest, FullDiskIsAFailureAndLeavesNoFile)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.output);
         TempFolder folder;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/io/output_file.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -39,6 +40,7 @@ TEST(OutputFileTest, FolderOfThatNameCannotBeCreated)
 
 TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
     TempFolder folder;
     std::filesystem::create_symlink("/dev/full", folder / "full.bin");
     OutputFile out;
