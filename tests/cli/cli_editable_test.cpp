@@ -131,6 +131,7 @@ TEST(CliEditableTest, ImportRefusalsSayWhy)
 // matrix.
 TEST(CliEditableTest, ImportWhoseWriteFailsNamesTheMatrix)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kFileSizeLimit);
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 30, 40, std::vector<std::int16_t>(1200, 7));
     BitmapShape shape;

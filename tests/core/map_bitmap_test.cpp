@@ -10,6 +10,7 @@
 #include "core/map_bitmap.h"
 #include "core/text/utf8_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -163,6 +164,7 @@ TEST(MapBitmapTest, BothNamesGiveTheSameBytes)
 // whose bottom line is grid row 0.
 TEST(MapBitmapTest, ImageReaderDecodesIt)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kImageMagick);
     TempFolder folder;
     Workspace workspace;
     workspace.scale = 4;

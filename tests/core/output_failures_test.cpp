@@ -12,7 +12,9 @@
 #include "core/editable_export.h"
 #include "core/grid_file.h"
 #include "core/map_bitmap.h"
+#ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
 #include "core/png_heightmap_export.h"
+#endif
 #include "core/scenery_descriptors.h"
 #include "core/text/utf8_paths.h"
 #include "tests/support/matrix_fixture.h"
@@ -41,10 +43,12 @@ const Writer kWriters[] = {
      [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
     {"editable.bmp", Outcome::noBitmap,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
+#ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
     {"heightmap.png", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) {
          return exportPngHeightmapFile(f / w.matrixFileName, w.columns, w.rows, f / "heightmap.png");
      }},
+#endif
 };
 
 // A 4 x 2 matrix, so that the export has pixels to write.

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,9 +54,10 @@ TEST(OutputFileTest, FullDiskIsAFailureAndLeavesNoFile)
 // (terrafold-cli grid m.bin /dev/stdout | ...) takes it whole.
 TEST(OutputFileTest, WritesIntoAPipe)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kPipeInFolder);
     TempFolder folder;
     const auto pipe = folder / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(testing::makePipeInFolder(pipe));
     std::vector<char> block(3 << 20);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
     std::vector<char> received;

@@ -1,5 +1,11 @@
 #pragma once
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace terrafold::testing {
@@ -19,12 +25,33 @@ struct SystemNeed {
 // Windows has no such device, and neither a read-only file nor a file held
 // open lets the creation succeed first.
 inline constexpr SystemNeed kAlwaysFullDevice{false, "Windows has no device like /dev/full whose writes all fail"};
-// The paint-program round trip runs ImageMagick 6, a Linux program.
+// The map bitmap's decoding and the paint-program round trip run
+// ImageMagick 6's identify and convert, Linux programs.
 inline constexpr SystemNeed kImageMagick{false, "ImageMagick 6 is run only by the Linux suite"};
+// A pipe with a name in a folder (a FIFO): Windows' named pipes live only
+// under \\.\pipe\, where no output folder is.
+inline constexpr SystemNeed kPipeInFolder{false, "Windows has no pipes with a name in a folder (FIFOs)"};
+// A write refused halfway through a file, shown on Linux with a shell's
+// file-size limit (ulimit -f).
+inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no file-size limit for a process (ulimit -f)"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
+inline constexpr SystemNeed kPipeInFolder{true, ""};
+inline constexpr SystemNeed kFileSizeLimit{true, ""};
 #endif
+
+// Makes a FIFO at `path`; true when it was made (never where kPipeInFolder
+// is missing).
+inline bool makePipeInFolder(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
+}
 
 }  // namespace terrafold::testing
 
