@@ -67,13 +67,14 @@ int runExport(const EditableOptions& options)
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runConversion(
-        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            const auto imagePath = pathFromUtf8(options.imagePath);
-            const auto matrixPath = pathFromUtf8(options.matrixPath);
-            if (isPng16File(imagePath)) return importPng16(imagePath, matrixPath, columns, rows, progress);
-            return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
-        });
+    return runConversion(options, "importing",
+                         [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+                             const auto imagePath = pathFromUtf8(options.imagePath);
+                             const auto matrixPath = pathFromUtf8(options.matrixPath);
+                             if (isPng16File(imagePath))
+                                 return importPng16(imagePath, matrixPath, columns, rows, progress);
+                             return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
+                         });
 }
 
 }  // namespace

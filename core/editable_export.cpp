@@ -71,9 +71,11 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     }
 
     BlockReader matrix;
-    if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());
+    if (!matrix.open(matrixPath))
+        return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());
     OutputFile bitmap;
-    if (!bitmap.create(bitmapPath)) return systemFailure(Outcome::noBitmap, utf8FromPath(bitmapPath), bitmap.errorNumber());
+    if (!bitmap.create(bitmapPath))
+        return systemFailure(Outcome::noBitmap, utf8FromPath(bitmapPath), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());

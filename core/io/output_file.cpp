@@ -1,9 +1,10 @@
 #include "core/io/output_file.h"
-#include "core/text/utf8_paths.h"
 
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+
+#include "core/text/utf8_paths.h"
 
 namespace terrafold {
 namespace {

@@ -32,7 +32,8 @@ TEST(WindowsCliTest, LeftOutCommandsAndFormatsAreRefusedInOneLine)
         {{"convert"}, "terrafold-cli: convert is not part of this Windows build\n"},
         {{"export", "m.bin", "--format", "png16"},
          "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
-        {{"import", "heightmap.png", "m.bin"}, "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
+        {{"import", "heightmap.png", "m.bin"},
+         "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message)) << c.arguments[0];
