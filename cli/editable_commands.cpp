@@ -71,8 +71,9 @@ int runImport(const EditableOptions& options)
                          [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
                              const auto imagePath = pathFromUtf8(options.imagePath);
                              const auto matrixPath = pathFromUtf8(options.matrixPath);
-                             if (isPng16File(imagePath))
+                             if (isPng16File(imagePath)) {
                                  return importPng16(imagePath, matrixPath, columns, rows, progress);
+                             }
                              return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
                          });
 }
