@@ -1,11 +1,11 @@
 // File and folder names beyond ASCII go through every command unchanged: the
 // arguments, the files opened and the names in messages are UTF-8 on every
 // system (on Windows they cross to UTF-16 only at the system's calls).
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/text/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"

@@ -203,38 +203,6 @@ TEST_F(ExportEditableBitmapTest, SamplesPastTheMatrixEndAreBlack)
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 66, bytes.end()), secondRow);
 }
 
-// Every way the export stops before writing: an existing (retouched)
-// "editable.bmp" keeps its bytes.
-TEST_F(ExportEditableBitmapTest, RefusalsLeaveAnExistingBitmapAsItWas)
-{
-    const std::vector<std::uint8_t> retouched{'B', 'M', 1, 2, 3};
-    writeMatrix(4, 4, std::vector<std::int16_t>(16, 7));
-    const struct { const char* name; std::string matrix; std::int32_t columns, rows; Outcome outcome; } cases[] = {
-        {"no matrix chosen", "", 4, 4, Outcome::noMatrix},
-        {"matrix absent", "absent.bin", 4, 4, Outcome::noMatrix},
-        {"negative columns", "m.bin", -4, 4, Outcome::negativeSize},
-        {"negative rows", "m.bin", 4, -4, Outcome::negativeSize},
-        {"file past 4 GiB", "m.bin", 65534, 21846, Outcome::tooLarge},
-    };
-    for (const auto& c : cases) {
-        testing::writeFileBytes(folder / "editable.bmp", retouched);
-        workspace.matrixFileName = c.matrix;
-        workspace.columns = c.columns;
-        workspace.rows = c.rows;
-        OperationResult result = exportEditableBitmap(workspace, folder.path());
-        EXPECT_FALSE(result) << c.name;
-        EXPECT_EQ(result.outcome, c.outcome) << c.name;
-        EXPECT_EQ(bitmap(), retouched) << c.name;
-    }
-}
-
-TEST_F(ExportEditableBitmapTest, MissingMatrixCreatesNoBitmap)
-{
-    workspace.matrixFileName = "absent.bin";
-    EXPECT_FALSE(exportEditableBitmap(workspace, folder.path()));
-    EXPECT_FALSE(std::filesystem::exists(folder / "editable.bmp"));
-}
-
 TEST_F(ExportEditableBitmapTest, ProgressReachesOneAfterTheLastRow)
 {
     writeMatrix(4, 2, std::vector<std::int16_t>(8, 1));

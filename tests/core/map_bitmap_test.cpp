@@ -149,15 +149,29 @@ TEST(MapBitmapTest, StoredRowIsGridRow)
     EXPECT_EQ(storedRow(file, 1023), std::vector<std::uint8_t>(1024, 10));
 }
 
-TEST(MapBitmapTest, BothNamesGiveTheSameBytes)
+// The bitmap lands as the name it is given, in the folder it is given, and
+// replaces a file of that name whole: a copy saved larger by a paint program
+// (three times the size at 24 bits a pixel) leaves no tail of its own behind.
+TEST(MapBitmapTest, ReplacesALongerFileOfThatNameWhole)
 {
-    TempFolder folder;
     Workspace workspace;
     workspace.scale = 3;
     workspace.grid.at(512, 17) = 600;
-    ASSERT_TRUE(writeMapBitmap(workspace, "map.bmp", folder.path()));
-    ASSERT_TRUE(writeMapBitmap(workspace, "dtm.bmp", folder.path()));
-    EXPECT_EQ(testing::readFileBytes(folder / "map.bmp"), testing::readFileBytes(folder / "dtm.bmp"));
+    for (const char* name : {"map.bmp", "dtm.bmp"}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        testing::writeFileBytes(folder / name, std::vector<std::uint8_t>(3 * kMapBitmapFileSize, 0xEE));
+
+        ASSERT_TRUE(writeMapBitmap(workspace, name, folder.path()));
+
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) written.push_back(entry.path());
+        EXPECT_EQ(written, std::vector<std::filesystem::path>{folder / name});
+        auto file = testing::readFileBytes(folder / name);
+        ASSERT_EQ(file.size(), kMapBitmapFileSize);
+        EXPECT_EQ(file[kMapBitmapPixelOffset + std::size_t{512} * 1024 + 17], 200);  // 600 / 3
+        EXPECT_EQ(file.back(), 0);
+    }
 }
 
 // An ordinary image reader sees a 1024 x 1024 colour-mapped picture of depth 8

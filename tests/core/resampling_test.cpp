@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -133,25 +132,37 @@ TEST(ResamplingTest, ColumnsReachedEndAtTheLastCellsRightCorner)
     }
 }
 
-TEST(AspectTest, CosineOfTheMidLatitudeWithAFloor)
+// The expected aspects are (columns / rows) x max(cos(mid-latitude), 0.1),
+// worked out apart from this code with python3's math.cos and math.radians
+// and rounded to 7 decimals; the latitudes are exact in single precision.
+TEST(AspectTest, ColumnsOverRowsTimesTheCosineOfTheMidLatitudeWithAFloor)
 {
     const struct {
-        GeoBounds bounds;
+        float south, north;
         std::int32_t columns, rows;
-        float expected;
+        double expected;
     } cases[] = {
-        {{6.5f, 45, 7.5f, 46}, 1201, 1201, 0.70090926f},
-        {{0, -10, 0, 10}, 2, 2, 1.0f},
-        {{0, 60, 0, 60}, 4, 2, static_cast<float>(2 * std::cos(60 / static_cast<double>(57.29578f)))},
-        {{0, 84, 0, 84}, 1, 1, static_cast<float>(std::cos(84 / static_cast<double>(57.29578f)))},
-        {{0, 85, 0, 85}, 1, 1, 0.1f},
-        {{0, -85, 0, -85}, 1, 1, 0.1f},
-        {{0, std::numeric_limits<float>::quiet_NaN(), 0, 0}, 1, 1, 0.1f},
+        {45, 46, 1201, 1201, 0.7009093},   // the mid-latitude, not either edge
+        {-10, 10, 2, 2, 1.0000000},
+        {0, 0, 1, 1, 1.0000000},
+        {30, 30, 1, 1, 0.8660254},
+        {-30, -30, 1, 1, 0.8660254},       // south of the equator alike
+        {60, 60, 3, 3, 0.5000000},
+        {60, 60, 4, 2, 1.0000000},
+        {70, 72, 1201, 3601, 0.1085830},   // fewer columns than rows: the ratio is not cut to an integer
+        {70, 72, 3601, 1201, 0.9761623},
+        {84, 84, 1, 1, 0.1045285},
+        {84.25f, 84.25f, 1, 1, 0.1001881},  // just above the floor
+        {84.5f, 84.5f, 1, 1, 0.1000000},    // the cosine, 0.0958458, is raised to the floor
+        {85, 85, 1, 1, 0.1000000},
+        {-85, -85, 1, 1, 0.1000000},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 1, 1, 0.1000000},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(aspectFor(c.bounds, c.columns, c.rows), c.expected) << c.bounds.south << " " << c.bounds.north;
+        GeoBounds bounds{0, c.south, 0, c.north};
+        EXPECT_NEAR(aspectFor(bounds, c.columns, c.rows), c.expected, 1e-7)
+            << "south " << c.south << ", north " << c.north << ", " << c.columns << " x " << c.rows;
     }
-    EXPECT_NEAR(aspectFor({0, 84, 0, 84}, 1, 1), 0.1045f, 0.0001f);
 }
 
 }  // namespace

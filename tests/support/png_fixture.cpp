@@ -49,37 +49,37 @@ std::size_t channelsOf(int colourType)
 
 // Values to the bytes libpng takes: high byte first for 16 bits, packed
 // for fewer than 8.
-std::vector<std::uint8_t> packedRows(const PngSpec& spec, std::size_t rowBytes)
+std::vector<std::uint8_t> packedRows(const PngPicture& picture, std::size_t rowBytes)
 {
-    std::size_t perRow = spec.width * channelsOf(spec.colourType);
-    std::vector<std::uint8_t> rows(rowBytes * spec.height, 0);
-    for (std::size_t y = 0; y < spec.height; ++y) {
+    std::size_t perRow = picture.width * channelsOf(picture.colourType);
+    std::vector<std::uint8_t> rows(rowBytes * picture.height, 0);
+    for (std::size_t y = 0; y < picture.height; ++y) {
         for (std::size_t k = 0; k < perRow; ++k) {
-            std::uint16_t value = spec.values.at(y * perRow + k);
+            std::uint16_t value = picture.values.at(y * perRow + k);
             std::uint8_t* row = rows.data() + y * rowBytes;
-            if (spec.bitDepth == 16) {
+            if (picture.bitDepth == 16) {
                 row[2 * k] = static_cast<std::uint8_t>(value >> 8);
                 row[2 * k + 1] = static_cast<std::uint8_t>(value);
             } else {
-                std::size_t bit = k * spec.bitDepth;
-                row[bit / 8] |= static_cast<std::uint8_t>(value << (8 - spec.bitDepth - bit % 8));
+                std::size_t bit = k * picture.bitDepth;
+                row[bit / 8] |= static_cast<std::uint8_t>(value << (8 - picture.bitDepth - bit % 8));
             }
         }
     }
     return rows;
 }
 
-bool writeGuarded(png_structp png, png_infop info, const PngSpec* spec, png_bytepp rowPointers,
+bool writeGuarded(png_structp png, png_infop info, const PngPicture* picture, png_bytepp rowPointers,
                   std::vector<std::uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_write_fn(png, out, appendToVector, nullptr);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture->width, picture->height, picture->bitDepth, picture->colourType,
+                 picture->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int k = 0; k < 256; ++k) palette[k] = {static_cast<png_byte>(k), static_cast<png_byte>(k), static_cast<png_byte>(k)};
-    if (spec->colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 1 << spec->bitDepth);
+    if (picture->colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 1 << picture->bitDepth);
     png_write_info(png, info);
     png_write_image(png, rowPointers);
     png_write_end(png, info);
@@ -93,7 +93,7 @@ bool readGuarded(png_structp png, png_infop info, MemorySource* source, DecodedP
     png_set_read_fn(png, source, readFromVector);
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
-    PngSpec& image = decoded->image;
+    PngPicture& image = decoded->image;
     image.width = png_get_image_width(png, info);
     image.height = png_get_image_height(png, info);
     image.bitDepth = png_get_bit_depth(png, info);
@@ -115,16 +115,16 @@ bool readGuarded(png_structp png, png_infop info, MemorySource* source, DecodedP
 
 }  // namespace
 
-std::vector<std::uint8_t> pngBytes(const PngSpec& spec)
+std::vector<std::uint8_t> pngBytes(const PngPicture& picture)
 {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failOnPngError, ignoreWarning);
     png_infop info = png_create_info_struct(png);
-    std::size_t rowBytes = (spec.width * channelsOf(spec.colourType) * spec.bitDepth + 7) / 8;
-    std::vector<std::uint8_t> rows = packedRows(spec, rowBytes);
-    std::vector<png_bytep> rowPointers(spec.height);
-    for (std::size_t y = 0; y < spec.height; ++y) rowPointers[y] = rows.data() + y * rowBytes;
-    bool written = writeGuarded(png, info, &spec, rowPointers.data(), &out);
+    std::size_t rowBytes = (picture.width * channelsOf(picture.colourType) * picture.bitDepth + 7) / 8;
+    std::vector<std::uint8_t> rows = packedRows(picture, rowBytes);
+    std::vector<png_bytep> rowPointers(picture.height);
+    for (std::size_t y = 0; y < picture.height; ++y) rowPointers[y] = rows.data() + y * rowBytes;
+    bool written = writeGuarded(png, info, &picture, rowPointers.data(), &out);
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(written);
     return out;
@@ -141,7 +141,7 @@ DecodedPng decodePng(const std::vector<std::uint8_t>& bytes)
     png_destroy_read_struct(&png, &info, nullptr);
     EXPECT_TRUE(read);
     if (!read) return decoded;
-    PngSpec& image = decoded.image;
+    PngPicture& image = decoded.image;
     std::size_t perRow = image.width * channelsOf(image.colourType);
     std::size_t rowBytes = image.height == 0 ? 0 : rows.size() / image.height;
     for (std::size_t y = 0; y < image.height; ++y) {

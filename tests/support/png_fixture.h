@@ -10,7 +10,7 @@ namespace terrafold::testing {
 // may save: the colour type is libpng's PNG_COLOR_TYPE_*, the values are
 // width x height x channels, row after row (palette indices for a palette
 // image, whose palette is a grey ramp).
-struct PngSpec {
+struct PngPicture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int bitDepth = 16;
@@ -19,12 +19,12 @@ struct PngSpec {
     std::vector<std::uint16_t> values;
 };
 
-std::vector<std::uint8_t> pngBytes(const PngSpec& spec);
+std::vector<std::uint8_t> pngBytes(const PngPicture& picture);
 
 // A PNG read back with libpng as it is stored, and its text chunks as
 // "key=text" lines. Fails the test when the bytes are not a whole PNG.
 struct DecodedPng {
-    PngSpec image;
+    PngPicture image;
     std::vector<std::string> texts;
 };
 

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #endif
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace terrafold::testing {
 
@@ -25,8 +25,8 @@ struct SystemNeed {
 // Windows has no such device, and neither a read-only file nor a file held
 // open lets the creation succeed first.
 inline constexpr SystemNeed kAlwaysFullDevice{false, "Windows has no device like /dev/full whose writes all fail"};
-// The map bitmap's decoding and the paint-program round trip run
-// ImageMagick 6's identify and convert, Linux programs.
+// The map bitmap's decoding is checked with ImageMagick 6's identify, a
+// Linux program.
 inline constexpr SystemNeed kImageMagick{false, "ImageMagick 6 is run only by the Linux suite"};
 // A pipe with a name in a folder (a FIFO): Windows' named pipes live only
 // under \\.\pipe\, where no output folder is.

@@ -1,10 +1,10 @@
 // What the Windows build leaves out says so: convert (GDAL) and the 16-bit
 // PNG heightmap (libpng) are refused in one line, with exit status 1, and
 // --help names both gaps.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
