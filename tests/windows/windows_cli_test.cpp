@@ -1,7 +1,9 @@
-// What the Windows build leaves out says so: convert (GDAL) and the 16-bit
-// PNG heightmap (libpng) are refused in one line, with exit status 1, and
-// --help names both gaps.
+// What is Windows' own: what the build leaves out says so (convert, GDAL;
+// the 16-bit PNG heightmap, libpng) in one line with exit status 1, and
+// --help names both gaps; an output Windows will not let be replaced fails
+// with the reason the Linux build gives for the same refusal.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -50,6 +52,27 @@ TEST(WindowsCliTest, HelpNamesWhatTheBuildLeavesOut)
     auto exportHelp = runCli({"export", "--help"});
     EXPECT_EQ(exportHelp.exitCode, 0);
     EXPECT_NE(exportHelp.out.find("png16 is not part of this Windows build"), std::string::npos) << exportHelp.out;
+}
+
+// A file another program holds open without sharing it cannot be replaced:
+// "Permission denied", as Linux says for a file it may not write, and the
+// file keeps its bytes. (A read-only file would show the same on Windows,
+// but Wine run as root, as CI runs it, writes it all the same.)
+TEST(WindowsCliTest, OutputHeldOpenElsewhereIsPermissionDenied)
+{
+    TempFolder folder;
+    testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
+    const std::vector<std::uint8_t> kept = {'k', 'e', 'p', 't'};
+    testing::writeFileBytes(folder / "held.f32", kept);
+    HANDLE held = CreateFileW((folder / "held.f32").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    auto run = runCli({"grid", "m.bin", "held.f32"}, folder.path());
+    CloseHandle(held);
+
+    EXPECT_TRUE(failedWith(run, 1, "terrafold-cli: held.f32: Permission denied\n"));
+    EXPECT_EQ(testing::readFileBytes(folder / "held.f32"), kept);
 }
 
 }  // namespace
