@@ -1,5 +1,8 @@
 #pragma once
 
+// How the commands end: their exit codes, and the one place that prints
+// an error or an operation's failure on stderr.
+
 #include <string_view>
 
 #include "core/operation_result.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The commands of terrafold-cli, each defined in its own file and
+// registered by main on the one CLI11 app.
+
 #include <CLI/CLI.hpp>
 
 namespace terrafold::cli {

@@ -64,7 +64,7 @@ LoadedConversion loadConversionModule()
             loaded.problem = loaderMessage(module);
             return loaded;
         }
-        void* entryPoint = dlsym(handle, "terrafold_convert_to_matrix");
+        void* entryPoint = dlsym(handle, TERRAFOLD_CONVERSION_ENTRY_POINT);
         if (!entryPoint) {
             loaded.problem = loaderMessage(module);
             dlclose(handle);

@@ -1,12 +1,15 @@
 #pragma once
 
+// Finding and loading terrafold-dem.so, the module that holds the
+// conversion and GDAL, only when `convert` runs.
+
 #include <string>
 
 #include "dem/conversion_module.h"
 
 namespace terrafold::cli {
 
-using ConversionEntryPoint = decltype(&terrafold_convert_to_matrix);
+using ConversionEntryPoint = decltype(&convertToMatrixEntryPoint);
 
 // The conversion found in terrafold-dem.so, or why it could not be.
 struct LoadedConversion {

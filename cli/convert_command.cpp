@@ -3,6 +3,7 @@
 // other command reads. This file only fills the conversion's options from
 // the command line and reports its result; the work is terrafold_dem's, in
 // the module loaded once the options are known to be sound.
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -13,7 +14,10 @@
 #include "cli/cli_report.h"
 #include "cli/commands.h"
 #include "cli/conversion_module_loader.h"
+#include "cli/option_choices.h"
 #include "cli/progress_bar.h"
+#include "core/formats/editable_bitmap.h"
+#include "dem/arc_seconds.h"
 #include "dem/conversion.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
@@ -21,21 +25,36 @@
 namespace terrafold::cli {
 namespace {
 
-// The editable bitmap's width and height are a matrix's sizes with the lowest
-// bit cleared, held in 16 bits.
-constexpr std::int64_t kEditableBitmapLimit = 65534;
+constexpr OptionChoices<dem::Resampling, 3> kResamplingChoices{{{
+    {dem::Resampling::nearest, "near", ""},
+    {dem::Resampling::bilinear, "bilinear", ""},
+    {dem::Resampling::cubic, "cubic", ""},
+}}};
 
+const dem::ConversionOptions kDefaults{};
+
+// The options as typed, before they are checked; every default is the
+// conversion's own.
 struct ConvertArguments {
     std::vector<std::string> inputs;
     std::string output;
     std::vector<double> bounds;
     std::optional<double> spacingSeconds;
     std::vector<std::int64_t> size;
-    std::string resampling = "bilinear";
-    bool fillVoids = false;
-    double fillDistance = 100;
-    int missingCode = -9999;
+    std::string resampling = kResamplingChoices.wordOf(kDefaults.resampling);
+    bool fillVoids = kDefaults.fillVoids;
+    double fillDistance = kDefaults.fillDistance;
+    int missingCode = kDefaults.missingCode;
 };
+
+// A default as the help shows it: the shortest text that reads back as the
+// value, the same in every locale.
+template <typename Number>
+std::string defaultText(Number value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
 
 bool usageError(const std::string& subject, const std::string& message)
 {
@@ -75,7 +94,7 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
             usageError("--spacing", "must be a number of arc seconds above 0");
             return std::nullopt;
         }
-        options.grid.spacing = *arguments.spacingSeconds / 3600;
+        options.grid.spacing = *arguments.spacingSeconds / dem::kArcSecondsPerDegree;
     }
     if (!arguments.size.empty()) {
         if (arguments.size[0] < 2 || arguments.size[1] < 2) {
@@ -84,9 +103,7 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
         }
         options.grid.size = std::pair{arguments.size[0], arguments.size[1]};
     }
-    options.resampling = arguments.resampling == "near"      ? dem::Resampling::nearest
-                         : arguments.resampling == "cubic"   ? dem::Resampling::cubic
-                                                             : dem::Resampling::bilinear;
+    options.resampling = kResamplingChoices.valueOf(arguments.resampling);
     options.fillVoids = arguments.fillVoids;
     if (!(arguments.fillDistance > 0) || !std::isfinite(arguments.fillDistance)) {
         usageError("--fill-distance", "must be a number of samples above 0");
@@ -105,8 +122,9 @@ void warn(const std::string& subject, const std::string& message)
 void warnAboutLimits(const dem::ConversionOptions& options, const dem::ConversionResult& result)
 {
     std::string name = options.matrixPath.string();
-    if (result.grid.columns > kEditableBitmapLimit || result.grid.rows > kEditableBitmapLimit) {
-        warn(name, "wider or taller than 65534 samples: the editable bitmap cannot carry it whole");
+    if (result.grid.columns > kLargestEditablePictureSide || result.grid.rows > kLargestEditablePictureSide) {
+        warn(name, "wider or taller than " + std::to_string(kLargestEditablePictureSide) +
+                       " samples: the editable bitmap cannot carry it whole");
     }
     if (result.heights.heightsEqualToMissingCode > 0) {
         warn(name, std::to_string(result.heights.heightsEqualToMissingCode) +
@@ -121,7 +139,8 @@ void printSummary(const dem::ConversionOptions& options, const dem::ConversionRe
     const auto& grid = result.grid;
     std::cout << "wrote " << options.matrixPath.string() << " and " << result.headerPath.string() << ": "
               << grid.columns << " columns x " << grid.rows << " rows, "
-              << dem::exactFloatText(static_cast<float>(grid.spacing * 3600)) << " arc seconds apart\n"
+              << dem::exactFloatText(static_cast<float>(grid.spacing * dem::kArcSecondsPerDegree))
+              << " arc seconds apart\n"
               << "bounds (sample centres): west " << dem::exactFloatText(static_cast<float>(grid.west)) << ", south "
               << dem::exactFloatText(static_cast<float>(grid.south())) << ", east "
               << dem::exactFloatText(static_cast<float>(grid.east())) << ", north "
@@ -146,7 +165,7 @@ int runConvert(const ConvertArguments& arguments)
         conversion.convert(*options, progress.report(), result);
     }
     if (!result) {
-        reportError(result.subject, result.reason);
+        reportFailure(result.status);
         return kExitFailure;
     }
     warnAboutLimits(*options, result);
@@ -179,16 +198,21 @@ void addConvertCommand(CLI::App& app, int& exitCode)
                                      "COLUMNS ROWS of the matrix instead of a spacing; the area is covered whole")
                      ->expected(2);
     spacing->excludes(size);
-    command->add_option("--resampling", arguments->resampling,
-                        "near, bilinear or cubic (default bilinear); inputs whose samples lie on the matrix's grid "
-                        "are copied without resampling")
-        ->check(CLI::IsMember({"near", "bilinear", "cubic"}));
+    command
+        ->add_option("--resampling", arguments->resampling,
+                     kResamplingChoices.listed() + " (default " + arguments->resampling +
+                         "); inputs whose samples lie on the matrix's grid are copied without resampling")
+        ->check(CLI::IsMember(kResamplingChoices.words()));
     auto* fill = command->add_flag("--fill-voids", arguments->fillVoids,
                                    "Fill samples without a height from their surroundings (GDAL's fill nodata)");
-    command->add_option("--fill-distance", arguments->fillDistance,
-                        "How far --fill-voids searches for heights, in samples (default 100)")
+    command
+        ->add_option("--fill-distance", arguments->fillDistance,
+                     "How far --fill-voids searches for heights, in samples (default " +
+                         defaultText(arguments->fillDistance) + ")")
         ->needs(fill);
-    command->add_option("--missing", arguments->missingCode, "Code written for samples without a height (default -9999)")
+    command
+        ->add_option("--missing", arguments->missingCode,
+                     "Code written for samples without a height (default " + defaultText(arguments->missingCode) + ")")
         ->check(CLI::Range(-32768, 32767));
     command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
 }

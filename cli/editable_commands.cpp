@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
+#include "cli/option_choices.h"
 #include "cli/png16_format.h"
 #include "cli/progress_bar.h"
 #include "core/editable_export.h"
@@ -19,23 +20,34 @@
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
 #include "core/io/file_paths.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {
 
-// The core call of one direction, given the sizes it works with.
-using Conversion = std::function<OperationResult(std::int32_t columns, std::int32_t rows, const ProgressReport&)>;
+// The picture the export writes.
+enum class PictureFormat { bmp24, png16 };
+
+constexpr OptionChoices<PictureFormat, 2> kFormatChoices{{{
+    {PictureFormat::bmp24, "bmp24", "editable.bmp, the dialog's bitmap"},
+    {PictureFormat::png16, "png16", "heightmap.png, grey = height + 32768"},
+}}};
+constexpr PictureFormat kDefaultFormat = PictureFormat::bmp24;
+
+// The core call of one direction, export or import, given the sizes it
+// works with.
+using HeightmapTransfer =
+    std::function<OperationResult(std::int32_t columns, std::int32_t rows, const ProgressReport&)>;
 
 struct EditableOptions {
     std::string matrixPath;
-    std::string imagePath;         // import: the bitmap or PNG to read
-    std::string outputFolder;      // export: where editable.bmp or heightmap.png goes
-    std::string format = "bmp24";  // export: bmp24 or png16
+    std::string imagePath;                                       // import: the bitmap or PNG to read
+    std::string outputFolder;                                    // export: where editable.bmp or heightmap.png goes
+    std::string format = kFormatChoices.wordOf(kDefaultFormat);  // export: one of kFormatChoices
     MatrixSizeOptions size;
 };
 
-int runConversion(const EditableOptions& options, const std::string& label, const Conversion& convert)
+int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer)
 {
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
@@ -44,7 +56,7 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
     options.size.applyTo(workspace);
 
     ProgressBar progress{label};
-    OperationResult result = convert(workspace.columns, workspace.rows, progress.report());
+    OperationResult result = transfer(workspace.columns, workspace.rows, progress.report());
     progress.finish();
     reportFailure(result);
     return result ? kExitSuccess : kExitFailure;
@@ -52,11 +64,11 @@ int runConversion(const EditableOptions& options, const std::string& label, cons
 
 int runExport(const EditableOptions& options)
 {
-    return runConversion(
+    return runTransfer(
         options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
             const auto matrixPath = pathFromUtf8(options.matrixPath);
             const auto folder = pathFromUtf8(options.outputFolder);
-            if (options.format == "png16") {
+            if (kFormatChoices.valueOf(options.format) == PictureFormat::png16) {
                 return exportPng16(matrixPath, columns, rows, pathInFolder(folder, kPngHeightmapName), progress);
             }
             return exportEditableBitmapFile(matrixPath, columns, rows, pathInFolder(folder, kEditableBitmapName),
@@ -67,15 +79,15 @@ int runExport(const EditableOptions& options)
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runConversion(options, "importing",
-                         [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-                             const auto imagePath = pathFromUtf8(options.imagePath);
-                             const auto matrixPath = pathFromUtf8(options.matrixPath);
-                             if (isPng16File(imagePath)) {
-                                 return importPng16(imagePath, matrixPath, columns, rows, progress);
-                             }
-                             return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
-                         });
+    return runTransfer(options, "importing",
+                       [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+                           const auto imagePath = pathFromUtf8(options.imagePath);
+                           const auto matrixPath = pathFromUtf8(options.matrixPath);
+                           if (isPng16File(imagePath)) {
+                               return importPng16(imagePath, matrixPath, columns, rows, progress);
+                           }
+                           return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
+                       });
 }
 
 }  // namespace
@@ -90,12 +102,8 @@ void addExportCommand(CLI::App& app, int& exitCode)
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
     command->add_option("-o,--output", options->outputFolder,
                         "Folder to write the picture into (default: the current one)");
-    command
-        ->add_option("--format", options->format,
-                     std::string{"bmp24: editable.bmp, the dialog's bitmap (default); png16: heightmap.png, grey = "
-                                 "height + 32768"} +
-                         kPng16BuildNote)
-        ->check(CLI::IsMember({"bmp24", "png16"}));
+    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat) + kPng16BuildNote)
+        ->check(CLI::IsMember(kFormatChoices.words()));
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });
 }

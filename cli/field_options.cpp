@@ -4,14 +4,14 @@
 
 namespace terrafold::cli {
 
-CLI::Validator numberFieldText()
+CLI::Validator numberFieldValidator()
 {
     return CLI::Validator(
         [](std::string& text) { return parseFloatField(text) ? std::string{} : "\"" + text + "\" is not a number"; },
         "NUMBER");
 }
 
-CLI::Validator integerFieldText()
+CLI::Validator integerFieldValidator()
 {
     return CLI::Validator(
         [](std::string& text) {

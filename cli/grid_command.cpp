@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "core/grid_file.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {

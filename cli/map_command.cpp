@@ -7,11 +7,18 @@
 #include "cli/commands.h"
 #include "cli/field_options.h"
 #include "cli/matrix_argument.h"
+#include "cli/option_choices.h"
+#include "core/io/utf8_paths.h"
 #include "core/map_files.h"
-#include "core/text/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {
+
+constexpr OptionChoices<MapLayout, 2> kLayoutChoices{{{
+    {MapLayout::cfg, "cfg", "map.bmp + scenery.cfg"},
+    {MapLayout::ini, "ini", "dtm.bmp + scenery.ini"},
+}}};
+constexpr MapLayout kDefaultLayout = MapLayout::cfg;
 
 // The dialog fields given on the command line, as typed. They are converted
 // by the dialog's own rules, so a text the dialog refuses is a usage error
@@ -28,7 +35,7 @@ struct TypedFields {
 
 struct MapOptions {
     std::string matrixPath;
-    std::string layout = "cfg";
+    std::string layout = kLayoutChoices.wordOf(kDefaultLayout);
     std::string outputFolder;
     TypedFields fields;
 };
@@ -47,7 +54,7 @@ void takeInTypedFields(const TypedFields& fields, Workspace& workspace)
 
 bool writeAndReport(const Workspace& workspace, const std::string& layout, const std::filesystem::path& folder)
 {
-    MapFilesResult written = writeMapFiles(workspace, layout == "cfg" ? MapLayout::cfg : MapLayout::ini, folder);
+    MapFilesResult written = writeMapFiles(workspace, kLayoutChoices.valueOf(layout), folder);
     reportFailure(written.bitmap);
     reportFailure(written.descriptor);
     return written.bitmap && written.descriptor;
@@ -73,20 +80,20 @@ void addMapCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<MapOptions>();
     TypedFields& fields = options->fields;
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
-    command->add_option("--layout", options->layout, "cfg: map.bmp + scenery.cfg (default); ini: dtm.bmp + scenery.ini")
-        ->check(CLI::IsMember({"cfg", "ini"}));
+    command->add_option("--layout", options->layout, kLayoutChoices.described(kDefaultLayout))
+        ->check(CLI::IsMember(kLayoutChoices.words()));
     command->add_option("-o,--output", options->outputFolder, "Folder to write into (default: the current one)");
     command->add_option("--scale", fields.scale, "Height units per palette step (replaces the one the load derives)")
-        ->check(numberFieldText());
+        ->check(numberFieldValidator());
     command->add_option("--offset", fields.offset, "Added to every height before it is scaled")
-        ->check(numberFieldText());
+        ->check(numberFieldValidator());
     command->add_option("--height-min", fields.heightMin, "Height min (does not change the scale)")
-        ->check(numberFieldText());
+        ->check(numberFieldValidator());
     command->add_option("--height-max", fields.heightMax, "Height max (does not change the scale)")
-        ->check(numberFieldText());
+        ->check(numberFieldValidator());
     command->add_option("--columns", fields.columns, "Matrix columns written to scenery.ini")
-        ->check(integerFieldText());
-    command->add_option("--rows", fields.rows, "Matrix rows written to scenery.ini")->check(integerFieldText());
+        ->check(integerFieldValidator());
+    command->add_option("--rows", fields.rows, "Matrix rows written to scenery.ini")->check(integerFieldValidator());
     command->add_flag("--greyscale", fields.greyscale, "Grey palette instead of the colour palette");
     command->callback([&exitCode, options] { exitCode = runMap(*options); });
 }

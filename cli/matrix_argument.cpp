@@ -1,7 +1,8 @@
 #include "cli/matrix_argument.h"
 
 #include "cli/cli_report.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
+#include "core/matrix_file_name.h"
 
 namespace terrafold::cli {
 std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
@@ -12,8 +13,8 @@ std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
         reportError(argument, "does not name a matrix file");
         return std::nullopt;
     }
-    if (fileName.size() > Workspace::kMaxFileNameLength) {
-        reportError(argument, "the file name is longer than 127 characters");
+    if (auto problem = matrixFileNameLengthProblem(fileName); !problem.empty()) {
+        reportError(argument, problem);
         return std::nullopt;
     }
     return MatrixArgument{path.parent_path(), fileName};

@@ -1,5 +1,8 @@
 #pragma once
 
+// The MATRIX argument the commands share: checked, split into folder and
+// file name, and loaded (whole or only its header) with the failure reported.
+
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -6,8 +6,8 @@ namespace terrafold::cli {
 void MatrixSizeOptions::addTo(CLI::App& command)
 {
     command.add_option("--columns", columns, "Samples per matrix row, in place of the header's")
-        ->check(integerFieldText());
-    command.add_option("--rows", rows, "Matrix rows, in place of the header's")->check(integerFieldText());
+        ->check(integerFieldValidator());
+    command.add_option("--rows", rows, "Matrix rows, in place of the header's")->check(integerFieldValidator());
 }
 
 void MatrixSizeOptions::applyTo(Workspace& workspace) const

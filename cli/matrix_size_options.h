@@ -1,5 +1,8 @@
 #pragma once
 
+// The --columns and --rows options of export and import, which replace the
+// header's sizes.
+
 #include <string>
 
 #include <CLI/CLI.hpp>

@@ -7,7 +7,7 @@
 
 #include "cli/png16_format.h"
 #include "core/formats/png_heightmap.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The progress shown on the terminal while a long command runs.
+
 #include <chrono>
 #include <string>
 

@@ -10,15 +10,11 @@
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
+#include "core/text/size_text.h"
 
 namespace terrafold {
 namespace {
-
-std::string sizeText(const EditablePicture& picture)
-{
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
-}
 
 OperationResult negativeSizeRefusal(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows)
 {
@@ -66,8 +62,9 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     if (columns < 0 || rows < 0) return negativeSizeRefusal(matrixPath, columns, rows);
     EditablePicture picture = editablePictureFor(columns, rows);
     if (picture.fileBytes > kLargestBitmapFile) {
-        return failure(Outcome::tooLarge, utf8FromPath(bitmapPath),
-                       "a " + sizeText(picture) + " picture is more than a bitmap file can hold (4 GiB)");
+        return failure(
+            Outcome::tooLarge, utf8FromPath(bitmapPath),
+            "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
 
     BlockReader matrix;
@@ -75,7 +72,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
         return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());
     OutputFile bitmap;
     if (!bitmap.create(bitmapPath))
-        return systemFailure(Outcome::noBitmap, utf8FromPath(bitmapPath), bitmap.errorNumber());
+        return systemFailure(Outcome::pictureUnavailable, utf8FromPath(bitmapPath), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
@@ -92,7 +89,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
     }
     if (!bitmap.commit()) return systemFailure(Outcome::writeError, utf8FromPath(bitmapPath), bitmap.errorNumber());
-    return {Outcome::ok, utf8FromPath(bitmapPath), 0, {}};
+    return success(utf8FromPath(bitmapPath));
 }
 
 }  // namespace terrafold

@@ -17,7 +17,8 @@ namespace terrafold {
 // rows. The matrix is opened first, so a missing matrix leaves an existing
 // "editable.bmp" as it was; negative sizes and a picture past the format's
 // 4 GiB are refused before any file is touched; a read or write error
-// removes the partial bitmap. True when "editable.bmp" was written whole.
+// removes the partial bitmap. The result is ok once "editable.bmp" is
+// written whole.
 OperationResult exportEditableBitmap(const Workspace& workspace, const std::filesystem::path& folder = {});
 
 // The same with the matrix and the bitmap named by their own paths.

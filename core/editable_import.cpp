@@ -10,7 +10,8 @@
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
 #include "core/io/little_endian.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
+#include "core/text/size_text.h"
 
 namespace terrafold {
 namespace {
@@ -44,11 +45,6 @@ BitmapLayout readBitmapLayout(BlockReader& bitmap)
     layout.compression = getLittleEndian32(header + bitmap_field::kCompression);
     layout.rowBytes = layout.width > 0 ? editableRowBytes(static_cast<std::uint64_t>(layout.width)) : 0;
     return layout;
-}
-
-std::string sizeText(std::int32_t width, std::int32_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 std::string noPixelsText(const BitmapLayout& layout)
@@ -131,7 +127,7 @@ OperationResult convertPixels(BlockReader& bitmap, InPlaceFile& matrix, const Bi
         if (progress) progress(static_cast<double>(row + 1) / layout.height);
     }
     if (!matrix.close()) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 }  // namespace
@@ -151,7 +147,8 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
 {
     const ImportFiles files{utf8FromPath(bitmapPath), utf8FromPath(matrixPath)};
     BlockReader bitmap;
-    if (!bitmap.open(bitmapPath)) return systemFailure(Outcome::noBitmap, files.picture, bitmap.errorNumber());
+    if (!bitmap.open(bitmapPath))
+        return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());
     InPlaceFile matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();

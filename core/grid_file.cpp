@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/io/little_endian.h"
-#include "core/io/output_file.h"
+#include "core/write_output_file.h"
 
 namespace terrafold {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writing the 1024 x 1024 MapGrid as a file of floats.
+
 #include <filesystem>
 
 #include "core/operation_result.h"

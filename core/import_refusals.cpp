@@ -18,7 +18,7 @@ OperationResult checkPictureFitsMatrix(std::string_view pictureNoun, std::int64_
             Outcome::tooTall, files.picture,
             noun + " is " + std::to_string(height) + " pixels high, the matrix has " + std::to_string(rows) + " rows");
     }
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 OperationResult checkMatrixHoldsPicture(std::string_view pictureNoun, std::int64_t width, std::int64_t height,
@@ -30,7 +30,7 @@ OperationResult checkMatrixHoldsPicture(std::string_view pictureNoun, std::int64
                        "matrix file is " + std::to_string(matrixBytes) + " bytes, the " + std::string{pictureNoun} +
                            "'s pixels need " + std::to_string(matrixNeeded));
     }
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 }  // namespace terrafold

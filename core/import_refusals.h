@@ -1,5 +1,8 @@
 #pragma once
 
+// The refusals the bitmap and PNG imports share: a picture that does not
+// fit the matrix, or a matrix file too short for it.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/io/file_paths.h"
-#include "core/io/output_file.h"
+#include "core/write_output_file.h"
 
 namespace terrafold {
 namespace {

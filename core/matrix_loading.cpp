@@ -6,15 +6,15 @@
 #include <system_error>
 #include <utility>
 
-#include "core/formats/matrix_header.h"
-#include "core/formats/matrix_row_reader.h"
+#include "core/formats/matrix_header_layout.h"
 #include "core/io/file_paths.h"
 #include "core/resampling.h"
+#include "core/text/size_text.h"
+#include "core/validated_matrix_rows.h"
 
 namespace terrafold {
 namespace {
 
-constexpr std::int64_t kSampleCountLimit = std::int64_t{1} << 30;  // 2^31 bytes
 const double kOneOver255 = std::bit_cast<float>(0x3B808081u);
 
 std::string openFailureReason(const std::filesystem::path& path)
@@ -29,15 +29,15 @@ std::string openFailureReason(const std::filesystem::path& path)
 OperationResult noStorageFailure(const Workspace& workspace, std::string headerName)
 {
     return failure(Outcome::noStorage, std::move(headerName),
-                   std::to_string(workspace.rows) + " x " + std::to_string(workspace.columns) +
-                       " samples are more than can be loaded");
+                   sizeText(workspace.rows, workspace.columns) + " samples are more than can be loaded");
 }
 
 OperationResult typeFailure(const std::string& typeToken, std::string headerName)
 {
     if (typeToken.empty())
         return failure(Outcome::badType, std::move(headerName), "the header ends before its sample type");
-    return failure(Outcome::badType, std::move(headerName), "sample type is \"" + typeToken + "\", expected \"int16\"");
+    return failure(Outcome::badType, std::move(headerName),
+                   "sample type is \"" + typeToken + "\", expected \"" + std::string{kSampleTypeName} + "\"");
 }
 
 // Reads the matrix rows the grid touches and resamples them. The sample
@@ -46,8 +46,8 @@ OperationResult typeFailure(const std::string& typeToken, std::string headerName
 OperationResult loadSamples(Workspace& workspace, const std::filesystem::path& folder, OperationResult result)
 {
     const float aspect = aspectFor(workspace.bounds, workspace.columns, workspace.rows);
-    MatrixRowReader matrix{workspace.columns, columnsReached(workspace.rows, workspace.columns, aspect),
-                           workspace.missingValue};
+    ValidatedMatrixRows matrix{workspace.columns, columnsReached(workspace.rows, workspace.columns, aspect),
+                               workspace.missingValue};
     if (!matrix.obtainStorage()) return noStorageFailure(workspace, std::move(result.file));
     const std::filesystem::path matrixPath = pathInFolder(folder, workspace.matrixFileName);
     if (!matrix.open(matrixPath)) {
@@ -64,7 +64,30 @@ bool sampleCountFits(std::int32_t rows, std::int32_t columns)
 {
     // Two negative sizes make a positive count, and storage for it is asked
     // for like any other; a negative product asks for none.
-    return std::int64_t{rows} * columns < kSampleCountLimit;
+    return std::int64_t{rows} * columns <= kMaxLoadableSamples;
+}
+
+HeaderReading readHeaderTokens(std::istream& text, Workspace& workspace)
+{
+    HeaderReading reading = readMatrixHeader(text);
+    applyHeaderReading(reading, workspace);
+    return reading;
+}
+
+void applyHeaderReading(const HeaderReading& reading, Workspace& workspace)
+{
+    auto store = [](const auto& value, auto& field) {
+        if (value) field = *value;
+    };
+    store(reading.west, workspace.bounds.west);
+    store(reading.south, workspace.bounds.south);
+    store(reading.east, workspace.bounds.east);
+    store(reading.north, workspace.bounds.north);
+    store(reading.rows, workspace.rows);
+    store(reading.columns, workspace.columns);
+    store(reading.heightMin, workspace.heightMin);
+    store(reading.heightMax, workspace.heightMax);
+    store(reading.missingValue, workspace.missingValue);
 }
 
 // The one statement of the validity rule: the load runs it on every row it
@@ -100,7 +123,7 @@ OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::pa
     HeaderReading reading = readHeaderTokens(header, workspace);
     if (!isInt16SampleType(reading.typeToken)) return typeFailure(reading.typeToken, std::move(headerName));
     if (!sampleCountFits(workspace.rows, workspace.columns)) return noStorageFailure(workspace, std::move(headerName));
-    return {Outcome::ok, std::move(headerName), 0, {}};
+    return success(std::move(headerName));
 }
 
 OperationResult loadMatrix(Workspace& workspace, const std::filesystem::path& folder)

@@ -7,12 +7,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <span>
 
+#include "core/formats/matrix_header.h"
 #include "core/operation_result.h"
 #include "core/workspace.h"
 
 namespace terrafold {
+
+// The most samples a load holds: their byte count must fit a signed 32-bit
+// integer, so fewer than 2^30 of them.
+constexpr int kLoadableSampleCountBits = 30;
+constexpr std::int64_t kMaxLoadableSamples = (std::int64_t{1} << kLoadableSampleCountBits) - 1;
 
 // Reads the matrix named by matrixFileName from `folder` (empty: the working
 // directory) into the Workspace and resamples it into the MapGrid. Whatever
@@ -25,6 +32,16 @@ OperationResult loadMatrix(Workspace& workspace, const std::filesystem::path& fo
 // Workspace, the type check and whether the samples could be held. Outcome
 // ok, noHeader, badType or noStorage; scale is left alone.
 OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder = {});
+
+// Reads the header text and stores each value it said in its Workspace
+// field: west, south, east, north, rows, columns, heightMin, heightMax,
+// missingValue. Once the reader fails the fields of later positions keep
+// their values, and those it had read stay changed.
+HeaderReading readHeaderTokens(std::istream& text, Workspace& workspace);
+
+// Stores the values a header reading holds in their Workspace fields and
+// leaves the others alone.
+void applyHeaderReading(const HeaderReading& reading, Workspace& workspace);
 
 // Whether the load can hold rows x columns samples: their byte count must fit
 // a signed 32-bit integer. A size of zero, or sizes of opposite signs, hold

@@ -5,6 +5,8 @@
 
 namespace terrafold {
 
+OperationResult success(std::string file) { return {Outcome::ok, std::move(file), 0, {}}; }
+
 OperationResult failure(Outcome outcome, std::string file, std::string reason)
 {
     return {outcome, std::move(file), 0, std::move(reason)};

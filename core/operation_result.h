@@ -2,7 +2,7 @@
 
 // How every operation of the core ends: loading a matrix, writing the grid,
 // the map bitmap or a scenery descriptor, exporting and importing the
-// editable bitmap. A failure names the file it concerns and carries the
+// editable bitmap; the conversion (dem/) ends the same way. A failure names the file it concerns and carries the
 // sentence that explains it, made here in the core where the facts are, so
 // that a front end only shows it: the dialog asks whether it worked, the
 // command line prints "FILE: REASON".
@@ -24,20 +24,25 @@ enum class Outcome {
     readError,
     writeError,
     // Exporting and importing the editable bitmap.
-    noBitmap,        // the import: the bitmap (or the PNG) cannot be opened; the export: it cannot be created
-    negativeSize,    // the export: rows or columns below 0
-    tooLarge,        // the picture's file would not fit the format's 32-bit sizes
-    noPixels,        // the import: the bitmap's width or height is 0 or less
-    notTrueColour,   // the import: bit count not 24 or compression not 0
-    tooWide,         // the import: width over columns
-    tooTall,         // the import: height over rows
-    bitmapTooShort,  // the import: the bitmap ends before its last pixel
-    matrixTooShort,  // the import: a sample would be written past the matrix file's end
+    pictureUnavailable,  // the bitmap or PNG: the import cannot open it, the export cannot create it
+    negativeSize,        // the export: rows or columns below 0
+    tooLarge,            // the picture's file would not fit the format's 32-bit sizes
+    noPixels,            // the import: the bitmap's width or height is 0 or less
+    notTrueColour,       // the import: bit count not 24 or compression not 0
+    tooWide,             // the import: width over columns
+    tooTall,             // the import: height over rows
+    bitmapTooShort,      // the import: the bitmap ends before its last pixel
+    matrixTooShort,      // the import: a sample would be written past the matrix file's end
     // Importing the 16-bit PNG heightmap (also tooWide, tooTall, matrixTooShort).
     notSixteenBit,  // fewer than 16 bits per channel: the image cannot carry heights
     colourPixel,    // red, green and blue differ in a pixel
     interlaced,     // stored in Adam7 passes, which do not stream row by row
     damagedImage,   // libpng's own error: a cut-short, corrupt or not-PNG file
+    // Converting elevation rasters into a matrix.
+    badInput,        // an input cannot be opened, placed or warped
+    noOverlap,       // no input reaches the requested area
+    tooManySamples,  // the matrix would hold more than the load can
+    outputFailed,    // OUT or its header cannot be written
 };
 
 struct OperationResult {
@@ -51,6 +56,9 @@ struct OperationResult {
 
     explicit operator bool() const { return outcome == Outcome::ok; }
 };
+
+// The operation worked; `file` is the one it wrote or read.
+OperationResult success(std::string file);
 
 OperationResult failure(Outcome outcome, std::string file, std::string reason);
 

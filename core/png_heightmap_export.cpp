@@ -75,7 +75,7 @@ OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, 
     }
     if (!png.finish()) return encodingFailure(pngPath, png, out);
     if (!out.commit()) return systemFailure(Outcome::writeError, pngPath.string(), out.errorNumber());
-    return {Outcome::ok, pngPath.string(), 0, {}};
+    return success(pngPath.string());
 }
 
 }  // namespace terrafold

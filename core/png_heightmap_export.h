@@ -1,5 +1,7 @@
 #pragma once
 
+// The export of a matrix as the 16-bit greyscale PNG heightmap.
+
 #include <cstdint>
 #include <filesystem>
 

@@ -49,7 +49,7 @@ OperationResult checkPixelFormat(const PngImageShape& shape, const ImportFiles& 
     if (shape.interlaced) {
         return failure(Outcome::interlaced, files.picture, "image is interlaced (Adam7): save it without interlacing");
     }
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 OperationResult checkShape(const PngImageShape& shape, std::int32_t columns, std::int32_t rows,
@@ -102,7 +102,7 @@ OperationResult checkImage(BlockReader& image, std::uint64_t matrixBytes, std::i
         if (progress) progress(static_cast<double>(line + 1) / shape.height);
     }
     if (!png.finish()) return decodingFailure(png, image, files);
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 // Converts a decoded row straight into the space the matrix file's writer
@@ -142,7 +142,7 @@ OperationResult writeImage(BlockReader& image, InPlaceFile& matrix, std::int32_t
         if (progress) progress(static_cast<double>(line + 1) / shape.height);
     }
     if (!matrix.close()) return systemFailure(Outcome::writeError, files.matrix, matrix.errorNumber());
-    return {Outcome::ok, files.matrix, 0, {}};
+    return success(files.matrix);
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, con
 {
     const ImportFiles files{pngPath.string(), matrixPath.string()};
     BlockReader image;
-    if (!image.open(pngPath)) return systemFailure(Outcome::noBitmap, files.picture, image.errorNumber());
+    if (!image.open(pngPath)) return systemFailure(Outcome::pictureUnavailable, files.picture, image.errorNumber());
     InPlaceFile matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, files.matrix, matrix.errorNumber());
     if (startNotification) startNotification();

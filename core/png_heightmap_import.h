@@ -1,5 +1,8 @@
 #pragma once
 
+// The import of a 16-bit greyscale PNG heightmap into a matrix, in place,
+// and the signature test that tells a PNG from a bitmap.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/io/file_paths.h"
-#include "core/io/output_file.h"
 #include "core/text/descriptor_number_text.h"
+#include "core/write_output_file.h"
 
 namespace terrafold {
 namespace {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/matrix_loading.h"
+#include "core/text/size_text.h"
 #include "dem/gdal_support.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
@@ -16,12 +18,10 @@
 namespace terrafold::dem {
 namespace {
 
-ConversionResult failure(ConversionOutcome outcome, std::string subject, std::string reason)
+ConversionResult conversionFailure(Outcome outcome, std::string subject, std::string reason)
 {
     ConversionResult result;
-    result.outcome = outcome;
-    result.subject = std::move(subject);
-    result.reason = std::move(reason);
+    result.status = failure(outcome, std::move(subject), std::move(reason));
     return result;
 }
 
@@ -31,18 +31,13 @@ std::string boxText(const DegreeBox& box)
            exactFloatText(static_cast<float>(box.east)) + " " + exactFloatText(static_cast<float>(box.north));
 }
 
-std::string sizeText(const MatrixGrid& grid)
-{
-    return std::to_string(grid.columns) + " x " + std::to_string(grid.rows);
-}
-
 std::optional<ConversionResult> openSources(const std::vector<std::string>& inputs, GdalMessageCapture& messages,
                                             std::vector<SourceRaster>& sources)
 {
     for (const auto& input : inputs) {
         auto opened = openSourceRaster(input, messages);
         if (auto* problem = std::get_if<SourceProblem>(&opened)) {
-            return failure(ConversionOutcome::badInput, input, problem->reason);
+            return conversionFailure(Outcome::badInput, input, problem->reason);
         }
         sources.push_back(std::move(std::get<SourceRaster>(opened)));
     }
@@ -57,20 +52,22 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     std::string matrixName = options.matrixPath.string();
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
-        return failure(ConversionOutcome::noOverlap, matrixName, "no input overlaps " + area);
+        return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
     }
-    if (grid.sampleCount() > kMaxMatrixSamples) {
-        return failure(ConversionOutcome::tooManySamples, matrixName,
-                       sizeText(grid) + " samples are 2^30 or more, which the load cannot hold; "
-                                        "choose a larger --spacing, a smaller --size or smaller --bounds");
+    if (grid.sampleCount() > kMaxLoadableSamples) {
+        return conversionFailure(Outcome::tooManySamples, matrixName,
+                                 sizeText(grid.columns, grid.rows) + " samples are 2^" +
+                                     std::to_string(kLoadableSampleCountBits) +
+                                     " or more, which the load cannot hold; "
+                                     "choose a larger --spacing, a smaller --size or smaller --bounds");
     }
     return std::nullopt;
 }
 
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
-    return failure(ConversionOutcome::outputFailed, files.failedPath().string(),
-                   verb + ": " + std::strerror(files.errorNumber()));
+    return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
+                             verb + ": " + std::strerror(files.errorNumber()));
 }
 
 // Converts the heights row block by row block into the matrix file, read in
@@ -100,13 +97,13 @@ bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid&
 
 }  // namespace
 
-ConversionResult convertToMatrix(const ConversionOptions& options, const ConversionProgress& progress)
+ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {
     static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
     if (auto problem = matrixNameProblem(options.matrixPath); !problem.empty()) {
-        return failure(ConversionOutcome::outputFailed, options.matrixPath.string(), problem);
+        return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), problem);
     }
-    if (options.inputs.empty()) return failure(ConversionOutcome::badInput, "convert", "no input raster given");
+    if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
     registerGdalDrivers();
     GdalMessageCapture messages;
 
@@ -122,7 +119,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
 
     auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);
     if (auto* problem = std::get_if<MosaicProblem>(&mosaicked)) {
-        return failure(ConversionOutcome::badInput, problem->subject, problem->reason);
+        return conversionFailure(Outcome::badInput, problem->subject, problem->reason);
     }
     const Mosaic& mosaic = std::get<Mosaic>(mosaicked);
 
@@ -137,7 +134,8 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
         VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
                                    options.matrixPath.parent_path()};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
-        if (!fillFailure.empty()) return failure(ConversionOutcome::outputFailed, options.matrixPath.string(), fillFailure);
+        if (!fillFailure.empty())
+            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         writing = {&progress, 0.7, 0.3};
     }
@@ -145,11 +143,11 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Convers
     messages.clear();
     if (!writeSamples(heights, mosaic.sampleType, grid, options.missingCode, files.matrix(), writing, result.heights)) {
         if (files.matrix().errorNumber() != 0) {
-            return failure(ConversionOutcome::outputFailed, options.matrixPath.string(),
-                           std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
+            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
+                                     std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
         }
-        return failure(ConversionOutcome::badInput, options.inputs.front(),
-                       "cannot be read: " + messages.lastError("GDAL gave no reason"));
+        return conversionFailure(Outcome::badInput, options.inputs.front(),
+                                 "cannot be read: " + messages.lastError("GDAL gave no reason"));
     }
     if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
 

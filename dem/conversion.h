@@ -1,18 +1,23 @@
 #pragma once
 
+// The conversion as one library call: an options struct the command line
+// fills, a progress callback, and a result that carries the matrix's grid
+// and heights or the file a failure concerns and why.
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/operation_result.h"
 #include "dem/height_samples.h"
 #include "dem/matrix_grid.h"
 #include "dem/resampling.h"
 
 namespace terrafold::dem {
 
-// Everything a conversion needs, filled in by the command line.
+// Everything a conversion needs, filled in by the command line; the values
+// given here are the defaults of its options.
 struct ConversionOptions {
     std::vector<std::string> inputs;  // any rasters GDAL reads; the first band holds the heights
     std::filesystem::path matrixPath;  // OUT.bin; its header goes beside it
@@ -23,37 +28,21 @@ struct ConversionOptions {
     std::int16_t missingCode = -9999;
 };
 
-// The most samples the load can hold: their byte count must fit a signed
-// 32-bit integer.
-constexpr std::int64_t kMaxMatrixSamples = (std::int64_t{1} << 30) - 1;
-
-enum class ConversionOutcome {
-    ok,
-    badInput,        // an input cannot be opened, placed or warped
-    noOverlap,       // no input reaches the requested area
-    tooManySamples,  // the matrix would hold more than the load can
-    outputFailed,    // OUT or its header cannot be written
-};
-
-// What a conversion did; on failure, the file it is about and why.
+// What a conversion did. status is ok, badInput, noOverlap, tooManySamples
+// or outputFailed; on failure it names the file it is about and says why.
 struct ConversionResult {
-    ConversionOutcome outcome = ConversionOutcome::ok;
-    std::string subject;
-    std::string reason;
+    OperationResult status;
     MatrixGrid grid;
     HeightSummary heights;
     std::int64_t filledCount = 0;  // voids filled with --fill-voids
     std::filesystem::path headerPath;
 
-    explicit operator bool() const { return outcome == ConversionOutcome::ok; }
+    explicit operator bool() const { return static_cast<bool>(status); }
 };
-
-// Told the fraction done, from 0 to 1.
-using ConversionProgress = std::function<void(double fractionDone)>;
 
 // Reads the inputs, lays them on a latitude/longitude grid and writes the
 // int16 matrix (row 0 northernmost) and its header. Nothing is written when
 // it fails, and no file is left behind.
-ConversionResult convertToMatrix(const ConversionOptions& options, const ConversionProgress& progress = {});
+ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress = {});
 
 }  // namespace terrafold::dem

@@ -2,9 +2,9 @@
 // the command line looks up.
 #include "dem/conversion_module.h"
 
-extern "C" void terrafold_convert_to_matrix(const terrafold::dem::ConversionOptions& options,
-                                            const terrafold::dem::ConversionProgress& progress,
-                                            terrafold::dem::ConversionResult& result)
+extern "C" void convertToMatrixEntryPoint(const terrafold::dem::ConversionOptions& options,
+                                          const terrafold::ProgressReport& progress,
+                                          terrafold::dem::ConversionResult& result)
 {
     result = terrafold::dem::convertToMatrix(options, progress);
 }

@@ -7,12 +7,16 @@
 
 #include "dem/conversion.h"
 
+// The name the module exports its entry point under and the command line
+// looks it up by; the declaration below takes it as its symbol's name.
+#define TERRAFOLD_CONVERSION_ENTRY_POINT "terrafold_convert_to_matrix"
+
 // The one symbol the module exports. C linkage gives it a name dlsym can
 // find; its parameters stay C++ references to the records of conversion.h,
 // which is sound here because the module and the program are built together
 // by the same compiler against the same standard library, so both sides lay
 // out ConversionOptions, std::function and std::string alike. The module
 // hides every other symbol.
-extern "C" __attribute__((visibility("default"))) void terrafold_convert_to_matrix(
-    const terrafold::dem::ConversionOptions& options, const terrafold::dem::ConversionProgress& progress,
-    terrafold::dem::ConversionResult& result);
+extern "C" __attribute__((visibility("default"))) void convertToMatrixEntryPoint(
+    const terrafold::dem::ConversionOptions& options, const terrafold::ProgressReport& progress,
+    terrafold::dem::ConversionResult& result) __asm__(TERRAFOLD_CONVERSION_ENTRY_POINT);

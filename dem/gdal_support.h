@@ -1,5 +1,8 @@
 #pragma once
 
+// What the conversion needs around GDAL: its drivers, its messages kept as
+// reasons, owned dataset handles and its progress callbacks.
+
 #include <functional>
 #include <memory>
 #include <type_traits>

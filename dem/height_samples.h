@@ -1,5 +1,8 @@
 #pragma once
 
+// Heights converted into the matrix's int16 samples, and the summary of
+// what they came to.
+
 #include <cstdint>
 #include <span>
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/formats/matrix_header.h"
-#include "core/workspace.h"
+#include "core/matrix_file_name.h"
 
 namespace terrafold::dem {
 namespace {
@@ -35,11 +35,10 @@ void removeQuietly(const std::filesystem::path& path)
 std::string matrixNameProblem(const std::filesystem::path& matrixPath)
 {
     std::string name = matrixPath.filename().string();
-    if (name.find(".bin") == std::string::npos) {
-        return "has no \".bin\" in its name, so the load could not find its header";
+    if (!hasMatrixNameMark(name)) {
+        return "has no \"" + std::string{kMatrixNameMark} + "\" in its name, so the load could not find its header";
     }
-    if (name.size() > Workspace::kMaxFileNameLength) return "the file name is longer than 127 characters";
-    return {};
+    return matrixFileNameLengthProblem(name);
 }
 
 PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath)

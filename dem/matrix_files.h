@@ -1,5 +1,8 @@
 #pragma once
 
+// The matrix file and its header on disk: whether OUT can name a matrix, and
+// the pair written under temporary names and published together.
+
 #include <filesystem>
 #include <string>
 

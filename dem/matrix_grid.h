@@ -1,5 +1,8 @@
 #pragma once
 
+// The matrix's grid in degrees: the area and spacing the user asks for, and
+// the grid of sample centres chosen from it and the inputs.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/formats/matrix_header_layout.h"
 #include "core/text/c_locale_numbers.h"
+#include "dem/arc_seconds.h"
 
 namespace terrafold::dem {
 namespace {
@@ -32,11 +34,51 @@ std::string charsOf(double value, int precision)
     return {text, end};
 }
 
-std::string line(const char* name, const std::string& value) { return std::string{name} + " = " + value + "\n"; }
-
 // The load reads the bounds in single precision: the float nearest to the
 // grid's double coordinate is what it should get.
 std::string boundText(double degrees) { return exactFloatText(static_cast<float>(degrees)); }
+
+struct HeaderValues {
+    std::string_view matrixFileName;
+    const MatrixGrid& grid;
+    const HeightSummary& heights;
+    int missingCode;
+};
+
+// The value of each line is chosen by the line itself, so a value can only
+// land at the position the load reads that line's value from.
+std::string valueText(HeaderLine line, const HeaderValues& values)
+{
+    switch (line) {
+    case HeaderLine::file:
+        return withoutWhitespace(values.matrixFileName);
+    case HeaderLine::type:
+        return std::string{kSampleTypeName};
+    case HeaderLine::byteOrder:
+        return "little_endian";
+    case HeaderLine::west:
+        return boundText(values.grid.west);
+    case HeaderLine::south:
+        return boundText(values.grid.south());
+    case HeaderLine::east:
+        return boundText(values.grid.east());
+    case HeaderLine::north:
+        return boundText(values.grid.north);
+    case HeaderLine::rows:
+        return std::to_string(values.grid.rows);
+    case HeaderLine::columns:
+        return std::to_string(values.grid.columns);
+    case HeaderLine::spacing:
+        return charsOf(values.grid.spacing * kArcSecondsPerDegree, 10);
+    case HeaderLine::heightMin:
+        return std::to_string(values.heights.lowest);
+    case HeaderLine::heightMax:
+        return std::to_string(values.heights.highest);
+    case HeaderLine::missingValue:
+        return std::to_string(values.missingCode);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -54,20 +96,12 @@ std::string exactFloatText(float value)
 std::string matrixHeaderText(std::string_view matrixFileName, const MatrixGrid& grid, const HeightSummary& heights,
                              int missingCode)
 {
+    const HeaderValues values{matrixFileName, grid, heights, missingCode};
     std::string text;
-    text += line("file", withoutWhitespace(matrixFileName));
-    text += line("type", "int16");
-    text += line("byte_order", "little_endian");
-    text += line("west", boundText(grid.west));
-    text += line("south", boundText(grid.south()));
-    text += line("east", boundText(grid.east()));
-    text += line("north", boundText(grid.north));
-    text += line("rows", std::to_string(grid.rows));
-    text += line("columns", std::to_string(grid.columns));
-    text += line("spacing_arc_seconds", charsOf(grid.spacing * 3600, 10));
-    text += line("min", std::to_string(heights.lowest));
-    text += line("max", std::to_string(heights.highest));
-    text += line("missing", std::to_string(missingCode));
+    for (std::size_t index = 0; index < kHeaderLineNames.size(); ++index) {
+        auto line = static_cast<HeaderLine>(index);
+        text += std::string{headerLineName(line)} + " = " + valueText(line, values) + "\n";
+    }
     return text;
 }
 

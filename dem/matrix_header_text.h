@@ -1,5 +1,8 @@
 #pragma once
 
+// The text of the matrix header the conversion writes, in the layout the
+// load reads.
+
 #include <string>
 #include <string_view>
 
@@ -8,11 +11,12 @@
 
 namespace terrafold::dem {
 
-// The matrix's text header: thirteen lines "name = value", so that the value
-// of line k is token 3k, where the load reads it. No value holds whitespace
-// (a name with a blank would move every later value), bounds are written
-// with the digits that read back as exactly the single-precision value the
-// load keeps, and the missing code is written as given.
+// The matrix's text header: the thirteen lines "name = value" of the
+// header layout, each value at the token position the load reads it from.
+// No value holds whitespace (a name with a blank would move every later
+// value), bounds are written with the digits that read back as exactly the
+// single-precision value the load keeps, and the missing code is written as
+// given.
 std::string matrixHeaderText(std::string_view matrixFileName, const MatrixGrid& grid, const HeightSummary& heights,
                              int missingCode);
 

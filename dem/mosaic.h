@@ -1,5 +1,8 @@
 #pragma once
 
+// The inputs laid on the matrix grid: copied where their samples fall on
+// it, warped elsewhere, and read back as rows of heights.
+
 #include <memory>
 #include <string>
 #include <variant>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The resampling the user chooses for `convert`.
+
 namespace terrafold::dem {
 
 // How an input whose samples do not lie on the matrix grid is resampled onto

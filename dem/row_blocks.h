@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading the matrix grid's heights a block of whole rows at a time.
+
 #include <cstdint>
 #include <functional>
 #include <span>

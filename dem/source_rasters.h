@@ -1,5 +1,7 @@
 #pragma once
 
+// The input rasters opened with GDAL, each with where it lies in degrees.
+
 #include <array>
 #include <string>
 #include <variant>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Filling the samples without a height from their surroundings, through
+// GDAL, for --fill-voids.
+
 #include <cstdint>
 #include <filesystem>
 #include <string>

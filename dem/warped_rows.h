@@ -1,5 +1,7 @@
 #pragma once
 
+// One input warped onto the matrix grid a block of rows at a time.
+
 #include <cstdint>
 #include <memory>
 #include <string>

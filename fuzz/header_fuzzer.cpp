@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/formats/matrix_header.h"
+#include "core/matrix_loading.h"
 #include "fuzz/fuzz_support.h"
 
 using terrafold::fuzz::require;

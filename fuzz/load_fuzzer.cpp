@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/formats/matrix_header.h"
 #include "core/matrix_loading.h"
 #include "core/resampling.h"
 #include "fuzz/fuzz_support.h"

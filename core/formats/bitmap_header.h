@@ -1,5 +1,8 @@
 #pragma once
 
+// The layout of a bitmap file's two headers, and the arithmetic of its
+// padded rows, shared by the editable bitmap and the map bitmap.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

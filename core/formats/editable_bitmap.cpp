@@ -16,7 +16,8 @@ namespace {
 
 std::int32_t pictureSide(std::int32_t count)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) & 0xFFFEu);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) &
+                                     static_cast<std::uint32_t>(kLargestEditablePictureSide));
 }
 
 }  // namespace

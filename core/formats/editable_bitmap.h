@@ -1,5 +1,8 @@
 #pragma once
 
+// The editable bitmap's format: the picture a matrix gives, its header, and
+// the conversion between samples and pixels in both directions.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,10 @@ struct EditablePicture {
     std::uint64_t pixelBytes = 0;  // S x H
     std::uint64_t fileBytes = 0;   // 54 + S x H
 };
+
+// The picture's width and height are the matrix's sizes with the lowest bit
+// cleared, held in 16 bits: no side is larger than this.
+inline constexpr std::int32_t kLargestEditablePictureSide = 0xFFFE;
 
 EditablePicture editablePictureFor(std::int32_t columns, std::int32_t rows);
 

@@ -7,13 +7,12 @@
 #include <limits>
 #include <streambuf>
 
+#include "core/formats/matrix_header_layout.h"
 #include "core/text/c_locale_numbers.h"
 
 namespace terrafold {
 namespace {
 
-constexpr int kPositionCount = 39;
-constexpr int kTypePosition = 6;
 // A type token longer than this cannot be "int16"; the rest of it is read
 // and dropped so that nothing grows with a hostile header.
 constexpr std::size_t kMaxKeptTokenLength = 119;
@@ -199,34 +198,34 @@ DecimalRead readDecimal(HeaderChars& chars)
 enum class Kind { type, decimal, integer };
 
 // The positions the tool reads, each with the kind of token it holds and
-// the Workspace field that takes its value; every other token is skipped.
+// the record's field that takes its value; every other token is skipped.
 struct HeaderPosition {
     int position;
     Kind kind;
-    float& (*decimalField)(Workspace&);
-    std::int32_t& (*integerField)(Workspace&);
+    std::optional<float> HeaderReading::*decimalField;
+    std::optional<std::int32_t> HeaderReading::*integerField;
 };
 
-constexpr HeaderPosition decimalAt(int position, float& (*field)(Workspace&))
+constexpr HeaderPosition decimalAt(HeaderLine line, std::optional<float> HeaderReading::*field)
 {
-    return {position, Kind::decimal, field, nullptr};
+    return {headerValuePosition(line), Kind::decimal, field, nullptr};
 }
-constexpr HeaderPosition integerAt(int position, std::int32_t& (*field)(Workspace&))
+constexpr HeaderPosition integerAt(HeaderLine line, std::optional<std::int32_t> HeaderReading::*field)
 {
-    return {position, Kind::integer, nullptr, field};
+    return {headerValuePosition(line), Kind::integer, nullptr, field};
 }
 
 constexpr std::array<HeaderPosition, 10> kHeaderPositions{{
-    {kTypePosition, Kind::type, nullptr, nullptr},
-    decimalAt(12, [](Workspace& w) -> float& { return w.bounds.west; }),
-    decimalAt(15, [](Workspace& w) -> float& { return w.bounds.south; }),
-    decimalAt(18, [](Workspace& w) -> float& { return w.bounds.east; }),
-    decimalAt(21, [](Workspace& w) -> float& { return w.bounds.north; }),
-    integerAt(24, [](Workspace& w) -> std::int32_t& { return w.rows; }),
-    integerAt(27, [](Workspace& w) -> std::int32_t& { return w.columns; }),
-    decimalAt(33, [](Workspace& w) -> float& { return w.heightMin; }),
-    decimalAt(36, [](Workspace& w) -> float& { return w.heightMax; }),
-    integerAt(39, [](Workspace& w) -> std::int32_t& { return w.missingValue; }),
+    {headerValuePosition(HeaderLine::type), Kind::type, nullptr, nullptr},
+    decimalAt(HeaderLine::west, &HeaderReading::west),
+    decimalAt(HeaderLine::south, &HeaderReading::south),
+    decimalAt(HeaderLine::east, &HeaderReading::east),
+    decimalAt(HeaderLine::north, &HeaderReading::north),
+    integerAt(HeaderLine::rows, &HeaderReading::rows),
+    integerAt(HeaderLine::columns, &HeaderReading::columns),
+    decimalAt(HeaderLine::heightMin, &HeaderReading::heightMin),
+    decimalAt(HeaderLine::heightMax, &HeaderReading::heightMax),
+    integerAt(HeaderLine::missingValue, &HeaderReading::missingValue),
 }};
 
 const HeaderPosition* positionRead(int position)
@@ -238,10 +237,10 @@ const HeaderPosition* positionRead(int position)
 }
 
 // Reads the token at one position; returns false when the reader fails there.
-bool readPosition(int position, HeaderChars& chars, Workspace& workspace, HeaderReading& reading)
+bool readPosition(int position, HeaderChars& chars, HeaderReading& reading)
 {
     chars.skipSpace();
-    if (chars.peek() == HeaderChars::kEnd) return false;  // no field is touched
+    if (chars.peek() == HeaderChars::kEnd) return false;  // no field is read
 
     const HeaderPosition* read = positionRead(position);
     if (read == nullptr) {
@@ -254,13 +253,13 @@ bool readPosition(int position, HeaderChars& chars, Workspace& workspace, Header
         return true;
     case Kind::decimal: {
         DecimalRead number = readDecimal(chars);
-        if (number.status != NumberStatus::ok) return false;  // the field keeps its value
-        read->decimalField(workspace) = number.value;
+        if (number.status != NumberStatus::ok) return false;  // the field stays empty
+        reading.*(read->decimalField) = number.value;
         return true;
     }
     case Kind::integer: {
         IntegerRead number = readInteger(chars);
-        read->integerField(workspace) = number.value;  // 0 or the nearest limit on failure
+        reading.*(read->integerField) = number.value;  // 0 or the nearest limit on failure
         return number.status == NumberStatus::ok;
     }
     }
@@ -269,12 +268,12 @@ bool readPosition(int position, HeaderChars& chars, Workspace& workspace, Header
 
 }  // namespace
 
-HeaderReading readHeaderTokens(std::istream& text, Workspace& workspace)
+HeaderReading readMatrixHeader(std::istream& text)
 {
     HeaderReading reading;
     HeaderChars chars{text};
-    for (int position = 1; position <= kPositionCount; ++position) {
-        if (!readPosition(position, chars, workspace, reading)) {
+    for (int position = 1; position <= kHeaderTokenCount; ++position) {
+        if (!readPosition(position, chars, reading)) {
             reading.failed = true;
             break;
         }
@@ -282,13 +281,18 @@ HeaderReading readHeaderTokens(std::istream& text, Workspace& workspace)
     return reading;
 }
 
+bool hasMatrixNameMark(std::string_view matrixFileName)
+{
+    return matrixFileName.find(kMatrixNameMark) != std::string_view::npos;
+}
+
 std::string headerNameFor(std::string_view matrixFileName)
 {
-    std::size_t found = matrixFileName.find(".bin");
+    std::size_t found = matrixFileName.find(kMatrixNameMark);
     if (found == std::string_view::npos) return std::string{matrixFileName};
     return std::string{matrixFileName.substr(0, found)} + ".hdr";
 }
 
-bool isInt16SampleType(std::string_view typeToken) { return typeToken == "int16"; }
+bool isInt16SampleType(std::string_view typeToken) { return typeToken == kSampleTypeName; }
 
 }  // namespace terrafold

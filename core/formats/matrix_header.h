@@ -1,26 +1,45 @@
 #pragma once
 
+// Reading the matrix's text header by token position into a record of what
+// it said, and the header's name beside the matrix. Applying the record to
+// the working state is the load's business.
+
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/workspace.h"
-
 namespace terrafold {
 
-// What the header reader saw: the type token of position 6 (empty when the
-// text ended before it) and whether the reader ended in its failed state.
+// What the header said, position by position. A field is empty when the
+// reader stopped before its position, or when its decimal could not be
+// read; an integer that could not be read holds 0, or the nearest 32-bit
+// limit when it overflowed, as the reader leaves it.
 struct HeaderReading {
-    std::string typeToken;
+    std::string typeToken;  // empty when the text ended before it
+    std::optional<float> west;
+    std::optional<float> south;
+    std::optional<float> east;
+    std::optional<float> north;
+    std::optional<std::int32_t> rows;
+    std::optional<std::int32_t> columns;
+    std::optional<float> heightMin;
+    std::optional<float> heightMax;
+    std::optional<std::int32_t> missingValue;
+    // The reader ended in its failed state (text ended, a number missing, an
+    // integer past 32 bits); the positions after it were not read.
     bool failed = false;
 };
 
-// Reads the first 39 whitespace-separated tokens by position and stores each
-// value in its Workspace field the moment it is read: west, south, east,
-// north, rows, columns, heightMin, heightMax, missingValue. Once the reader
-// fails (text ended, a number missing, an integer past 32 bits) the fields of
-// later positions keep their values.
-HeaderReading readHeaderTokens(std::istream& text, Workspace& workspace);
+// Reads the first 39 whitespace-separated tokens by position, as laid out
+// in matrix_header_layout.h, and stops at the first that fails.
+HeaderReading readMatrixHeader(std::istream& text);
+
+// The text a matrix's name must hold for it to have a header of its own.
+inline constexpr std::string_view kMatrixNameMark = ".bin";
+
+bool hasMatrixNameMark(std::string_view matrixFileName);
 
 // The header's name: the first ".bin" (exact case) becomes ".hdr" and the
 // name ends there; a name without ".bin" is its own header.

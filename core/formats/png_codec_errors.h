@@ -1,5 +1,8 @@
 #pragma once
 
+// Calling libpng safely from C++: its errors are caught as text in the
+// frame that made the call.
+
 #include <cstddef>
 
 // libpng reports an error by calling back and never returning: the callback

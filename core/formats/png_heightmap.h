@@ -1,5 +1,8 @@
 #pragma once
 
+// The 16-bit greyscale PNG heightmap's format: its name, its text chunk, the
+// PNG signature and the conversion between samples and grey values.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Decoding a PNG with libpng from a block reader, row by row, with its
+// shape read first.
+
 #include <cstdint>
 
 #include "core/formats/png_codec_errors.h"

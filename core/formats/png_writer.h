@@ -1,5 +1,8 @@
 #pragma once
 
+// Encoding the 16-bit greyscale PNG with libpng, row by row, into an
+// output file.
+
 #include <cstdint>
 
 #include "core/formats/png_codec_errors.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading a binary file at given positions through one fixed window, for
+// the readers that walk a file row by row.
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

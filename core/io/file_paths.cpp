@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold {
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Bare file names joined to the folder the caller works in, and text files
+// opened that way.
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>

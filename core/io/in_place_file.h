@@ -1,5 +1,7 @@
 #pragma once
 
+// An existing file rewritten in place, as the imports rewrite the matrix.
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Large zeroed or scratch blocks of memory, asked for in huge pages, for
+// the grid and the file buffers.
+
 #include <cstddef>
 #include <cstdlib>
 #include <memory>

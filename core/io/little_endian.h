@@ -1,5 +1,7 @@
 #pragma once
 
+// Putting and getting 16- and 32-bit numbers in little-endian byte order.
+
 #include <cstddef>
 #include <cstdint>
 

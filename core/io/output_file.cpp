@@ -4,8 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/text/utf8_paths.h"
-
 namespace terrafold {
 namespace {
 constexpr std::size_t kBufferSize = kLargeBlockGranule;
@@ -64,16 +62,6 @@ void OutputFile::abandon()
     buffer_.reset();
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
-}
-
-OperationResult writeOutputFile(const std::filesystem::path& path,
-                                const std::function<void(OutputFile& out)>& writeContent)
-{
-    OutputFile out;
-    if (!out.create(path)) return systemFailure(Outcome::cannotCreate, utf8FromPath(path), out.errorNumber());
-    writeContent(out);
-    if (!out.commit()) return systemFailure(Outcome::writeError, utf8FromPath(path), out.errorNumber());
-    return {Outcome::ok, utf8FromPath(path), 0, {}};
 }
 
 }  // namespace terrafold

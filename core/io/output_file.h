@@ -1,13 +1,14 @@
 #pragma once
 
+// A new binary file written front to back through one buffer, and removed
+// unless it was committed whole.
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 
 #include "core/io/large_block.h"
 #include "core/io/posix_file.h"
-#include "core/operation_result.h"
 
 namespace terrafold {
 
@@ -43,10 +44,5 @@ private:
     std::size_t bufferedCount_ = 0;
     std::filesystem::path path_;
 };
-
-// Creates `path`, lets `writeContent` write the whole of it, and commits:
-// ok, cannotCreate or writeError, with the path as given.
-OperationResult writeOutputFile(const std::filesystem::path& path,
-                                const std::function<void(OutputFile& out)>& writeContent);
 
 }  // namespace terrafold

@@ -1,5 +1,7 @@
 #pragma once
 
+// The file descriptor under every reader and writer of the core.
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading decimal numbers the same in every locale.
+
 namespace terrafold {
 
 // strtod in the "C" locale, whatever locale the process has set (the desktop

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writing the numbers of the scenery descriptors the same in every locale.
+
 #include <cstdint>
 #include <string>
 

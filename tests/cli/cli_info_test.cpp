@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map_bitmap.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"

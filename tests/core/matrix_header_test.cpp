@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/formats/matrix_header.h"
+#include "core/matrix_loading.h"
 #include "tests/support/matrix_fixture.h"
 
 namespace terrafold {

@@ -16,7 +16,7 @@
 #include "core/png_heightmap_export.h"
 #endif
 #include "core/scenery_descriptors.h"
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
@@ -41,7 +41,7 @@ const Writer kWriters[] = {
      [](const Workspace& w, const std::filesystem::path& f) { return writeSceneryDescriptor(w, MapLayout::ini, f); }},
     {"grid.f32", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
-    {"editable.bmp", Outcome::noBitmap,
+    {"editable.bmp", Outcome::pictureUnavailable,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
 #ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
     {"heightmap.png", Outcome::cannotCreate,

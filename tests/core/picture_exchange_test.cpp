@@ -460,13 +460,13 @@ TEST_F(PictureExchangeTest, ImportOpenFailuresDoNotNotify)
         std::string picture, matrix;
         Outcome outcome;
     } cases[] = {
-        {kBmp24, "bitmap absent", "absent.bmp", "m.bin", Outcome::noBitmap},
-        {kBmp24, "bitmap is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {kBmp24, "bitmap absent", "absent.bmp", "m.bin", Outcome::pictureUnavailable},
+        {kBmp24, "bitmap is a folder", "folder.bin", "m.bin", Outcome::pictureUnavailable},
         {kBmp24, "no matrix chosen", "in.bmp", "", Outcome::noMatrix},
         {kBmp24, "matrix absent", "in.bmp", "absent.bin", Outcome::noMatrix},
         {kBmp24, "matrix is a folder", "in.bmp", "folder.bin", Outcome::noMatrix},
-        {kPng16, "image absent", "absent.png", "m.bin", Outcome::noBitmap},
-        {kPng16, "image is a folder", "folder.bin", "m.bin", Outcome::noBitmap},
+        {kPng16, "image absent", "absent.png", "m.bin", Outcome::pictureUnavailable},
+        {kPng16, "image is a folder", "folder.bin", "m.bin", Outcome::pictureUnavailable},
         {kPng16, "matrix absent", "in.png", "absent.bin", Outcome::noMatrix},
         {kPng16, "matrix is a folder", "in.png", "folder.bin", Outcome::noMatrix},
     };

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/matrix_loading.h"
 #include "core/text/c_locale_numbers.h"
-#include "core/formats/matrix_header.h"
 
 namespace terrafold::dem {
 namespace {

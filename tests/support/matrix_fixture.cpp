@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold::testing {

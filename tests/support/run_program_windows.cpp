@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 

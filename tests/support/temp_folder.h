@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::testing {
 

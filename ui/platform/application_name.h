@@ -1,5 +1,7 @@
 #pragma once
 
+// The application's name, taken from the executable's file name.
+
 #include <QString>
 
 namespace terrafold::platform {

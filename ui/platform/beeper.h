@@ -1,5 +1,7 @@
 #pragma once
 
+// The tone a command gives, behind an interface the tests replace.
+
 namespace terrafold::platform {
 
 // The short tone a command gives before and after its work: 1000 Hz for

@@ -1,5 +1,8 @@
 #pragma once
 
+// Moving values between a dialog's controls and its variables, in either
+// direction, with the refusal of a text that does not parse.
+
 #include <cstdint>
 
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A dialog template: its controls, their kinds and places in dialog units,
+// read from the program's resources.
+
 #include <optional>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Dialog units converted into pixels for the dialog's font.
+
 #include <QFont>
 #include <QRect>
 #include <QSize>

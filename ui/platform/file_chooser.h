@@ -1,5 +1,7 @@
 #pragma once
 
+// The file-open chooser, behind an interface the tests replace.
+
 #include <cstddef>
 #include <optional>
 #include <string>

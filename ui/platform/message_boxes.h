@@ -1,5 +1,7 @@
 #pragma once
 
+// The dialogs' message boxes, behind an interface the tests replace.
+
 #include <QString>
 
 class QWidget;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's own compiled-in resources, found by kind and number.
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QString>

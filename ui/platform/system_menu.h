@@ -1,5 +1,7 @@
 #pragma once
 
+// A window's system menu and its command numbers.
+
 #include <functional>
 
 #include <QMenu>

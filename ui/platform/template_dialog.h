@@ -1,5 +1,8 @@
 #pragma once
 
+// A dialog built from a template, with its commands dispatched by control
+// number and its data exchange.
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The command tone played on the desktop's audio output.
+
 #include <memory>
 
 #include <QByteArray>

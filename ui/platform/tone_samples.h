@@ -1,5 +1,7 @@
 #pragma once
 
+// The command tone's frequency and length, and its PCM samples.
+
 #include <cstdint>
 #include <vector>
 

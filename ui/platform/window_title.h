@@ -1,5 +1,7 @@
 #pragma once
 
+// A window's title text, behind an interface the tests replace.
+
 #include <QString>
 
 class QWidget;

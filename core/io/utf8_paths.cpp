@@ -1,4 +1,4 @@
-#include "core/text/utf8_paths.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold {
 
