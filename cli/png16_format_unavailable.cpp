@@ -30,13 +30,13 @@ bool isPng16File(const std::filesystem::path& path)
 OperationResult exportPng16(const std::filesystem::path&, std::int32_t, std::int32_t,
                             const std::filesystem::path& pngPath, const ProgressReport&)
 {
-    return failure(Outcome::noBitmap, utf8FromPath(pngPath), kPng16Unavailable);
+    return failure(Outcome::pictureUnavailable, utf8FromPath(pngPath), kPng16Unavailable);
 }
 
 OperationResult importPng16(const std::filesystem::path& pngPath, const std::filesystem::path&, std::int32_t,
                             std::int32_t, const ProgressReport&)
 {
-    return failure(Outcome::noBitmap, utf8FromPath(pngPath), kPng16Unavailable);
+    return failure(Outcome::pictureUnavailable, utf8FromPath(pngPath), kPng16Unavailable);
 }
 
 }  // namespace terrafold::cli
