@@ -48,13 +48,13 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
                                           const ConversionOptions& options)
 {
     bool anyOverlap = false;
-    for (const auto& source : sources) anyOverlap = anyOverlap || overlaps(source.footprint.edges, gridEdges(grid));
+    for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
         return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
     }
-    if (grid.sampleCount() > kMaxLoadableSamples) {
+    if (!loadCanHold(grid)) {
         return conversionFailure(Outcome::tooManySamples, matrixName,
                                  sizeText(grid.columns, grid.rows) + " samples are 2^" +
                                      std::to_string(kLoadableSampleCountBits) +
@@ -73,29 +73,33 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
 // Converts the heights row block by row block into the matrix file, read in
 // the mosaic's own precision.
 template <typename Height>
-bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, std::int16_t missingCode, OutputFile& matrix,
-                    const ProgressSpan& progress, HeightSummary& summary)
+bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const ConversionOptions& options,
+                    OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
     std::vector<std::int16_t> samples;
-    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, [&](std::int64_t row, std::span<const Height> block) {
-        samples.resize(block.size());
-        convertHeights(block, missingCode, std::span{samples}, summary);
-        // The matrix is little-endian int16, the machine's own order here.
-        matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
-        progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
-                 static_cast<double>(grid.rows));
-        return matrix.errorNumber() == 0;
-    });
+    return forEachRowBlock<Height>(
+        heights, grid.columns, grid.rows, options.samplesPerRowBlock,
+        [&](std::int64_t row, std::span<const Height> block) {
+            samples.resize(block.size());
+            convertHeights(block, options.missingCode, std::span{samples}, summary);
+            // The matrix is little-endian int16, the machine's own order here.
+            matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
+            progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
+                     static_cast<double>(grid.rows));
+            return matrix.errorNumber() == 0;
+        });
 }
 
-bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, std::int16_t missingCode,
+bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const ConversionOptions& options,
                   OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
-    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, missingCode, matrix, progress, summary)
-                               : writeSamplesAs<double>(heights, grid, missingCode, matrix, progress, summary);
+    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, options, matrix, progress, summary)
+                               : writeSamplesAs<double>(heights, grid, options, matrix, progress, summary);
 }
 
 }  // namespace
+
+bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoadableSamples; }
 
 ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {
@@ -131,8 +135,12 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
         std::string fillFailure;
-        VoidFillingRequest request{heights, mosaic.sampleType, grid, options.fillDistance,
-                                   options.matrixPath.parent_path()};
+        VoidFillingRequest request{heights,
+                                   mosaic.sampleType,
+                                   grid,
+                                   options.fillDistance,
+                                   options.matrixPath.parent_path(),
+                                   options.samplesPerRowBlock};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (!fillFailure.empty())
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
@@ -141,7 +149,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     }
 
     messages.clear();
-    if (!writeSamples(heights, mosaic.sampleType, grid, options.missingCode, files.matrix(), writing, result.heights)) {
+    if (!writeSamples(heights, mosaic.sampleType, grid, options, files.matrix(), writing, result.heights)) {
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
                                      std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));

@@ -16,6 +16,10 @@
 
 namespace terrafold::dem {
 
+// About 2 million samples a block of rows: few reads, and 16 MiB of doubles
+// at most for rows up to 16384 samples long.
+constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 21;
+
 // Everything a conversion needs, filled in by the command line; the values
 // given here are the defaults of its options.
 struct ConversionOptions {
@@ -26,7 +30,13 @@ struct ConversionOptions {
     bool fillVoids = false;
     double fillDistance = 100;  // samples
     std::int16_t missingCode = -9999;
+    // How many samples the mosaic is read in at a time; a test makes it
+    // small to see rows cross the blocks' boundaries.
+    std::int64_t samplesPerRowBlock = kSamplesPerRowBlock;
 };
+
+// Whether the load can hold all of the grid's samples.
+bool loadCanHold(const MatrixGrid& grid);
 
 // What a conversion did. status is ok, badInput, noOverlap, tooManySamples
 // or outputFailed; on failure it names the file it is about and says why.

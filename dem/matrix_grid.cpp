@@ -92,10 +92,61 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
     return grid;
 }
 
-bool liesOnGrid(const MatrixGrid& grid, double sourceSpacing, std::pair<double, double> sourceCentre)
+DegreeBox MatrixGrid::edges() const
 {
-    return sameSpacing(sourceSpacing, grid.spacing) && onSample(sourceCentre.first, grid.west, grid.spacing) &&
-           onSample(sourceCentre.second, grid.north, grid.spacing);
+    double half = spacing / 2;
+    return {west - half, south() - half, east() + half, north + half};
+}
+
+std::array<double, 6> MatrixGrid::geoTransform(std::int64_t firstRow) const
+{
+    double half = spacing / 2;
+    return {west - half, spacing, 0, north + half - static_cast<double>(firstRow) * spacing, 0, -spacing};
+}
+
+bool MatrixGrid::reaches(const SourceFootprint& source) const { return overlaps(source.edges, edges()); }
+
+bool MatrixGrid::holdsSamplesOf(double sourceSpacing, std::pair<double, double> sourceCentre) const
+{
+    return sameSpacing(sourceSpacing, spacing) && onSample(sourceCentre.first, west, spacing) &&
+           onSample(sourceCentre.second, north, spacing);
+}
+
+std::optional<SamplesOnGrid> MatrixGrid::samplesOnGrid(const SourceFootprint& source, std::int64_t sourceColumns,
+                                                       std::int64_t sourceRows) const
+{
+    if (!source.sampleCentre || !holdsSamplesOf(source.spacing, *source.sampleCentre)) return std::nullopt;
+    // The grid sample the input's first sample falls on, which may lie
+    // outside the grid: the part before the grid is skipped.
+    std::int64_t column = std::llround((source.sampleCentre->first - west) / spacing);
+    std::int64_t row = std::llround((north - source.sampleCentre->second) / spacing);
+    SamplesOnGrid samples;
+    samples.sourceColumn = std::max<std::int64_t>(0, -column);
+    samples.sourceRow = std::max<std::int64_t>(0, -row);
+    samples.gridColumn = column + samples.sourceColumn;
+    samples.gridRow = row + samples.sourceRow;
+    samples.columns = std::min<std::int64_t>(sourceColumns - samples.sourceColumn, columns - samples.gridColumn);
+    samples.rows = std::min<std::int64_t>(sourceRows - samples.sourceRow, rows - samples.gridRow);
+    return samples;
+}
+
+GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const
+{
+    auto transform = geoTransform();
+    auto column = [&](double longitude) { return (longitude - transform[0]) / spacing; };
+    auto row = [&](double latitude) { return (transform[3] - latitude) / spacing; };
+    auto first = [](double position, std::int64_t limit) {
+        return std::clamp<double>(std::floor(position) - 1, 0, static_cast<double>(limit));
+    };
+    auto last = [](double position, std::int64_t limit) {
+        return std::clamp<double>(std::ceil(position) + 1, 0, static_cast<double>(limit));
+    };
+    GridWindow window;
+    window.column = static_cast<std::int64_t>(first(column(source.edges.west), columns));
+    window.row = static_cast<std::int64_t>(first(row(source.edges.north), rows));
+    window.columns = static_cast<std::int64_t>(last(column(source.edges.east), columns)) - window.column;
+    window.rows = static_cast<std::int64_t>(last(row(source.edges.south), rows)) - window.row;
+    return window;
 }
 
 bool overlaps(const DegreeBox& a, const DegreeBox& b)

@@ -1,10 +1,13 @@
 #pragma once
 
-// The matrix's grid in degrees: the area and spacing the user asks for, and
-// the grid of sample centres chosen from it and the inputs.
+// The matrix's grid in degrees: the area and spacing the user asks for, the
+// grid of sample centres chosen from it and the inputs, and where each input
+// lies on that grid.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace terrafold::dem {
@@ -17,9 +20,44 @@ struct DegreeBox {
     double north = 0;
 };
 
+// What one input covers, in degrees.
+struct SourceFootprint {
+    DegreeBox edges;     // the outer pixel edges
+    double spacing = 0;  // its own sample spacing (the finer direction)
+    // Set when the input is on a regular latitude/longitude grid: the centre
+    // of one of its samples, so that a matrix at its spacing can be laid on
+    // its samples and copy them without resampling.
+    std::optional<std::pair<double, double>> sampleCentre;
+};
+
+// A rectangle of grid samples.
+struct GridWindow {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+
+    bool empty() const { return columns <= 0 || rows <= 0; }
+};
+
+// The samples of an input that fall on the grid as they are: `columns` x
+// `rows` of them from its sample (sourceColumn, sourceRow) on, landing on
+// the grid from its sample (gridColumn, gridRow) on.
+struct SamplesOnGrid {
+    std::int64_t sourceColumn = 0;
+    std::int64_t sourceRow = 0;
+    std::int64_t gridColumn = 0;
+    std::int64_t gridRow = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+
+    bool empty() const { return columns <= 0 || rows <= 0; }
+};
+
 // A regular grid of sample centres: sample (0, 0) stands at (west, north),
 // columns go east and rows go south, the same spacing in both directions
-// (the load's aspect assumes exactly that).
+// (the load's aspect assumes exactly that). Everything about where things
+// lie on the matrix is answered here.
 struct MatrixGrid {
     double west = 0;
     double north = 0;
@@ -30,16 +68,31 @@ struct MatrixGrid {
     double east() const { return west + static_cast<double>(columns - 1) * spacing; }
     double south() const { return north - static_cast<double>(rows - 1) * spacing; }
     std::int64_t sampleCount() const { return columns * rows; }
-};
 
-// What one input covers, in degrees.
-struct SourceFootprint {
-    DegreeBox edges;        // the outer pixel edges
-    double spacing = 0;     // its own sample spacing (the finer direction)
-    // Set when the input is on a regular latitude/longitude grid: the centre
-    // of one of its samples, so that a matrix at its spacing can be laid on
-    // its samples and copy them without resampling.
-    std::optional<std::pair<double, double>> sampleCentre;
+    // The area the grid's pixels cover: half a spacing beyond its outer samples.
+    DegreeBox edges() const;
+
+    // The geotransform (pixel edges) of the grid's rows from `firstRow` on,
+    // as GDAL wants it.
+    std::array<double, 6> geoTransform(std::int64_t firstRow = 0) const;
+
+    // Whether an input reaches into the grid's pixels.
+    bool reaches(const SourceFootprint& source) const;
+
+    // Whether a source on a latitude/longitude grid of `sourceSpacing` with a
+    // sample centred at `sourceCentre` lies sample for sample on the grid.
+    bool holdsSamplesOf(double sourceSpacing, std::pair<double, double> sourceCentre) const;
+
+    // For an input of `sourceColumns` x `sourceRows` samples that lies
+    // sample for sample on the grid, which of its samples fall inside and
+    // where (empty when none does); nothing for any other input.
+    std::optional<SamplesOnGrid> samplesOnGrid(const SourceFootprint& source, std::int64_t sourceColumns,
+                                               std::int64_t sourceRows) const;
+
+    // The input's edges on the grid, widened by a pixel on each side so that
+    // a sample whose centre sits on an edge is not lost to rounding, and
+    // held to the grid.
+    GridWindow windowOf(const SourceFootprint& source) const;
 };
 
 // What the user asked for; whatever is left out is chosen from the inputs.
@@ -61,10 +114,6 @@ struct GridRequest {
 // A count beyond 2^31 comes out as 2^31, so sampleCount() cannot overflow;
 // the caller compares it with what the tool can load.
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources);
-
-// Whether a source on a latitude/longitude grid of `sourceSpacing` with a
-// sample centred at `sourceCentre` lies sample for sample on `grid`.
-bool liesOnGrid(const MatrixGrid& grid, double sourceSpacing, std::pair<double, double> sourceCentre);
 
 // Whether two boxes share any area.
 bool overlaps(const DegreeBox& a, const DegreeBox& b);

@@ -51,14 +51,9 @@ struct MosaicProblem {
 // through one virtual dataset), any other warped by GDAL's warper with
 // `resampling`; where inputs overlap, the later one's heights are used, as
 // gdalbuildvrt and gdalwarp do. Inputs that miss the grid are left out. The
-// inputs must outlive it.
+// inputs must outlive it. Where each input lies on the grid is the grid's to
+// say; the mosaic only assembles the rows.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
                                                 Resampling resampling, GdalMessageCapture& messages);
-
-// The area the grid's pixels cover: half a spacing beyond its outer samples.
-DegreeBox gridEdges(const MatrixGrid& grid);
-
-// The grid's geotransform (pixel edges), as GDAL wants it.
-std::array<double, 6> gridGeoTransform(const MatrixGrid& grid);
 
 }  // namespace terrafold::dem

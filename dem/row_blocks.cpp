@@ -6,9 +6,6 @@
 namespace terrafold::dem {
 namespace {
 
-// About 2 million samples a block: few reads, and 16 MiB of doubles at most
-// for rows up to 16384 samples long.
-constexpr std::int64_t kSamplesPerBlock = std::int64_t{1} << 21;
 // Blocks of whole multiples of 128 rows, the height of the blocks GDAL's
 // virtual datasets and most tiled rasters are made of, so each is read once.
 // A warped input's heights depend, by a hair, on where its blocks are cut
@@ -16,9 +13,9 @@ constexpr std::int64_t kSamplesPerBlock = std::int64_t{1} << 21;
 // this changes resampled matrices.
 constexpr std::int64_t kRowGranule = 128;
 
-std::int64_t rowsPerBlock(std::int64_t columns)
+std::int64_t rowsPerBlock(std::int64_t columns, std::int64_t samplesPerBlock)
 {
-    std::int64_t rows = std::max<std::int64_t>(1, kSamplesPerBlock / std::max<std::int64_t>(columns, 1));
+    std::int64_t rows = std::max<std::int64_t>(1, samplesPerBlock / std::max<std::int64_t>(columns, 1));
     return rows >= kRowGranule ? rows / kRowGranule * kRowGranule : rows;
 }
 
@@ -34,10 +31,10 @@ RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns
 }
 
 template <typename Height>
-bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows,
+bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows, std::int64_t samplesPerBlock,
                      const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use)
 {
-    std::int64_t blockRows = std::min(rowsPerBlock(columns), rows);
+    std::int64_t blockRows = std::min(rowsPerBlock(columns, samplesPerBlock), rows);
     std::vector<Height> heights(static_cast<std::size_t>(blockRows * columns));
     for (std::int64_t row = 0; row < rows; row += blockRows) {
         std::int64_t count = std::min(blockRows, rows - row);
@@ -48,9 +45,9 @@ bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t r
     return true;
 }
 
-template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t,
+template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t, std::int64_t,
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
-template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t,
+template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 
 }  // namespace terrafold::dem

@@ -36,7 +36,7 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
                                     static_cast<int>(request.grid.rows), 1, request.sampleType,
                                     const_cast<char**>(creation))};
     if (!raster) return nullptr;
-    auto transform = gridGeoTransform(request.grid);
+    auto transform = request.grid.geoTransform();
     GDALSetGeoTransform(raster.get(), transform.data());
     GDALSetRasterNoDataValue(GDALGetRasterBand(raster.get(), 1), std::numeric_limits<double>::quiet_NaN());
     return raster;
@@ -49,16 +49,17 @@ bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, co
 {
     constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     const auto& grid = request.grid;
-    return forEachRowBlock<Height>(request.heights, grid.columns, grid.rows,
-                                   [&](std::int64_t row, std::span<const Height> block) {
-        for (Height height : block) voids += std::isnan(height) ? 1 : 0;
-        auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);
-        bool written = GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns), rows,
-                                    const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows, type,
-                                    0, 0) == CE_None;
-        progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
-        return written;
-    });
+    return forEachRowBlock<Height>(
+        request.heights, grid.columns, grid.rows, request.samplesPerRowBlock,
+        [&](std::int64_t row, std::span<const Height> block) {
+            for (Height height : block) voids += std::isnan(height) ? 1 : 0;
+            auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);
+            bool written = GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns),
+                                        rows, const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows,
+                                        type, 0, 0) == CE_None;
+            progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
+            return written;
+        });
 }
 
 bool copyHeights(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,

@@ -39,6 +39,7 @@ struct VoidFillingRequest {
     MatrixGrid grid;
     double searchDistance = 100;  // in samples
     std::filesystem::path folder;  // where the temporary file goes
+    std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
 };
 
 // Copies the heights and fills every void that has heights within the search

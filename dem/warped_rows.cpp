@@ -26,14 +26,6 @@ GDALResampleAlg resampleAlgorithm(Resampling resampling)
     return GRA_NearestNeighbour;
 }
 
-// The grid's geotransform with its first row moved down to `firstRow`.
-std::array<double, 6> blockGeoTransform(const MatrixGrid& grid, std::int64_t firstRow)
-{
-    double half = grid.spacing / 2;
-    return {grid.west - half, grid.spacing, 0, grid.north + half - static_cast<double>(firstRow) * grid.spacing, 0,
-            -grid.spacing};
-}
-
 // A band of its own over the caller's memory, so the warper writes the
 // heights where they are wanted.
 DatasetHandle datasetOver(void* heights, std::int64_t columns, std::int64_t rows, GDALDataType type)
@@ -109,7 +101,7 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
 
     DatasetHandle block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
     if (!block) return false;
-    auto transform = blockGeoTransform(grid_, firstRow);
+    auto transform = grid_.geoTransform(firstRow);
     GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
     options_->hDstDS = block.get();
     GDALWarpOperationH operation = GDALCreateWarpOperation(options_);

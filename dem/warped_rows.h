@@ -14,16 +14,6 @@
 
 namespace terrafold::dem {
 
-// A rectangle of grid samples.
-struct GridWindow {
-    std::int64_t column = 0;
-    std::int64_t row = 0;
-    std::int64_t columns = 0;
-    std::int64_t rows = 0;
-
-    bool empty() const { return columns <= 0 || rows <= 0; }
-};
-
 // One input warped onto its window of the grid by GDAL's warper, a block of
 // whole grid rows at a time, straight into the caller's heights: the work
 // gdalwarp does for the chunks of its output, with no virtual dataset's small

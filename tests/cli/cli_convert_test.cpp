@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -159,10 +160,28 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
     auto samples = samplesOf(folder / "near.bin");
     EXPECT_EQ(sampleAt(samples, 11, 5, 5), -9999) << "the hole's centre is 3 samples from any height";
     EXPECT_EQ(sampleAt(samples, 11, 3, 3), 100);
+    // The hole's outer ring lies next to heights; its inner 3 x 3 samples do not.
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), -9999), 9);
+    EXPECT_NE(near.out.find("voids filled: 16\nmissing samples (-9999): 9\n"), std::string::npos) << near.out;
     EXPECT_EQ(folderContents(folder.path()),
               (std::set<std::string>{"holes.tif", "filled.bin", "filled.hdr", "near.bin", "near.hdr"}))
         << "the work file of the filling is gone";
     expectLoadsAndMaps(folder.path(), "near.bin", {11, 11, 6, 45, 7, 46});
+}
+
+TEST(CliConvertTest, FillVoidsFillsASingleVoid)
+{
+    TempFolder folder;
+    TestRaster raster =
+        degreeTile(6, 46, 5, [](int column, int row) { return column == 2 && row == 3 ? -1.0 : 100.0; });
+    raster.noData = -1;
+    writeRaster(folder / "one.tif", raster);
+
+    auto run = runCli({"convert", "one.tif", "-o", "one.bin", "--fill-voids"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("voids filled: 1\nmissing samples (-9999): 0\n"), std::string::npos) << run.out;
+    EXPECT_EQ(samplesOf(folder / "one.bin"), std::vector<std::int16_t>(25, 100));
 }
 
 // Plane heights over UTM zone 32 north, so that any sample's expected height
@@ -216,6 +235,26 @@ TEST(CliConvertTest, ProjectedGeoTiffIsReprojectedToDegrees)
         ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
         EXPECT_NEAR(sampleAt(samples, columns, column, row), planeHeight(x, y), 1.5) << column << ", " << row;
     }
+    // The rectangle is turned against the meridians, so the matrix's corners
+    // lie outside it: every sample outside by more than the warper's
+    // approximation (an eighth of a 100 m pixel) has no height, every one
+    // more than a pixel inside has the plane's.
+    int outside = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            double x = west + column * spacing, y = north - row * spacing;
+            ASSERT_TRUE(OCTTransform(toUtm, 1, &x, &y, nullptr));
+            double inside = std::min({x - 300000, 304000 - x, y - 4997000, 5000000 - y});
+            std::int16_t sample = sampleAt(samples, columns, column, row);
+            if (inside < -20) {
+                ++outside;
+                EXPECT_EQ(sample, -9999) << column << ", " << row << " lies " << -inside << " m outside";
+            } else if (inside > 100) {
+                EXPECT_NEAR(sample, planeHeight(x, y), 1.5) << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_GE(outside, 20) << "the corners the input does not reach";
     OCTDestroyCoordinateTransformation(toUtm);
     OSRDestroySpatialReference(utm);
     OSRDestroySpatialReference(degrees);
@@ -403,6 +442,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"spacing and size", {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"}, 2, ""},
         {"west beyond east", {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"}, 2,
          "terrafold-cli: --bounds: west must be less than east"},
+        {"south past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "-90.001", "7", "46"}, 2,
+         "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
+        {"north past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"}, 2,
+         "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
         {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
         {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2, "terrafold-cli: --size:"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
@@ -441,17 +484,93 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
     }
 }
 
-TEST(CliConvertTest, WarnsWhenTheEditableBitmapCannotCarryTheMatrixWhole)
+// Conversions at the very edge of a limit, which are still carried out: what
+// they warn about on stderr and the matrix file they write.
+struct AcceptedAtTheEdge {
+    const char* what;
+    std::vector<std::string> options;  // after "convert tile.tif -o"
+    std::string matrix;
+    std::string warning;
+    std::uintmax_t matrixBytes;
+};
+
+TEST(CliConvertTest, LimitsAtTheirEdgeAcceptAndWarnAsTheySay)
+{
+    const std::string wideWarning = ": wider or taller than 65534 samples: the editable bitmap cannot carry it whole\n";
+    const std::string longestName = std::string(123, 'a') + ".bin";
+    const std::vector<AcceptedAtTheEdge> cases = {
+        {"70000 columns", {"wide.bin", "--size", "70000", "2"}, "wide.bin",
+         "terrafold-cli: warning: wide.bin" + wideWarning, 70000u * 2 * 2},
+        // 0.36 arc seconds are 0.0001 degrees: 65534 of them span 6.5534 degrees.
+        {"65535 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5534", "45.5001", "--spacing", "0.36"}, "wide.bin",
+         "terrafold-cli: warning: wide.bin" + wideWarning, 65535u * 2 * 2},
+        {"65535 rows", {"tall.bin", "--bounds", "6.5", "40", "6.5001", "46.5534", "--spacing", "0.36"}, "tall.bin",
+         "terrafold-cli: warning: tall.bin" + wideWarning, 2u * 65535 * 2},
+        {"65534 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5533", "45.5001", "--spacing", "0.36"}, "wide.bin",
+         "", 65534u * 2 * 2},
+        {"a name of 127 characters", {longestName}, longestName, "", 5u * 5 * 2},
+        {"bounds from pole to pole", {"poles.bin", "--bounds", "6", "-90", "7", "90", "--spacing", "3600"},
+         "poles.bin", "", 2u * 181 * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+        std::vector<std::string> arguments{"convert", "tile.tif", "-o"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+
+        auto run = runCli(arguments, folder.path());
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, c.warning);
+        EXPECT_EQ(std::filesystem::file_size(folder / c.matrix), c.matrixBytes);
+    }
+}
+
+// Step-shaped heights, warped onto a grid of another spacing: the nearest
+// sample keeps every height one of the input's, the others blend the steps.
+TEST(CliConvertTest, NearestResamplingKeepsOnlyTheInputsHeights)
 {
     TempFolder folder;
-    writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
+    auto step = [](int column, int row) { return 100 * ((column / 4) % 3) + 1000 * ((row / 5) % 2); };
+    writeRaster(folder / "steps.tif", degreeTile(6, 46, 21, step));
+    const std::set<std::int16_t> inputHeights = {0, 100, 200, 1000, 1100, 1200};
+    const struct { const char* resampling; bool onlyInputHeights; } cases[] = {
+        {"near", true},
+        {"bilinear", false},
+        {"cubic", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resampling);
+        auto run = runCli({"convert", "steps.tif", "-o", "steps.bin", "--spacing", "162", "--resampling", c.resampling},
+                          folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        auto samples = samplesOf(folder / "steps.bin");
+        ASSERT_EQ(samples.size(), 23u * 23u);
+        auto notAnInputHeight = std::count_if(samples.begin(), samples.end(),
+                                              [&](std::int16_t sample) { return !inputHeights.contains(sample); });
+        EXPECT_EQ(notAnInputHeight == 0, c.onlyInputHeights) << notAnInputHeight << " samples between the steps";
+    }
+}
 
-    auto run = runCli({"convert", "tile.tif", "-o", "wide.bin", "--size", "70000", "2"}, folder.path());
+// A file-size limit of a block (512 or 1024 bytes), with its signal ignored,
+// refuses the rest of a 3362-byte matrix.
+TEST(CliConvertTest, WriteFailureNamesTheMatrixAndLeavesTheFolderAsItWas)
+{
+    TempFolder folder;
+    writeRaster(folder / "tile.tif", degreeTile(6, 46, 41, [](int column, int row) { return column + row; }));
+    testing::writeTextFile(folder / "out.bin", "earlier matrix");
+    testing::writeTextFile(folder / "out.hdr", "earlier header");
+    auto before = folderContents(folder.path());
 
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "terrafold-cli: warning: wide.bin: wider or taller than 65534 samples: "
-                       "the editable bitmap cannot carry it whole\n");
-    EXPECT_EQ(std::filesystem::file_size(folder / "wide.bin"), 70000u * 2 * 2);
+    auto run = testing::runProgram(
+        "/bin/sh", {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" convert tile.tif -o out.bin", TERRAFOLD_CLI_PATH},
+        folder.path());
+
+    EXPECT_TRUE(testing::failedWith(run, 1, "terrafold-cli: out.bin: cannot be written: File too large\n"));
+    EXPECT_EQ(folderContents(folder.path()), before);
+    auto earlier = testing::readFileBytes(folder / "out.bin");
+    EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier matrix");
 }
 
 // Where the conversion module may be, for a copy of terrafold-cli alone in

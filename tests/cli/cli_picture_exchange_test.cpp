@@ -280,6 +280,42 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(readFileBytes(matrices[k]), before[k]) << matrices[k];
 }
 
+// The samples are written when the matrix is flushed and closed: a write
+// refused there still fails the command and names the matrix. A file-size
+// limit of a block (512 or 1024 bytes), with its signal ignored, refuses the
+// rest of a 2,400-byte matrix; the matrix is rewritten in place, never cut.
+TEST(CliPictureExchangeTest, ImportWhoseWriteFailsNamesTheMatrix)
+{
+    BitmapShape bitmap;
+    bitmap.width = 40;
+    bitmap.height = 30;
+    bitmap.pixels = testing::pixelsForSamples(std::vector<std::int16_t>(1200, 9));
+    PngPicture png{40, 30, 16, PNG_COLOR_TYPE_GRAY, false, greyForSamples(std::vector<std::int16_t>(1200, 9))};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"in.bmp", testing::bitmapBytes(bitmap)},
+        {"in.png", testing::pngBytes(png)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        testing::writeMatrix(folder.path(), "m", 30, 40, std::vector<std::int16_t>(1200, 7));
+        writeFileBytes(folder / c.name, c.bytes);
+
+        auto run = testing::runProgram(
+            "/bin/sh",
+            {"-c", std::string{"ulimit -f 1; trap '' XFSZ; exec \"$0\" import "} + c.name + " m.bin",
+             TERRAFOLD_CLI_PATH},
+            folder.path());
+
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "terrafold-cli: m.bin: File too large\n");
+        EXPECT_EQ(std::filesystem::file_size(folder / "m.bin"), 2400u);
+    }
+}
+
 // Every failure names the file and the reason, exits 1 and leaves no
 // picture behind, not even where /dev/full took its first bytes.
 TEST(CliPictureExchangeTest, ExportFailuresSayWhy)

@@ -40,6 +40,12 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
          {DegreeBox{6.2504, 45.5, 6.5, 45.7496}, std::nullopt, std::nullopt},
          {srtmTile(6, 46)},
          {6.25, 45.75, kSrtmSpacing, 301, 301}},
+        // West 0.7 of a spacing east of a sample, north 0.3 north of one:
+        // neither truncating nor rounding down nor up gives both.
+        {"bounds further from their samples move onto the nearest too",
+         {DegreeBox{6.25 + 0.7 * kSrtmSpacing, 45.5, 6.5, 45.75 + 0.3 * kSrtmSpacing}, std::nullopt, std::nullopt},
+         {srtmTile(6, 46)},
+         {6.25 + kSrtmSpacing, 45.75, kSrtmSpacing, 300, 301}},
         {"a size covers the area whole, the wider way deciding",
          {DegreeBox{6, 45, 7, 46}, std::nullopt, std::pair<std::int64_t, std::int64_t>{101, 51}},
          {srtmTile(6, 46)},
@@ -68,10 +74,49 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
 TEST(MatrixGridTest, InputSamplesLieOnTheGridOnlyAtItsSpacingAndOnItsSamples)
 {
     MatrixGrid grid{6.25, 45.75, kSrtmSpacing, 301, 301};
-    EXPECT_TRUE(liesOnGrid(grid, kSrtmSpacing, {6, 46}));
-    EXPECT_TRUE(liesOnGrid(grid, 3.0 / 3600, {5.999583333333334 + kSrtmSpacing / 2, 46.000416666666666 - kSrtmSpacing / 2}));
-    EXPECT_FALSE(liesOnGrid(grid, kSrtmSpacing, {6 + kSrtmSpacing / 2, 46})) << "half a sample off";
-    EXPECT_FALSE(liesOnGrid(grid, kSrtmSpacing * 2, {6, 46})) << "another spacing";
+    EXPECT_TRUE(grid.holdsSamplesOf(kSrtmSpacing, {6, 46}));
+    EXPECT_TRUE(
+        grid.holdsSamplesOf(3.0 / 3600, {5.999583333333334 + kSrtmSpacing / 2, 46.000416666666666 - kSrtmSpacing / 2}));
+    EXPECT_FALSE(grid.holdsSamplesOf(kSrtmSpacing, {6 + kSrtmSpacing / 2, 46})) << "half a sample off";
+    EXPECT_FALSE(grid.holdsSamplesOf(kSrtmSpacing * 2, {6, 46})) << "another spacing";
+}
+
+// An input at the grid's spacing of `columns` x `rows` samples, and which of
+// them the grid takes as they are.
+struct PlacementCase {
+    const char* what;
+    std::optional<std::pair<double, double>> sampleCentre;  // its north-west sample's
+    std::int64_t columns;
+    std::int64_t rows;
+    std::optional<SamplesOnGrid> expected;
+};
+
+TEST(MatrixGridTest, CopiesOnlyTheInputSamplesThatFallInsideIt)
+{
+    MatrixGrid grid{6.25, 45.75, 0.05, 6, 6};  // 6.25..6.5 E, 45.5..45.75 N
+    const std::vector<PlacementCase> cases = {
+        {"inside, from the grid's second sample", std::pair{6.3, 45.7}, 3, 2, SamplesOnGrid{0, 0, 1, 1, 3, 2}},
+        {"beyond its north-west corner", std::pair{6.0, 46.0}, 21, 21, SamplesOnGrid{5, 5, 0, 0, 6, 6}},
+        {"beyond its south-east corner", std::pair{6.45, 45.55}, 5, 5, SamplesOnGrid{0, 0, 4, 4, 2, 2}},
+        {"east of it", std::pair{7.0, 45.75}, 3, 3, SamplesOnGrid{}},
+        {"half a sample off", std::pair{6.275, 45.75}, 3, 3, std::nullopt},
+        {"not on a latitude/longitude grid", std::nullopt, 3, 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceFootprint source{{}, 0.05, c.sampleCentre};
+        auto samples = grid.samplesOnGrid(source, c.columns, c.rows);
+        ASSERT_EQ(samples.has_value(), c.expected.has_value());
+        if (!samples) continue;
+        ASSERT_EQ(samples->empty(), c.expected->empty());
+        if (samples->empty()) continue;
+        EXPECT_EQ(samples->sourceColumn, c.expected->sourceColumn);
+        EXPECT_EQ(samples->sourceRow, c.expected->sourceRow);
+        EXPECT_EQ(samples->gridColumn, c.expected->gridColumn);
+        EXPECT_EQ(samples->gridRow, c.expected->gridRow);
+        EXPECT_EQ(samples->columns, c.expected->columns);
+        EXPECT_EQ(samples->rows, c.expected->rows);
+    }
 }
 
 }  // namespace

@@ -31,14 +31,10 @@ inline constexpr SystemNeed kImageMagick{false, "ImageMagick 6 is run only by th
 // A pipe with a name in a folder (a FIFO): Windows' named pipes live only
 // under \\.\pipe\, where no output folder is.
 inline constexpr SystemNeed kPipeInFolder{false, "Windows has no pipes with a name in a folder (FIFOs)"};
-// A write refused halfway through a file, shown on Linux with a shell's
-// file-size limit (ulimit -f).
-inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no file-size limit for a process (ulimit -f)"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
 inline constexpr SystemNeed kPipeInFolder{true, ""};
-inline constexpr SystemNeed kFileSizeLimit{true, ""};
 #endif
 
 // Makes a FIFO at `path`; true when it was made (never where kPipeInFolder

@@ -1,0 +1,175 @@
+#include "dem/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::dem {
+namespace {
+
+using terrafold::testing::degreeTile;
+using terrafold::testing::TestRaster;
+
+// Heights on planes over 6..7 E, 45..46 N that are whole numbers at every
+// sample 0.05 or 0.04 degrees apart, so that bilinear resampling (exact on a
+// plane) gives them back with no rounding in doubt.
+double lowerPlane(double longitude, double latitude) { return 1000 + 2000 * (longitude - 6) + 1000 * (latitude - 45); }
+double upperPlane(double longitude, double latitude) { return lowerPlane(longitude, latitude) + 500; }
+
+constexpr double kNoData = -9999;
+
+// The one-degree tile of 21 x 21 samples at 0.05 degrees on the lower plane,
+// copied as it is onto a matrix of its own spacing.
+TestRaster lowerTile(std::optional<std::pair<int, int>> voidSample = std::nullopt)
+{
+    TestRaster raster = degreeTile(6, 46, 21, [voidSample](int column, int row) {
+        if (voidSample == std::pair{column, row}) return kNoData;
+        return lowerPlane(6 + column * 0.05, 46 - row * 0.05);
+    });
+    raster.noData = kNoData;
+    return raster;
+}
+
+// Its western half, 6..6.5 E.
+TestRaster lowerWestHalf()
+{
+    TestRaster raster = lowerTile();
+    raster.columns = 11;
+    return raster;
+}
+
+// The same area at 0.0625 degrees, on the upper plane: always warped.
+TestRaster upperTile()
+{
+    TestRaster raster;
+    raster.columns = 16;
+    raster.rows = 16;
+    raster.geoTransform = std::array<double, 6>{6, 0.0625, 0, 46, 0, -0.0625};
+    raster.type = GDT_Float32;
+    raster.height = [](int column, int row) { return upperPlane(6.03125 + column * 0.0625, 45.96875 - row * 0.0625); };
+    return raster;
+}
+
+bool withinUpperSamples(double longitude, double latitude)
+{
+    return longitude >= 6.03125 && longitude <= 6.96875 && latitude >= 45.03125 && latitude <= 45.96875;
+}
+
+// A conversion read in blocks of a few rows, and the height each sample
+// must have (nothing to check where none is given).
+struct BlockCase {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    bool fillVoids;
+    std::int64_t samplesPerRowBlock;
+    std::function<std::optional<double>(double longitude, double latitude)> height;
+    std::optional<std::int64_t> missingCount;  // where the inputs cover the grid whole: 0
+    std::int64_t filledCount;
+};
+
+TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
+{
+    const std::vector<BlockCase> cases = {
+        {"copied, blocks of 3 rows of 21", {lowerTile()}, {}, false, 63, lowerPlane, 0, 0},
+        {"warped over the whole grid, blocks of 3 rows of 16",
+         {lowerTile()},
+         {DegreeBox{6.2, 45.2, 6.8, 45.8}, 0.04, std::nullopt},
+         false,
+         48,
+         lowerPlane,
+         0,
+         0},
+        {"a copied input over a warped one, blocks of 4 rows of 20",
+         {upperTile(), lowerWestHalf()},
+         {},
+         false,
+         80,
+         [](double longitude, double latitude) -> std::optional<double> {
+             if (longitude <= 6.5 + 1e-9) return lowerPlane(longitude, latitude);
+             if (withinUpperSamples(longitude, latitude)) return upperPlane(longitude, latitude);
+             return std::nullopt;
+         },
+         std::nullopt,
+         0},
+        {"voids filled, blocks of 3 rows of 21",
+         {lowerTile(std::pair{10, 10})},
+         {},
+         true,
+         63,
+         [](double longitude, double latitude) -> std::optional<double> {
+             if (std::fabs(longitude - 6.5) < 1e-9 && std::fabs(latitude - 45.5) < 1e-9) return std::nullopt;
+             return lowerPlane(longitude, latitude);
+         },
+         0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        ConversionOptions options;
+        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+            auto path = folder / ("input" + std::to_string(i) + ".tif");
+            terrafold::testing::writeRaster(path, c.inputs[i]);
+            options.inputs.push_back(path.string());
+        }
+        options.matrixPath = folder / "out.bin";
+        options.grid = c.request;
+        options.fillVoids = c.fillVoids;
+        options.samplesPerRowBlock = c.samplesPerRowBlock;
+
+        ConversionResult result = convertToMatrix(options);
+
+        ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
+        const MatrixGrid& grid = result.grid;
+        ASSERT_GT(grid.sampleCount(), 4 * c.samplesPerRowBlock) << "several blocks";
+        auto samples = terrafold::testing::readSamples(options.matrixPath);
+        ASSERT_EQ(static_cast<std::int64_t>(samples.size()), grid.sampleCount());
+        int wrong = 0;
+        std::ostringstream first;
+        for (std::int64_t row = 0; row < grid.rows; ++row) {
+            for (std::int64_t column = 0; column < grid.columns; ++column) {
+                auto expected = c.height(grid.west + static_cast<double>(column) * grid.spacing,
+                                         grid.north - static_cast<double>(row) * grid.spacing);
+                std::int16_t sample = samples[static_cast<std::size_t>(row * grid.columns + column)];
+                if (!expected || sample == std::lround(*expected)) continue;
+                if (wrong++ == 0)
+                    first << "column " << column << ", row " << row << ": " << sample << " for " << *expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first.str();
+        if (c.missingCount) EXPECT_EQ(result.heights.missingCount, *c.missingCount);
+        EXPECT_EQ(result.filledCount, c.filledCount);
+    }
+}
+
+struct SizeCase {
+    std::int64_t columns;
+    std::int64_t rows;
+    bool holds;
+};
+
+TEST(ConversionTest, TheLoadHoldsFewerThan2To30Samples)
+{
+    const std::vector<SizeCase> cases = {
+        {32767, 32769, true},                                     // 2^30 - 1
+        {1, 1073741823, true},  {32768, 32768, false},            // 2^30
+        {1073741824, 1, false}, {2147483648, 2147483648, false},  // the largest counts a grid is given
+    };
+    for (const auto& c : cases) {
+        MatrixGrid grid{6, 46, 1e-6, c.columns, c.rows};
+        EXPECT_EQ(loadCanHold(grid), c.holds) << c.columns << " x " << c.rows;
+    }
+}
+
+}  // namespace
+}  // namespace terrafold::dem
