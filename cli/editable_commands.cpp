@@ -15,6 +15,7 @@
 #include "cli/matrix_argument.h"
 #include "cli/matrix_size_options.h"
 #include "cli/option_choices.h"
+#include "cli/png16_format.h"
 #include "cli/progress_bar.h"
 #include "core/editable_export.h"
 #include "core/editable_import.h"
@@ -22,9 +23,8 @@
 #include "core/formats/png_heightmap.h"
 #include "core/interruption.h"
 #include "core/io/file_paths.h"
+#include "core/io/utf8_paths.h"
 #include "core/picture_kind.h"
-#include "core/png_heightmap_export.h"
-#include "core/png_heightmap_import.h"
 #include "core/text/size_text.h"
 
 namespace terrafold::cli {
@@ -82,12 +82,13 @@ int runExport(const EditableOptions& options)
 {
     return runTransfer(
         options, "exporting", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            const auto matrixPath = pathFromUtf8(options.matrixPath);
+            const auto folder = pathFromUtf8(options.outputFolder);
             if (kFormatChoices.valueOf(options.format) == PictureFormat::png16) {
-                return exportPngHeightmapFile(options.matrixPath, columns, rows,
-                                              pathInFolder(options.outputFolder, kPngHeightmapName), progress);
+                return exportPng16(matrixPath, columns, rows, pathInFolder(folder, kPngHeightmapName), progress);
             }
-            return exportEditableBitmapFile(options.matrixPath, columns, rows,
-                                            pathInFolder(options.outputFolder, kEditableBitmapName), progress);
+            return exportEditableBitmapFile(matrixPath, columns, rows, pathInFolder(folder, kEditableBitmapName),
+                                            progress);
         });
 }
 
@@ -95,7 +96,7 @@ int runExport(const EditableOptions& options)
 // would pass unnoticed: the user hears which they were.
 void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns, std::int32_t rows)
 {
-    auto size = pngImageSize(imagePath);
+    auto size = pngImageSize(pathFromUtf8(imagePath));
     if (!size || (size->width >= static_cast<std::uint32_t>(columns) &&
                   size->height >= static_cast<std::uint32_t>(rows))) {
         return;
@@ -109,11 +110,13 @@ void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns,
 int runImport(const EditableOptions& options)
 {
     return runTransfer(
-        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            switch (pictureKindOf(options.imagePath)) {
+        options, "importing",
+        [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+            const auto imagePath = pathFromUtf8(options.imagePath);
+            const auto matrixPath = pathFromUtf8(options.matrixPath);
+            switch (pictureKindOf(imagePath)) {
             case PictureKind::png: {
-                auto result =
-                    importPngHeightmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+                auto result = importPng16(imagePath, matrixPath, columns, rows, progress);
                 if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
                 return result;
             }
@@ -123,7 +126,7 @@ int runImport(const EditableOptions& options)
             case PictureKind::unreadable:
                 break;
             }
-            return importEditableBitmapFile(options.imagePath, options.matrixPath, columns, rows, {}, progress);
+            return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
         },
         Signals::heldForTheWholeMatrix);
 }
@@ -140,7 +143,7 @@ void addExportCommand(CLI::App& app, int& exitCode)
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
     command->add_option("-o,--output", options->outputFolder,
                         "Folder to write the picture into (default: the current one)");
-    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat))
+    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat) + kPng16BuildNote)
         ->check(CLI::IsMember(kFormatChoices.words()));
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });

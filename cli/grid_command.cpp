@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/matrix_argument.h"
 #include "core/grid_file.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::cli {
 namespace {
@@ -15,7 +16,7 @@ int runGrid(const std::string& matrixPath, const std::string& outPath)
     if (!matrix) return kExitUsage;
     Workspace workspace;
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
-    OperationResult written = writeGridFile(workspace.grid, outPath);
+    OperationResult written = writeGridFile(workspace.grid, pathFromUtf8(outPath));
     reportFailure(written);
     return written ? kExitSuccess : kExitFailure;
 }

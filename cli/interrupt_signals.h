@@ -5,25 +5,20 @@
 // stops where stopping leaves every file as it was, and then exits as the
 // signal would have.
 
-#include <csignal>
-
 namespace terrafold::cli {
 
-// While it lives, SIGINT, SIGTERM and SIGHUP are recorded
-// (core/interruption.h) instead of ending the process; the earlier handlers
-// come back when it goes.
+// While it lives, SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break
+// and SIGTERM) are recorded (core/interruption.h) instead of ending the
+// process; the earlier handlers come back when it goes. One lives at a time.
 class InterruptSignals {
 public:
     InterruptSignals();
     ~InterruptSignals();
     InterruptSignals(const InterruptSignals&) = delete;
     InterruptSignals& operator=(const InterruptSignals&) = delete;
-
-private:
-    struct sigaction earlier_[3] = {};
 };
 
 // 128 + the signal's number, as a shell reports a process the signal ended.
-int exitStatusForSignal(int signalNumber);
+inline int exitStatusForSignal(int signalNumber) { return 128 + signalNumber; }
 
 }  // namespace terrafold::cli

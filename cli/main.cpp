@@ -11,6 +11,7 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/program_arguments.h"
 #include "terrafold_version.h"
 
 // Only the parser's own errors are caught: anything else thrown (no memory
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     using namespace terrafold::cli;
+    ProgramArguments arguments{argc, argv};
 
     CLI::App app{
         "Turns a digital elevation matrix (signed 16-bit samples with a text header)\n"
@@ -36,7 +38,7 @@ int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
     addConvertCommand(app, exitCode);
 
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.count(), arguments.values());
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {

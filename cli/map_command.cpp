@@ -8,6 +8,7 @@
 #include "cli/field_options.h"
 #include "cli/matrix_argument.h"
 #include "cli/option_choices.h"
+#include "core/io/utf8_paths.h"
 #include "core/map_files.h"
 
 namespace terrafold::cli {
@@ -66,7 +67,8 @@ int runMap(const MapOptions& options)
     Workspace workspace;
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     takeInTypedFields(options.fields, workspace);
-    return writeAndReport(workspace, options.layout, options.outputFolder) ? kExitSuccess : kExitFailure;
+    bool written = writeAndReport(workspace, options.layout, pathFromUtf8(options.outputFolder));
+    return written ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "cli/matrix_argument.h"
 
 #include "cli/cli_report.h"
+#include "core/io/utf8_paths.h"
 #include "core/matrix_file_name.h"
 
 namespace terrafold::cli {
 std::optional<MatrixArgument> parseMatrixArgument(const std::string& argument)
 {
-    std::filesystem::path path{argument};
-    std::string fileName = path.filename().string();
+    std::filesystem::path path = pathFromUtf8(argument);
+    std::string fileName = utf8FromPath(path.filename());
     if (fileName.empty() || fileName == "." || fileName == "..") {
         reportError(argument, "does not name a matrix file");
         return std::nullopt;

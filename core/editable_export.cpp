@@ -10,6 +10,7 @@
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
+#include "core/io/utf8_paths.h"
 #include "core/text/size_text.h"
 
 namespace terrafold {
@@ -17,7 +18,7 @@ namespace {
 
 OperationResult negativeSizeRefusal(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows)
 {
-    return failure(Outcome::negativeSize, matrixPath.string(),
+    return failure(Outcome::negativeSize, utf8FromPath(matrixPath),
                    columns < 0 ? "the matrix has " + std::to_string(columns) + " columns"
                                : "the matrix has " + std::to_string(rows) + " rows");
 }
@@ -62,15 +63,16 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
     EditablePicture picture = editablePictureFor(columns, rows);
     if (picture.fileBytes > kLargestBitmapFile) {
         return failure(
-            Outcome::tooLarge, bitmapPath.string(),
+            Outcome::tooLarge, utf8FromPath(bitmapPath),
             "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
 
     BlockReader matrix;
-    if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
+    if (!matrix.open(matrixPath))
+        return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());
     OutputFile bitmap;
     if (!bitmap.create(bitmapPath))
-        return systemFailure(Outcome::pictureUnavailable, bitmapPath.string(), bitmap.errorNumber());
+        return systemFailure(Outcome::pictureUnavailable, utf8FromPath(bitmapPath), bitmap.errorNumber());
 
     auto header = editableBitmapHeader(picture);
     bitmap.write(header.data(), header.size());
@@ -79,15 +81,15 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
         writePixelRow(matrix, bitmap, matrixRowPosition(row, columns), picture, pixelBytes);
         // Leaving returns abandon the bitmap, which removes the partial file.
         if (matrix.errorNumber() != 0) {
-            return systemFailure(Outcome::readError, matrixPath.string(), matrix.errorNumber());
+            return systemFailure(Outcome::readError, utf8FromPath(matrixPath), matrix.errorNumber());
         }
         if (bitmap.errorNumber() != 0) {
-            return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
+            return systemFailure(Outcome::writeError, utf8FromPath(bitmapPath), bitmap.errorNumber());
         }
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
     }
-    if (!bitmap.commit()) return systemFailure(Outcome::writeError, bitmapPath.string(), bitmap.errorNumber());
-    return success(bitmapPath.string());
+    if (!bitmap.commit()) return systemFailure(Outcome::writeError, utf8FromPath(bitmapPath), bitmap.errorNumber());
+    return success(utf8FromPath(bitmapPath));
 }
 
 }  // namespace terrafold

@@ -11,6 +11,7 @@
 #include "core/io/file_paths.h"
 #include "core/io/in_place_file.h"
 #include "core/io/little_endian.h"
+#include "core/io/utf8_paths.h"
 #include "core/text/size_text.h"
 
 namespace terrafold {
@@ -145,7 +146,7 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
                                          std::int32_t rows, const std::function<void()>& startNotification,
                                          const ProgressReport& progress)
 {
-    const ImportFiles files{bitmapPath.string(), matrixPath.string()};
+    const ImportFiles files{utf8FromPath(bitmapPath), utf8FromPath(matrixPath)};
     BlockReader bitmap;
     if (!bitmap.open(bitmapPath))
         return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());

@@ -2,11 +2,13 @@
 
 #include <system_error>
 
+#include "core/io/utf8_paths.h"
+
 namespace terrafold {
 
 std::filesystem::path pathInFolder(const std::filesystem::path& folder, std::string_view bareName)
 {
-    std::filesystem::path name{bareName};
+    std::filesystem::path name = pathFromUtf8(bareName);
     return folder.empty() ? name : folder / name;
 }
 

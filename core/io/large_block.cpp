@@ -1,11 +1,10 @@
 #include "core/io/large_block.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstring>
 #include <mutex>
-#include <new>
+
+#include "core/io/huge_page_memory.h"
 
 namespace terrafold {
 namespace {
@@ -49,17 +48,6 @@ KeptBlocks& keptBlocks()
     return *kept;
 }
 
-void* freshBlock(std::size_t rounded)
-{
-    void* block = std::aligned_alloc(kLargeBlockGranule, rounded);
-    if (block == nullptr) throw std::bad_alloc{};
-#ifdef MADV_HUGEPAGE
-    // Only advice: where the system has no huge pages the block works as it is.
-    madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-    return block;
-}
-
 }  // namespace
 
 void* obtainLargeBlockBytes(std::size_t bytes, LargeBlockContent content)
@@ -67,7 +55,7 @@ void* obtainLargeBlockBytes(std::size_t bytes, LargeBlockContent content)
     const std::size_t rounded = roundedSize(bytes);
     void* block = rounded == kLargeBlockGranule ? keptBlocks().take() : nullptr;
     if (block == nullptr) {
-        block = freshBlock(rounded);
+        block = obtainHugePageMemory(rounded);
         content = LargeBlockContent::zeroed;
     }
     if (content == LargeBlockContent::zeroed) std::memset(block, 0, rounded);
@@ -78,7 +66,7 @@ void releaseLargeBlockBytes(void* block, std::size_t bytes)
 {
     if (block == nullptr) return;
     if (roundedSize(bytes) == kLargeBlockGranule && keptBlocks().keep(block)) return;
-    std::free(block);
+    releaseHugePageMemory(block);
 }
 
 }  // namespace terrafold

@@ -1,10 +1,6 @@
 #include "core/io/output_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -18,14 +14,16 @@ constexpr std::size_t kBufferSize = kLargeBlockGranule;
 // A pipe, a device or a socket, through any links: written as it goes.
 bool isStream(const std::filesystem::path& path)
 {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
 }
 
 bool isFolder(const std::filesystem::path& path)
 {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 // A link to a regular file is kept a link: the file it points to is the one
@@ -93,9 +91,7 @@ bool OutputFile::commit()
     sendBuffered();
     file_.close();
     buffer_.reset();
-    if (file_.errorNumber() == 0 && !finalPath_.empty() && std::rename(path_.c_str(), finalPath_.c_str()) != 0) {
-        renameError_ = errno;
-    }
+    if (file_.errorNumber() == 0 && !finalPath_.empty()) renameError_ = replaceFile(path_, finalPath_);
     if (errorNumber() != 0) {
         if (removable_) {
             std::error_code ignored;

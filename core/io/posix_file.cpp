@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace terrafold {
 namespace {
@@ -22,6 +23,9 @@ int openFlags(PosixFile::Access access)
     return O_RDONLY;
 }
 
+// The descriptor the handle holds on this system.
+int descriptorOf(std::intptr_t handle) { return static_cast<int>(handle); }
+
 bool isFolder(int descriptor)
 {
     struct stat status {};
@@ -32,21 +36,21 @@ bool isFolder(int descriptor)
 
 PosixFile::~PosixFile()
 {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (handle_ >= 0) ::close(descriptorOf(handle_));
 }
 
 bool PosixFile::open(const std::filesystem::path& path, Access access)
 {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (handle_ >= 0) ::close(descriptorOf(handle_));
     errorNumber_ = 0;
-    descriptor_ = ::open(path.c_str(), openFlags(access) | O_CLOEXEC, 0666);
-    if (descriptor_ < 0) {
+    handle_ = ::open(path.c_str(), openFlags(access) | O_CLOEXEC, 0666);
+    if (handle_ < 0) {
         keepFailure(errno);
         return false;
     }
-    if (isFolder(descriptor_)) {
-        ::close(descriptor_);
-        descriptor_ = -1;
+    if (isFolder(descriptorOf(handle_))) {
+        ::close(descriptorOf(handle_));
+        handle_ = kNoHandle;
         keepFailure(EISDIR);
         return false;
     }
@@ -55,7 +59,7 @@ bool PosixFile::open(const std::filesystem::path& path, Access access)
 
 std::uint64_t PosixFile::size()
 {
-    off_t end = lseek(descriptor_, 0, SEEK_END);
+    off_t end = lseek(descriptorOf(handle_), 0, SEEK_END);
     if (end < 0) {
         keepFailure(errno);
         return 0;
@@ -68,7 +72,7 @@ std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t cou
     auto* bytes = static_cast<std::uint8_t*>(out);
     std::size_t got = 0;
     while (got < count) {
-        ssize_t bytesRead = pread(descriptor_, bytes + got, count - got, static_cast<off_t>(position + got));
+        ssize_t bytesRead = pread(descriptorOf(handle_), bytes + got, count - got, static_cast<off_t>(position + got));
         if (bytesRead < 0 && errno == EINTR) continue;
         if (bytesRead < 0) {
             keepFailure(errno);
@@ -85,7 +89,7 @@ bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t c
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
         errno = 0;
-        ssize_t written = pwrite(descriptor_, next, count, static_cast<off_t>(position));
+        ssize_t written = pwrite(descriptorOf(handle_), next, count, static_cast<off_t>(position));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             keepFailure(errno);
@@ -103,7 +107,7 @@ bool PosixFile::append(const void* bytes, std::size_t count)
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
         errno = 0;
-        ssize_t written = ::write(descriptor_, next, count);
+        ssize_t written = ::write(descriptorOf(handle_), next, count);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             keepFailure(errno);
@@ -117,9 +121,9 @@ bool PosixFile::append(const void* bytes, std::size_t count)
 
 bool PosixFile::close()
 {
-    if (descriptor_ < 0) return false;
-    int descriptor = descriptor_;
-    descriptor_ = -1;
+    if (handle_ < 0) return false;
+    int descriptor = descriptorOf(handle_);
+    handle_ = kNoHandle;
     // The descriptor is gone whatever close says, even when interrupted.
     if (::close(descriptor) != 0 && errno != EINTR) {
         keepFailure(errno);
@@ -132,6 +136,11 @@ bool PosixFile::close()
 void PosixFile::keepFailure(int error)
 {
     if (errorNumber_ == 0) errorNumber_ = error != 0 ? error : EIO;
+}
+
+int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace terrafold

@@ -14,7 +14,9 @@ namespace terrafold {
 // signal interrupts is carried on), and the errno of the first failure is
 // kept for the message. A folder is never taken for a file: opening one
 // fails with EISDIR, where the system would open it for reading and fail
-// only at the first read.
+// only at the first read. Each system has its file: posix_file.cpp, and
+// windows_file.cpp, which gives the same errno values for its failures so
+// that the same reasons are reported.
 class PosixFile {
 public:
     enum class Access {
@@ -30,7 +32,7 @@ public:
 
     // Forgets an earlier failure and any file opened before.
     bool open(const std::filesystem::path& path, Access access);
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return handle_ != kNoHandle; }
 
     // The file's length as it stands now; 0 when it cannot be told.
     std::uint64_t size();
@@ -56,8 +58,14 @@ public:
 private:
     void keepFailure(int error);
 
-    int descriptor_ = -1;
+    // The file descriptor, or on Windows the HANDLE.
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
     int errorNumber_ = 0;
 };
+
+// Renames `from` over `to`, replacing a file of that name in one step, as
+// the system allows it. 0, or the errno of the failure.
+int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace terrafold

@@ -1,23 +1,22 @@
 #include "core/io/temporary_name.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <charconv>
 #include <string>
+
+#include "core/io/process_ids.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold {
 
 std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
 {
-    return path.parent_path() / (path.filename().string() + std::string{kTemporaryNameMark} + std::to_string(getpid()));
+    auto name = utf8FromPath(path.filename()) + std::string{kTemporaryNameMark} + std::to_string(currentProcessId());
+    return path.parent_path() / pathFromUtf8(name);
 }
 
 std::optional<long> temporaryNameOwner(const std::filesystem::path& path)
 {
-    std::string name = path.filename().string();
+    std::string name = utf8FromPath(path.filename());
     auto mark = name.rfind(kTemporaryNameMark);
     if (mark == std::string::npos || mark == 0) return std::nullopt;
     const char* digits = name.data() + mark + kTemporaryNameMark.size();
@@ -35,8 +34,7 @@ void removeStaleTemporaryFiles(const std::filesystem::path& folder)
     for (; !error && entries != std::filesystem::directory_iterator{}; entries.increment(error)) {
         auto owner = temporaryNameOwner(entries->path());
         if (!owner || !entries->is_regular_file(error)) continue;
-        // ESRCH: no such process. A process of another user (EPERM) is alive.
-        if (kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH) {
+        if (processHasEnded(*owner)) {
             std::error_code ignored;
             std::filesystem::remove(entries->path(), ignored);
         }

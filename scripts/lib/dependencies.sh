@@ -6,6 +6,12 @@
 # `terrafold-cli convert`. Only the command line links either.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
 
+# The Windows build (scripts/test --windows): MinGW-w64's x86-64 compiler
+# in its POSIX-threads flavour, Wine to run the programs and tests, the
+# GoogleTest sources (googletest, built with the cross compiler) and CLI11's
+# headers. No display is needed.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev)
+
 # The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
 # build them; an ordinary build does without.
 BENCHMARK_PACKAGES=(libbenchmark-dev)

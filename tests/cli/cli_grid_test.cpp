@@ -7,6 +7,7 @@
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -62,13 +63,14 @@ TEST(CliGridTest, OutputErrorsExitOneAndLeaveNoPartialFile)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
     std::filesystem::create_directory(folder / "taken");
-    std::filesystem::create_symlink("/dev/full", folder / "full.f32");
 
     auto intoFolder = runCli({"grid", "m.bin", "taken"}, folder.path());
     EXPECT_EQ(intoFolder.exitCode, 1);
     EXPECT_NE(intoFolder.err.find("terrafold-cli: taken: "), std::string::npos) << intoFolder.err;
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken"));
 
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
+    std::filesystem::create_symlink("/dev/full", folder / "full.f32");
     EXPECT_TRUE(failedWith(runCli({"grid", "m.bin", "full.f32"}, folder.path()), 1,
                            "terrafold-cli: full.f32: No space left on device\n"));
     EXPECT_EQ(std::filesystem::read_symlink(folder / "full.f32"), "/dev/full");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/io/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -20,7 +21,7 @@ TEST(CliInfoTest, JsonOfTheExampleMatrix)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "alps", 1201, 1201, std::vector<std::int16_t>(std::size_t{1201} * 1201, 1));
 
-    auto run = runCli({"info", (folder / "alps.bin").string(), "--json"});
+    auto run = runCli({"info", utf8FromPath(folder / "alps.bin"), "--json"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
@@ -36,7 +37,7 @@ TEST(CliInfoTest, HeaderIsLookedForBesideTheMatrixNotInTheWorkingFolder)
     std::filesystem::create_directory(folder / "data.bin");  // a folder whose name holds ".bin"
     testing::writeMatrix(folder / "data.bin", "alps", 2, 2, {1, 2, 3, 4});
 
-    auto run = runCli({"info", (folder / "data.bin" / "alps.bin").string(), "--json"}, elsewhere.path());
+    auto run = runCli({"info", utf8FromPath(folder / "data.bin" / "alps.bin"), "--json"}, elsewhere.path());
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"matrixFileName\": \"alps.bin\""), std::string::npos) << run.out;
@@ -47,7 +48,7 @@ TEST(CliInfoTest, ReadableTableListsEveryField)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "alps", 2, 2, {1, 2, 3, 4});
 
-    auto run = runCli({"info", (folder / "alps.bin").string()});
+    auto run = runCli({"info", utf8FromPath(folder / "alps.bin")});
 
     EXPECT_EQ(run.exitCode, 0);
     for (const char* line : {"matrixFileName  alps.bin\n", "rows            2\n", "aspect          ", "load            ok\n"}) {
@@ -79,7 +80,7 @@ TEST(CliInfoTest, FailedLoadsExitOneWithTheirReason)
         {"nomatrix.bin", "no-matrix", "terrafold-cli: nomatrix.bin: matrix file no such file\n"},
     };
     for (auto c : cases) {
-        auto run = runCli({"info", (folder / c.file).string(), "--json"});
+        auto run = runCli({"info", utf8FromPath(folder / c.file), "--json"});
         EXPECT_TRUE(failedWith(run, 1, c.message)) << c.file;
         EXPECT_NE(run.out.find(std::string{"\"load\": \""} + c.load + "\"}"), std::string::npos) << run.out;
     }
@@ -94,7 +95,7 @@ TEST(CliInfoTest, NonFiniteValuesPrintAsNull)
     testing::writeHeader(folder / "empty.hdr", header);
     testing::writeSamples(folder / "empty.bin", {});
 
-    auto run = runCli({"info", (folder / "empty.bin").string(), "--json"});
+    auto run = runCli({"info", utf8FromPath(folder / "empty.bin"), "--json"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"aspect\": null"), std::string::npos) << run.out;
@@ -123,7 +124,7 @@ TEST(CliUsageTest, NameOf127CharactersIsAccepted)
     TempFolder folder;
     std::string stem(123, 'a');
     testing::writeMatrix(folder.path(), stem, 2, 2, {1, 2, 3, 4});
-    EXPECT_EQ(runCli({"info", (folder / (stem + ".bin")).string()}).exitCode, 0);
+    EXPECT_EQ(runCli({"info", utf8FromPath(folder / (stem + ".bin"))}).exitCode, 0);
 }
 
 TEST(CliUsageTest, HelpForTheProgramAndEachCommand)

@@ -7,6 +7,7 @@
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -173,6 +174,7 @@ TEST(CliMapTest, BitmapThatCannotBeCreatedStopsBeforeTheDescriptor)
 
 TEST(CliMapTest, FullDiskFailures)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
     TempFolder folder;
     writeFlatMatrix(folder.path());
     std::filesystem::create_directory(folder / "bitmap");

@@ -25,7 +25,9 @@ TEST(CliOverwriteTest, AnEarlierLongerOutputKeepsOnlyTheNewBytes)
         std::vector<const char*> outputs;
     } cases[] = {
         {{"export", "m.bin"}, {"editable.bmp"}},
+#ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
         {{"export", "m.bin", "--format", "png16"}, {"heightmap.png"}},
+#endif
         {{"grid", "m.bin", "grid.f32"}, {"grid.f32"}},
         {{"map", "m.bin"}, {"map.bmp", "scenery.cfg"}},
     };

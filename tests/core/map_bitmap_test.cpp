@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/map_bitmap.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -176,6 +178,7 @@ TEST(MapBitmapTest, ReplacesALongerFileOfThatNameWhole)
 // whose bottom line is grid row 0.
 TEST(MapBitmapTest, ImageReaderDecodesIt)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kImageMagick);
     TempFolder folder;
     Workspace workspace;
     workspace.scale = 4;
@@ -184,7 +187,7 @@ TEST(MapBitmapTest, ImageReaderDecodesIt)
 
     auto run = testing::runProgram("/usr/bin/identify",
                                    {"-format", "%m %w %h %z %[type]|%[pixel:p{0,1023}]|%[pixel:p{1023,1023}]|%[pixel:p{0,0}]",
-                                    (folder / "map.bmp").string()});
+                                    utf8FromPath(folder / "map.bmp")});
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Entry 0 is light blue, entry 255 orange; the top line is all entry 0.

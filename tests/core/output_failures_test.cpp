@@ -2,9 +2,11 @@
 // cannot be created or the disk is full: the failure is told with its errno,
 // what stood in the output's place before is left as it was, and no
 // half-written file is left behind.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -18,9 +20,13 @@
 #include "core/editable_export.h"
 #include "core/grid_file.h"
 #include "core/map_bitmap.h"
+#ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
 #include "core/png_heightmap_export.h"
+#endif
 #include "core/scenery_descriptors.h"
+#include "core/io/utf8_paths.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -45,10 +51,12 @@ const Writer kWriters[] = {
      [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
     {"editable.bmp", Outcome::pictureUnavailable,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
+#ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
     {"heightmap.png", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) {
          return exportPngHeightmapFile(f / w.matrixFileName, w.columns, w.rows, f / "heightmap.png");
      }},
+#endif
 };
 
 // A 4 x 2 matrix, so that the export has pixels to write.
@@ -75,7 +83,7 @@ TEST(OutputFailuresTest, FolderOfTheOutputsNameIsLeftAsItWas)
         EXPECT_FALSE(result);
         EXPECT_EQ(result.outcome, writer.cannotCreate);
         EXPECT_EQ(result.errorNumber, EISDIR);
-        EXPECT_EQ(result.file, (folder / writer.output).string());
+        EXPECT_EQ(result.file, utf8FromPath(folder / writer.output));
         EXPECT_TRUE(std::filesystem::is_directory(folder / writer.output));
         EXPECT_EQ(testing::readFileBytes(folder / writer.output / "inside.txt").size(), 4u);
     }
@@ -83,6 +91,7 @@ TEST(OutputFailuresTest, FolderOfTheOutputsNameIsLeftAsItWas)
 
 TEST(OutputFailuresTest, FullDeviceIsAFailureAndStaysInPlace)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.output);
         TempFolder folder;
@@ -105,6 +114,10 @@ TEST(OutputFailuresTest, FullDeviceIsAFailureAndStaysInPlace)
 // disk); true when the writer reported exactly that.
 bool failsWhenNothingFits(const std::function<OperationResult()>& write)
 {
+#ifdef _WIN32
+    (void)write;
+    return false;
+#else
     pid_t child = fork();
     if (child == 0) {
         rlimit none{0, 0};
@@ -116,11 +129,13 @@ bool failsWhenNothingFits(const std::function<OperationResult()>& write)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 // A full disk leaves the earlier output byte for byte and nothing beside it.
 TEST(OutputFailuresTest, FullDiskLeavesTheEarlierOutputAsItWas)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kFileSizeLimit);
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.output);
         TempFolder folder;
@@ -134,7 +149,7 @@ TEST(OutputFailuresTest, FullDiskLeavesTheEarlierOutputAsItWas)
         EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier output");
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            names.insert(entry.path().filename());
+            names.insert(entry.path().filename().string());
         }
         EXPECT_EQ(names, (std::set<std::string>{"m.bin", writer.output}));
     }

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/io/output_file.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -40,6 +39,7 @@ TEST(OutputFileTest, FolderOfThatNameCannotBeCreated)
 // A device is written as it goes and is not the writer's to remove.
 TEST(OutputFileTest, FullDeviceIsAFailureAndStaysInPlace)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kAlwaysFullDevice);
     TempFolder folder;
     std::filesystem::create_symlink("/dev/full", folder / "full.bin");
     OutputFile out;
@@ -55,9 +55,10 @@ TEST(OutputFileTest, FullDeviceIsAFailureAndStaysInPlace)
 // (terrafold-cli grid m.bin /dev/stdout | ...) takes it whole.
 TEST(OutputFileTest, WritesIntoAPipe)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kPipeInFolder);
     TempFolder folder;
     const auto pipe = folder / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(testing::makePipeInFolder(pipe));
     std::vector<char> block(3 << 20);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
     std::vector<char> received;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/io/utf8_paths.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold::testing {
@@ -55,8 +56,8 @@ void writeMatrix(const std::filesystem::path& folder, const std::string& stem, s
 {
     header.rows = std::to_string(rows);
     header.columns = std::to_string(columns);
-    writeHeader(folder / (stem + ".hdr"), header);
-    writeSamples(folder / (stem + ".bin"), samples);
+    writeHeader(folder / pathFromUtf8(stem + ".hdr"), header);
+    writeSamples(folder / pathFromUtf8(stem + ".bin"), samples);
 }
 
 std::vector<std::int16_t> countingSamples(std::size_t count)

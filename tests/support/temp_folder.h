@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
+
 namespace terrafold::testing {
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -17,7 +19,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // `name` is UTF-8, as every name in the tests.
+    std::filesystem::path operator/(const std::string& name) const { return path_ / pathFromUtf8(name); }
 
 private:
     std::filesystem::path path_;

@@ -1,5 +1,6 @@
-#include "cli/interrupt_signals.h"
+#include <csignal>
 
+#include "cli/interrupt_signals.h"
 #include "core/interruption.h"
 
 namespace terrafold::cli {
@@ -8,6 +9,8 @@ namespace {
 constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void recordStoppingSignal(int signalNumber) { requestInterruption(signalNumber); }
+
+struct sigaction earlierHandlers[3] = {};
 
 }  // namespace
 
@@ -19,14 +22,12 @@ InterruptSignals::InterruptSignals()
     sigemptyset(&recording.sa_mask);
     // Reads and writes the signal cuts short are carried on by the file
     // layer, so system calls need not restart.
-    for (int k = 0; k < 3; ++k) sigaction(kStoppingSignals[k], &recording, &earlier_[k]);
+    for (int k = 0; k < 3; ++k) sigaction(kStoppingSignals[k], &recording, &earlierHandlers[k]);
 }
 
 InterruptSignals::~InterruptSignals()
 {
-    for (int k = 0; k < 3; ++k) sigaction(kStoppingSignals[k], &earlier_[k], nullptr);
+    for (int k = 0; k < 3; ++k) sigaction(kStoppingSignals[k], &earlierHandlers[k], nullptr);
 }
-
-int exitStatusForSignal(int signalNumber) { return 128 + signalNumber; }
 
 }  // namespace terrafold::cli

@@ -1,0 +1,29 @@
+# What the Windows build takes from Debian's packages, which hold no MinGW
+# builds of them: GoogleTest is built from the sources libgtest-dev ships,
+# and CLI11, a header-only library, is used from its headers.
+
+# CLI11's headers, copied into the build folder so that the cross compiler
+# is not given the host's /usr/include, whose system headers are Linux's.
+find_path(TERRAFOLD_CLI11_HEADERS CLI/CLI.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${TERRAFOLD_CLI11_HEADERS}/CLI DESTINATION ${CMAKE_BINARY_DIR}/cli11-headers)
+add_library(terrafold_cli11 INTERFACE)
+target_include_directories(terrafold_cli11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11-headers)
+add_library(CLI11::CLI11 ALIAS terrafold_cli11)
+
+if(TERRAFOLD_BUILD_TESTS)
+  set(TERRAFOLD_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources, as libgtest-dev ships them")
+  if(NOT EXISTS ${TERRAFOLD_GOOGLETEST_SOURCES}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest sources in ${TERRAFOLD_GOOGLETEST_SOURCES}: install libgtest-dev")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TERRAFOLD_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+endif()
+
+# Listing a test program's tests runs it, under Wine: when ctest starts, in
+# the prefix scripts/test has prepared by then, rather than during the build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,221 @@
+// The file layer on Windows: the same PosixFile, over a HANDLE. Paths reach
+// CreateFileW as the UTF-16 the path type holds. Positioned reads and writes
+// give their offset in an OVERLAPPED record on a handle opened for ordinary
+// (synchronous) use, which is Windows' pread and pwrite, save that they also
+// move the file pointer: no caller mixes them with append. Failures are kept
+// as the errno values the POSIX layer would give, so that the messages are
+// the same on both systems.
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/io/posix_file.h"
+
+namespace terrafold {
+namespace {
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+int errnoFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    default:
+        return EIO;
+    }
+}
+
+struct OpenMode {
+    DWORD access;
+    DWORD creation;
+};
+
+OpenMode openModeFor(PosixFile::Access access)
+{
+    switch (access) {
+    case PosixFile::Access::read:
+        return {GENERIC_READ, OPEN_EXISTING};
+    case PosixFile::Access::readWrite:
+        return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
+    case PosixFile::Access::create:
+        return {GENERIC_WRITE, CREATE_ALWAYS};
+    }
+    return {GENERIC_READ, OPEN_EXISTING};
+}
+
+bool isFolder(const std::filesystem::path& path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+OVERLAPPED at(std::uint64_t position)
+{
+    OVERLAPPED overlapped{};
+    overlapped.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+    overlapped.OffsetHigh = static_cast<DWORD>(position >> 32);
+    return overlapped;
+}
+
+}  // namespace
+
+PosixFile::~PosixFile()
+{
+    if (isOpen()) CloseHandle(handleOf(handle_));
+}
+
+bool PosixFile::open(const std::filesystem::path& path, Access access)
+{
+    if (isOpen()) CloseHandle(handleOf(handle_));
+    handle_ = kNoHandle;
+    errorNumber_ = 0;
+    OpenMode mode = openModeFor(access);
+    // Shared every way, as a POSIX file is: another reader, or a removal,
+    // does not fail because this handle is open. The handle is not
+    // inherited by programs this one starts.
+    HANDLE handle = CreateFileW(path.c_str(), mode.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, mode.creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        // A folder refuses to open as a file with "access denied".
+        keepFailure(error == ERROR_ACCESS_DENIED && isFolder(path) ? EISDIR : errnoFor(error));
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+std::uint64_t PosixFile::size()
+{
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handleOf(handle_), &length)) {
+        keepFailure(errnoFor(GetLastError()));
+        return 0;
+    }
+    return static_cast<std::uint64_t>(length.QuadPart);
+}
+
+std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t count)
+{
+    auto* bytes = static_cast<std::uint8_t*>(out);
+    std::size_t got = 0;
+    while (got < count) {
+        OVERLAPPED overlapped = at(position + got);
+        DWORD bytesRead = 0;
+        auto wanted = static_cast<DWORD>(std::min(count - got, kLargestTransfer));
+        if (!ReadFile(handleOf(handle_), bytes + got, wanted, &bytesRead, &overlapped)) {
+            DWORD error = GetLastError();
+            // A read that starts at or past the end says so as an error.
+            if (error != ERROR_HANDLE_EOF) keepFailure(errnoFor(error));
+            break;
+        }
+        if (bytesRead == 0) break;
+        got += bytesRead;
+    }
+    return got;
+}
+
+bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0) {
+        OVERLAPPED overlapped = at(position);
+        DWORD written = 0;
+        auto wanted = static_cast<DWORD>(std::min(count, kLargestTransfer));
+        if (!WriteFile(handleOf(handle_), next, wanted, &written, &overlapped)) {
+            keepFailure(errnoFor(GetLastError()));
+            return false;
+        }
+        if (written == 0) {
+            keepFailure(EIO);
+            return false;
+        }
+        next += written;
+        position += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool PosixFile::append(const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0) {
+        DWORD written = 0;
+        auto wanted = static_cast<DWORD>(std::min(count, kLargestTransfer));
+        if (!WriteFile(handleOf(handle_), next, wanted, &written, nullptr)) {
+            keepFailure(errnoFor(GetLastError()));
+            return false;
+        }
+        if (written == 0) {
+            keepFailure(EIO);
+            return false;
+        }
+        next += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool PosixFile::close()
+{
+    if (!isOpen()) return false;
+    HANDLE handle = handleOf(handle_);
+    handle_ = kNoHandle;
+    if (!CloseHandle(handle)) {
+        keepFailure(errnoFor(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+// A call that fails without saying why still counts as a failure.
+void PosixFile::keepFailure(int error)
+{
+    if (errorNumber_ == 0) errorNumber_ = error != 0 ? error : EIO;
+}
+
+// MoveFileExW replaces an existing file where the C library's rename fails;
+// a file another program holds open cannot be replaced.
+int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : errnoFor(GetLastError());
+}
+
+}  // namespace terrafold

@@ -1,0 +1,95 @@
+// runProgram on Windows: CreateProcessW with the arguments quoted as the
+// C runtime splits a command line, the output through files as on Linux.
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "core/io/utf8_paths.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::testing {
+namespace {
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One argument as CommandLineToArgvW reads it back: in quotes, with the
+// backslashes before a quote (or before the closing quote) doubled.
+std::wstring quoted(const std::wstring& argument)
+{
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text.push_back(c);
+    }
+    text.append(backslashes * 2, L'\\');
+    text.push_back(L'"');
+    return text;
+}
+
+HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, creation,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + utf8FromPath(path));
+    return file;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder)
+{
+    TempFolder capture;
+    const auto outPath = capture / "out";
+    const auto errPath = capture / "err";
+
+    const auto programPath = std::filesystem::absolute(program);
+    std::wstring commandLine = quoted(programPath.wstring());
+    for (const auto& argument : arguments) commandLine += L" " + quoted(pathFromUtf8(argument).wstring());
+
+    HANDLE input = inheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE output = inheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE error = inheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process);
+    CloseHandle(input);
+    CloseHandle(output);
+    CloseHandle(error);
+    if (!started) throw std::runtime_error("cannot start " + utf8FromPath(programPath));
+
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    ProgramRun run;
+    run.exitCode = static_cast<int>(exitCode);
+    run.out = readAll(outPath);
+    run.err = readAll(errPath);
+    return run;
+}
+
+}  // namespace terrafold::testing

@@ -1,0 +1,79 @@
+// What is Windows' own: what the build leaves out says so (convert, GDAL;
+// the 16-bit PNG heightmap, libpng) in one line with exit status 1, and
+// --help names both gaps; an output Windows will not let be replaced fails
+// with the reason the Linux build gives for the same refusal.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_test_support.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold {
+namespace {
+
+using testing::failedWith;
+using testing::runCli;
+using testing::TempFolder;
+
+TEST(WindowsCliTest, LeftOutCommandsAndFormatsAreRefusedInOneLine)
+{
+    TempFolder folder;
+    testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
+    // A file that starts as a PNG does, so that import takes it for one.
+    testing::writeFileBytes(folder / "heightmap.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"convert", "tile.hgt", "-o", "alps.bin"}, "terrafold-cli: convert is not part of this Windows build\n"},
+        {{"convert"}, "terrafold-cli: convert is not part of this Windows build\n"},
+        {{"export", "m.bin", "--format", "png16"},
+         "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
+        {{"import", "heightmap.png", "m.bin"},
+         "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message)) << c.arguments[0];
+    }
+    EXPECT_EQ(testing::readSamples(folder / "m.bin"), (std::vector<std::int16_t>{1, 2, 3, 4}));
+}
+
+TEST(WindowsCliTest, HelpNamesWhatTheBuildLeavesOut)
+{
+    auto main = runCli({"--help"});
+    EXPECT_EQ(main.exitCode, 0);
+    EXPECT_NE(main.out.find("convert is not part of this Windows build"), std::string::npos) << main.out;
+
+    auto exportHelp = runCli({"export", "--help"});
+    EXPECT_EQ(exportHelp.exitCode, 0);
+    EXPECT_NE(exportHelp.out.find("png16 is not part of this Windows build"), std::string::npos) << exportHelp.out;
+}
+
+// A file another program holds open without sharing it cannot be replaced:
+// "Permission denied", as Linux says for a file it may not write, and the
+// file keeps its bytes. (A read-only file would show the same on Windows,
+// but Wine run as root, as CI runs it, writes it all the same.)
+TEST(WindowsCliTest, OutputHeldOpenElsewhereIsPermissionDenied)
+{
+    TempFolder folder;
+    testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
+    const std::vector<std::uint8_t> kept = {'k', 'e', 'p', 't'};
+    testing::writeFileBytes(folder / "held.f32", kept);
+    HANDLE held = CreateFileW((folder / "held.f32").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    auto run = runCli({"grid", "m.bin", "held.f32"}, folder.path());
+    CloseHandle(held);
+
+    EXPECT_TRUE(failedWith(run, 1, "terrafold-cli: held.f32: Permission denied\n"));
+    EXPECT_EQ(testing::readFileBytes(folder / "held.f32"), kept);
+}
+
+}  // namespace
+}  // namespace terrafold
