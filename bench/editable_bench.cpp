@@ -2,6 +2,7 @@
 // size. Both stream through fixed buffers, so the peak resident memory
 // ("peak_rss_MiB") stays the same whatever the size, while the time grows
 // with the file.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "core/editable_export.h"
 #include "core/editable_import.h"

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 constexpr std::int16_t kMissingValue = -9999;
 constexpr double kMissingShare = 0.005;
 constexpr int kOctaves = 10;
-constexpr double kLowest = -120;    // a little sea below the coast
-constexpr double kHighest = 4600;   // an alpine summit
+constexpr double kLowest = -120;   // a little sea below the coast
+constexpr double kHighest = 4600;  // an alpine summit
 
 struct MatrixRecipe {
     fs::path folder;
@@ -65,13 +65,14 @@ public:
     {
         for (std::size_t y = 0; y < kSide; ++y)
             for (std::size_t x = 0; x < kSide; ++x)
-                values_[y * kSide + x] = static_cast<float>(hashValue(1, static_cast<std::int64_t>(x),
-                                                                      static_cast<std::int64_t>(y)));
+                values_[y * kSide + x] =
+                    static_cast<float>(hashValue(1, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)));
     }
 
     double at(std::int64_t x, std::int64_t y) const
     {
-        return values_[(static_cast<std::size_t>(y) & (kSide - 1)) * kSide + (static_cast<std::size_t>(x) & (kSide - 1))];
+        return values_[(static_cast<std::size_t>(y) & (kSide - 1)) * kSide +
+                       (static_cast<std::size_t>(x) & (kSide - 1))];
     }
 
 private:
@@ -107,8 +108,8 @@ std::vector<Octave> makeOctaves(const MatrixRecipe& recipe)
     double amplitude = 1;
     for (int index = 0; index < kOctaves && wavelength >= 2; ++index) {
         double angle = 6.283185307179586 * hashValue(2, index, 0);
-        octaves.push_back({std::cos(angle), std::sin(angle), 1 / wavelength, amplitude,
-                           1000 * hashValue(3, index, 0), 1000 * hashValue(4, index, 0)});
+        octaves.push_back({std::cos(angle), std::sin(angle), 1 / wavelength, amplitude, 1000 * hashValue(3, index, 0),
+                           1000 * hashValue(4, index, 0)});
         wavelength /= 2;
         amplitude *= 0.55;
     }
@@ -124,10 +125,7 @@ std::int16_t heightSample(double noise)
     return static_cast<std::int16_t>(std::lround(kLowest + shaped * (kHighest - kLowest)));
 }
 
-bool isMissing(std::int32_t row, std::int32_t column)
-{
-    return hashValue(99, column, row) < kMissingShare;
-}
+bool isMissing(std::int32_t row, std::int32_t column) { return hashValue(99, column, row) < kMissingShare; }
 
 void makeRow(const Lattice& lattice, const std::vector<Octave>& octaves, double total, std::int32_t row,
              std::vector<char>& bytes)

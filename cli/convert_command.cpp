@@ -88,8 +88,8 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     }
     if (!arguments.bounds.empty()) {
         if (!boundsAreUsable(arguments.bounds)) return std::nullopt;
-        options.grid.bounds = dem::DegreeBox{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2],
-                                             arguments.bounds[3]};
+        options.grid.bounds =
+            dem::DegreeBox{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2], arguments.bounds[3]};
     }
     if (arguments.spacingSeconds) {
         if (!(*arguments.spacingSeconds > 0) || !std::isfinite(*arguments.spacingSeconds)) {
@@ -129,9 +129,8 @@ void warnAboutLimits(const dem::ConversionOptions& options, const dem::Conversio
                        " samples: the editable bitmap cannot carry it whole");
     }
     if (result.heights.heightsEqualToMissingCode > 0) {
-        warn(name, std::to_string(result.heights.heightsEqualToMissingCode) +
-                       " heights equal the missing code " + std::to_string(options.missingCode) +
-                       " and will read as missing; choose another --missing");
+        warn(name, std::to_string(result.heights.heightsEqualToMissingCode) + " heights equal the missing code " +
+                       std::to_string(options.missingCode) + " and will read as missing; choose another --missing");
     }
     if (result.heights.validCount == 0) warn(name, "no sample has a height");
 }
@@ -183,7 +182,8 @@ int runConvert(const ConvertArguments& arguments)
 void addConvertCommand(CLI::App& app, int& exitCode)
 {
     auto* command = app.add_subcommand(
-        "convert", "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ASCII grid, ...) into the matrix OUT.bin");
+        "convert",
+        "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ASCII grid, ...) into the matrix OUT.bin");
     command->footer(
         "Reads any raster GDAL reads, in any coordinate system (first band = heights), mosaics several, and writes "
         "OUT.bin (int16 little-endian, row after row) and its header beside it (alps.bin gives alps.hdr). "
@@ -194,14 +194,16 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     command->add_option("INPUT", arguments->inputs, "Input rasters (one or more)")->required();
     command->add_option("-o,--output", arguments->output, "The matrix file to write, a name with \".bin\" in it")
         ->required();
-    command->add_option("--bounds", arguments->bounds,
-                        "Area as W S E N in degrees: the outer sample centres (default: everything the inputs cover)")
+    command
+        ->add_option("--bounds", arguments->bounds,
+                     "Area as W S E N in degrees: the outer sample centres (default: everything the inputs cover)")
         ->expected(4);
     auto* spacing = command->add_option("--spacing", arguments->spacingSeconds,
                                         "Sample spacing in arc seconds (default: the finest input's)");
-    auto* size = command->add_option("--size", arguments->size,
-                                     "The largest COLUMNS ROWS of the matrix, instead of a spacing: the spacing "
-                                     "fits the area into both, and the other count shrinks to the area")
+    auto* size = command
+                     ->add_option("--size", arguments->size,
+                                  "The largest COLUMNS ROWS of the matrix, instead of a spacing: the spacing "
+                                  "fits the area into both, and the other count shrinks to the area")
                      ->expected(2);
     spacing->excludes(size);
     command

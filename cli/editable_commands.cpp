@@ -97,8 +97,8 @@ int runExport(const EditableOptions& options)
 void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns, std::int32_t rows)
 {
     auto size = pngImageSize(pathFromUtf8(imagePath));
-    if (!size || (size->width >= static_cast<std::uint32_t>(columns) &&
-                  size->height >= static_cast<std::uint32_t>(rows))) {
+    if (!size ||
+        (size->width >= static_cast<std::uint32_t>(columns) && size->height >= static_cast<std::uint32_t>(rows))) {
         return;
     }
     std::string picture = sizeText(size->width, size->height);

@@ -15,7 +15,6 @@ namespace terrafold::cli {
 // Added to --help where the format is named; empty where the build has it.
 extern const char* const kPng16BuildNote;
 
-
 OperationResult exportPng16(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows,
                             const std::filesystem::path& pngPath, const ProgressReport& progress);
 

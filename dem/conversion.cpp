@@ -55,8 +55,8 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     std::string matrixName = options.matrixPath.string();
     if (grid.columns < 2 || grid.rows < 2) {
         return conversionFailure(Outcome::tooManySamples, matrixName,
-                                 std::string{kTooFewSamples} + " (the area gives " +
-                                     sizeText(grid.columns, grid.rows) + "); choose a smaller --spacing");
+                                 std::string{kTooFewSamples} + " (the area gives " + sizeText(grid.columns, grid.rows) +
+                                     "); choose a smaller --spacing");
     }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
@@ -120,17 +120,17 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const Conv
                     OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
 {
     std::vector<std::int16_t> samples;
-    return forEachRowBlock<Height>(
-        heights, grid.columns, grid.rows, options.samplesPerRowBlock,
-        [&](std::int64_t row, std::span<const Height> block) {
-            samples.resize(block.size());
-            convertHeights(block, options.missingCode, std::span{samples}, summary);
-            // The matrix is little-endian int16, the machine's own order here.
-            matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
-            progress(static_cast<double>(row + static_cast<std::int64_t>(block.size()) / grid.columns) /
-                     static_cast<double>(grid.rows));
-            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
-        });
+    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, options.samplesPerRowBlock,
+                                   [&](std::int64_t row, std::span<const Height> block) {
+                                       samples.resize(block.size());
+                                       convertHeights(block, options.missingCode, std::span{samples}, summary);
+                                       // The matrix is little-endian int16, the machine's own order here.
+                                       matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
+                                       const std::int64_t blockRows =
+                                           static_cast<std::int64_t>(block.size()) / grid.columns;
+                                       progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+                                       return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
+                                   });
 }
 
 bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const ConversionOptions& options,
@@ -158,6 +158,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     std::vector<SourceRaster> sources;
     if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
     std::vector<SourceFootprint> footprints;
+    footprints.reserve(sources.size());
     for (const auto& source : sources) footprints.push_back(source.footprint);
     MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
     if (auto failed = checkGrid(grid, sources, options)) return *failed;

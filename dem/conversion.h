@@ -24,7 +24,7 @@ constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 21;
 // Everything a conversion needs, filled in by the command line; the values
 // given here are the defaults of its options.
 struct ConversionOptions {
-    std::vector<std::string> inputs;  // any rasters GDAL reads; the first band holds the heights
+    std::vector<std::string> inputs;   // any rasters GDAL reads; the first band holds the heights
     std::filesystem::path matrixPath;  // OUT.bin; its header goes beside it
     GridRequest grid;
     Resampling resampling = Resampling::bilinear;

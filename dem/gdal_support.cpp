@@ -1,10 +1,10 @@
 #include "dem/gdal_support.h"
 
+#include <cpl_error.h>
+
 #include <algorithm>
 #include <functional>
 #include <mutex>
-
-#include <cpl_error.h>
 
 #include "dem/stop_check.h"
 

@@ -3,12 +3,12 @@
 // What the conversion needs around GDAL: its drivers, its messages kept as
 // reasons, owned dataset handles and its progress callbacks.
 
+#include <gdal.h>
+
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <string>
-
-#include <gdal.h>
+#include <type_traits>
 
 namespace terrafold::dem {
 

@@ -14,8 +14,8 @@ namespace terrafold::dem {
 
 // An output that is one of an input's files.
 struct OutputOverInput {
-    std::filesystem::path output;  // as convert would write it
-    std::string input;             // the input, as the user gave it
+    std::filesystem::path output;     // as convert would write it
+    std::string input;                // the input, as the user gave it
     std::filesystem::path inputFile;  // the input's file it would replace
 };
 

@@ -98,8 +98,8 @@ struct MatrixGrid {
 
 // What the user asked for; whatever is left out is chosen from the inputs.
 struct GridRequest {
-    std::optional<DegreeBox> bounds;  // outer sample centres
-    std::optional<double> spacing;    // degrees
+    std::optional<DegreeBox> bounds;                            // outer sample centres
+    std::optional<double> spacing;                              // degrees
     std::optional<std::pair<std::int64_t, std::int64_t>> size;  // columns, rows, at least 2 each
 };
 

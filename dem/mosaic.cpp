@@ -1,13 +1,13 @@
 #include "dem/mosaic.h"
 
+#include <gdal_vrt.h>
+#include <ogr_srs_api.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include <gdal_vrt.h>
-#include <ogr_srs_api.h>
 
 namespace terrafold::dem {
 namespace {

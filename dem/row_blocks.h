@@ -2,11 +2,11 @@
 
 // Reading the matrix grid's heights a block of whole rows at a time.
 
+#include <gdal.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
-
-#include <gdal.h>
 
 namespace terrafold::dem {
 

@@ -1,15 +1,15 @@
 #include "dem/source_rasters.h"
 
+#include <cpl_string.h>
+#include <gdal_alg.h>
+#include <gdal_vrt.h>
+#include <ogr_srs_api.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
-
-#include <cpl_string.h>
-#include <gdal_alg.h>
-#include <gdal_vrt.h>
-#include <ogr_srs_api.h>
 
 namespace terrafold::dem {
 namespace {
@@ -129,14 +129,17 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 {
     if (auto reason = missingFileReason(name); !reason.empty()) return SourceProblem{reason};
     messages.clear();
-    DatasetHandle dataset{GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)};
+    DatasetHandle dataset{
+        GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)};
     if (!dataset) return SourceProblem{"cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
     if (GDALGetRasterCount(dataset.get()) < 1) return SourceProblem{"holds no raster band"};
 
     GeoTransform transform{};
-    if (GDALGetGeoTransform(dataset.get(), transform.data()) != CE_None || GDALGetSpatialRef(dataset.get()) == nullptr) {
-        return SourceProblem{"has no georeferencing (no position or no coordinate system); "
-                             "give it one with gdal_translate -a_srs and -a_ullr"};
+    if (GDALGetGeoTransform(dataset.get(), transform.data()) != CE_None ||
+        GDALGetSpatialRef(dataset.get()) == nullptr) {
+        return SourceProblem{
+            "has no georeferencing (no position or no coordinate system); "
+            "give it one with gdal_translate -a_srs and -a_ullr"};
     }
 
     SourceRaster raster;

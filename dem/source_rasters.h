@@ -4,8 +4,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
@@ -14,7 +14,7 @@ namespace terrafold::dem {
 
 // One input, open, with where it lies in degrees.
 struct SourceRaster {
-    std::string name;  // as the user gave it
+    std::string name;            // as the user gave it
     DatasetHandle unscaledFrom;  // the input as stored, when `dataset` unscales it
     DatasetHandle dataset;       // declared after unscaledFrom: closed before it
     SourceFootprint footprint;

@@ -1,12 +1,12 @@
 #include "dem/void_filling.h"
 
+#include <cpl_conv.h>
+#include <gdal_alg.h>
+
 #include <cmath>
 #include <limits>
 #include <system_error>
 #include <utility>
-
-#include <cpl_conv.h>
-#include <gdal_alg.h>
 
 #include "core/io/temporary_name.h"
 #include "dem/mosaic.h"
@@ -83,7 +83,9 @@ std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
 }
 
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept
-    : path_(std::exchange(other.path_, {})), dataset_(std::move(other.dataset_)), voidsBefore_(other.voidsBefore_)
+    : path_(std::exchange(other.path_, {})),
+      dataset_(std::move(other.dataset_)),
+      voidsBefore_(other.voidsBefore_)
 {
 }
 

@@ -34,11 +34,11 @@ private:
 };
 
 struct VoidFillingRequest {
-    RowReader heights;  // the mosaic, NaN where there is no height
+    RowReader heights;                      // the mosaic, NaN where there is no height
     GDALDataType sampleType = GDT_Float32;  // what the reader reads
     MatrixGrid grid;
-    double searchDistance = 100;  // in samples
-    std::filesystem::path folder;  // where the temporary file goes
+    double searchDistance = 100;          // in samples
+    std::filesystem::path folder;         // where the temporary file goes
     std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
 };
 

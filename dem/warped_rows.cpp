@@ -1,12 +1,12 @@
 #include "dem/warped_rows.h"
 
+#include <cpl_conv.h>
+#include <gdal_alg.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
-
-#include <cpl_conv.h>
-#include <gdal_alg.h>
 
 #include "dem/gdal_support.h"
 
@@ -19,9 +19,12 @@ constexpr double kApproximationError = 0.125;
 GDALResampleAlg resampleAlgorithm(Resampling resampling)
 {
     switch (resampling) {
-    case Resampling::nearest: return GRA_NearestNeighbour;
-    case Resampling::bilinear: return GRA_Bilinear;
-    case Resampling::cubic: return GRA_Cubic;
+    case Resampling::nearest:
+        return GRA_NearestNeighbour;
+    case Resampling::bilinear:
+        return GRA_Bilinear;
+    case Resampling::cubic:
+        return GRA_Cubic;
     }
     return GRA_NearestNeighbour;
 }
@@ -52,7 +55,8 @@ int alphaBandOf(GDALDatasetH dataset)
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const GridWindow& window,
                        Resampling resampling, GDALDataType workingType)
-    : grid_(grid), window_(window)
+    : grid_(grid),
+      window_(window)
 {
     GDALDatasetH input = source.dataset.get();
     std::string target = std::string{"DST_SRS="} + matrixCoordinateSystem();

@@ -2,11 +2,11 @@
 
 // One input warped onto the matrix grid a block of rows at a time.
 
+#include <gdalwarper.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <gdalwarper.h>
 
 #include "dem/matrix_grid.h"
 #include "dem/resampling.h"

@@ -25,7 +25,7 @@ namespace {
 std::filesystem::path scratchParent()
 {
     std::error_code ignored;
-    const std::filesystem::path sharedMemory{"/dev/shm"};
+    std::filesystem::path sharedMemory{"/dev/shm"};
     if (std::filesystem::is_directory(sharedMemory, ignored) && access(sharedMemory.c_str(), W_OK) == 0) {
         return sharedMemory;
     }

@@ -16,15 +16,12 @@ namespace {
 
 constexpr std::size_t kLongestKeptToken = 119;
 
-bool holdsSpace(const std::string& token)
-{
-    return token.find_first_of(" \t\n\r\v\f") != std::string::npos;
-}
+bool holdsSpace(const std::string& token) { return token.find_first_of(" \t\n\r\v\f") != std::string::npos; }
 
 void checkFields(const terrafold::Workspace& workspace)
 {
-    const float decimals[] = {workspace.bounds.west, workspace.bounds.south, workspace.bounds.east,
-                              workspace.bounds.north, workspace.heightMin, workspace.heightMax};
+    const float decimals[] = {workspace.bounds.west,  workspace.bounds.south, workspace.bounds.east,
+                              workspace.bounds.north, workspace.heightMin,    workspace.heightMax};
     for (float value : decimals) require(std::isfinite(value), "a decimal field is not finite");
 }
 

@@ -74,7 +74,8 @@ std::string matrixAfterImport(std::string matrix, std::string_view bitmap, std::
     std::uint64_t rowBytes = (3 * static_cast<std::uint64_t>(width) + 3) / 4 * 4;
     for (std::int64_t i = 0; i < height; ++i) {
         for (std::int64_t j = 0; j < width; ++j) {
-            std::uint64_t pixel = pixelOffset + static_cast<std::uint64_t>(i) * rowBytes + 3 * static_cast<std::uint64_t>(j);
+            std::uint64_t pixel =
+                pixelOffset + static_cast<std::uint64_t>(i) * rowBytes + 3 * static_cast<std::uint64_t>(j);
             std::uint64_t sample = 2 * (static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(columns) +
                                         static_cast<std::uint64_t>(j));
             require(pixel + 3 <= bitmap.size(), "a pixel past the bitmap's end was converted");
@@ -118,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     workspace.columns = input.columns;
     workspace.rows = input.rows;
     int notifications = 0;
-    terrafold::OperationResult result =
-        terrafold::importEditableBitmap("in.bmp", workspace, [&notifications] { ++notifications; }, folder.path());
+    terrafold::OperationResult result = terrafold::importEditableBitmap(
+        "in.bmp", workspace, [&notifications] { ++notifications; }, folder.path());
 
     require(notifications == 1, "the start notification did not come exactly once");
     std::string after = folder.read("m.bin");

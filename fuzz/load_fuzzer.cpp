@@ -6,9 +6,9 @@
 // whole matrix, held in memory, gives.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -122,11 +122,13 @@ __attribute__((no_sanitize("address", "undefined", "coverage"))) bool anyCellOut
 // the whole check.
 bool gridIsUntouched(const terrafold::MapGrid& grid)
 {
-    static const terrafold::MapGrid& untouched = [] () -> const terrafold::MapGrid& {
+    static const terrafold::MapGrid& untouched = []() -> const terrafold::MapGrid& {
         static terrafold::MapGrid filled;
         fillGrid(filled);
         return filled;
     }();
+    // Bit for bit is the point: a cell the load wrote holds other bits.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return std::memcmp(untouched.data(), grid.data(), terrafold::MapGrid::kCellCount * sizeof(float)) == 0;
 }
 
@@ -161,6 +163,8 @@ void compareWithWholeMatrix(const terrafold::Workspace& workspace, std::string_v
     auto count = static_cast<std::size_t>(sampleCount);
     terrafold::resampleToGrid(wholeMatrix(matrixBytes, count, workspace.missingValue), workspace.rows,
                               workspace.columns, workspace.aspect, expected);
+    // The load must give the resampling's heights bit for bit.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     require(std::memcmp(expected.data(), workspace.grid.data(), terrafold::MapGrid::kCellCount * sizeof(float)) == 0,
             "the load's grid differs from resampling the whole matrix");
 }

@@ -8,15 +8,15 @@
 // as it was; a completed one must have changed only the samples under the
 // picture, each to its first channel minus 32768, of an image that is 16-bit,
 // not interlaced and grey in every pixel, and kept the file's length.
+#include <png.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <png.h>
-#include <zlib.h>
 
 #include "core/png_heightmap_import.h"
 #include "fuzz/fuzz_support.h"
@@ -201,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int notifications = 0;
     terrafold::OperationResult result =
-        terrafold::importPngHeightmapFile(folder.path() / "in.png", folder.path() / "m.bin", input.columns,
-                                          input.rows, [&notifications] { ++notifications; });
+        terrafold::importPngHeightmapFile(folder.path() / "in.png", folder.path() / "m.bin", input.columns, input.rows,
+                                          [&notifications] { ++notifications; });
 
     require(notifications == 1, "the start notification did not come exactly once");
     std::string after = folder.read("m.bin");

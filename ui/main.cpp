@@ -3,9 +3,8 @@
 // editable bitmap, or convert a retouched bitmap back into the matrix. The
 // dialog and its small platform layer live in the terrafold_ui library, so
 // that the UI tests drive the same dialog this program runs.
-#include <cstdlib>
-
 #include <QApplication>
+#include <cstdlib>
 
 #include "terrafold_version.h"
 #include "ui/platform/application_name.h"

@@ -10,8 +10,7 @@
 
 namespace terrafold::ui {
 
-static_assert(platform::kMaxBareNameLength == Workspace::kMaxFileNameLength,
-              "a chosen name must fit matrixFileName");
+static_assert(platform::kMaxBareNameLength == Workspace::kMaxFileNameLength, "a chosen name must fit matrixFileName");
 
 CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, QWidget* parent)
     : TemplateDialog(kMainDialogTemplate, services.messageBoxes, parent),

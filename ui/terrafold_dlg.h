@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QIcon>
 #include <filesystem>
 #include <string_view>
 
-#include <QIcon>
-
-#include "core/workspace.h"
 #include "core/map_files.h"
+#include "core/workspace.h"
 #include "ui/dialog_services.h"
 #include "ui/platform/template_dialog.h"
 

@@ -20,8 +20,8 @@ void ignorePngWarning(png_struct_def*, const char*) {}
 void stopOnImageDataWarning(png_struct_def* png, const char* message)
 {
     // libpng names the chunk a warning is about first: "tEXt: CRC error".
-    bool aboutAncillaryChunk = std::strlen(message) > 5 && message[4] == ':' &&
-                               std::islower(static_cast<unsigned char>(message[0])) != 0;
+    bool aboutAncillaryChunk =
+        std::strlen(message) > 5 && message[4] == ':' && std::islower(static_cast<unsigned char>(message[0])) != 0;
     if (!aboutAncillaryChunk) keepPngErrorAndJump(png, message);
 }
 

@@ -51,9 +51,9 @@ private:
     PosixFile file_;
     LargeBlock<std::uint8_t> buffer_;
     std::size_t bufferedCount_ = 0;
-    std::filesystem::path path_;         // where the bytes go now
-    std::filesystem::path finalPath_;    // where they end up; empty when that is path_
-    bool removable_ = false;             // path_ is a file of our own, removed unless committed
+    std::filesystem::path path_;       // where the bytes go now
+    std::filesystem::path finalPath_;  // where they end up; empty when that is path_
+    bool removable_ = false;           // path_ is a file of our own, removed unless committed
     int renameError_ = 0;
 };
 

@@ -1,19 +1,18 @@
 // convert and the files around it: the inputs it reads are never written
 // over, and an earlier matrix survives any failure.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/dem/raster_fixture.h"
@@ -63,7 +62,9 @@ std::string virtualDatasetOver(const std::string& source)
            "  <GeoTransform>5.875, 0.25, 0, 46.125, 0, -0.25</GeoTransform>\n"
            "  <VRTRasterBand dataType=\"Int16\" band=\"1\">\n"
            "    <SimpleSource>\n"
-           "      <SourceFilename relativeToVRT=\"1\">" + source + "</SourceFilename>\n"
+           "      <SourceFilename relativeToVRT=\"1\">" +
+           source +
+           "</SourceFilename>\n"
            "      <SourceBand>1</SourceBand>\n"
            "    </SimpleSource>\n"
            "  </VRTRasterBand>\n"
@@ -81,16 +82,19 @@ TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
     } cases[] = {
         {"the header of a BIL of the same stem",
          {"dem.bil", "-o", "dem.bin"},
-         "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another OUT\n"},
+         "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another "
+         "OUT\n"},
         {"the header of an ENVI raster of the same stem",
          {"e.img", "-o", "e.bin"},
          "terrafold-cli: e.hdr: is a file of the input e.img, which convert would write over; choose another OUT\n"},
         {"OUT is the input",
          {"raw.bin", "-o", "raw.bin"},
-         "terrafold-cli: raw.bin: is a file of the input raw.bin, which convert would write over; choose another OUT\n"},
+         "terrafold-cli: raw.bin: is a file of the input raw.bin, which convert would write over; choose another "
+         "OUT\n"},
         {"OUT is the second input's header",
          {"tile.tif", "dem.bil", "-o", "dem.bin"},
-         "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another OUT\n"},
+         "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another "
+         "OUT\n"},
         {"OUT is a link to the input",
          {"dem.bil", "-o", "link.bin"},
          "terrafold-cli: link.bin: is a file of the input dem.bil (as dem.bil), which convert would write over; "
@@ -183,9 +187,9 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         testing::writeTextFile(folder / "stderr.txt", "");
         auto before = folderSnapshot(folder.path());
 
-        pid_t cli = startCli({"convert", "in.tif", "-o", "out.bin", "--size", "2000", "2000", "--fill-voids",
-                              "--fill-distance", "3000"},
-                             folder.path());
+        pid_t cli = startCli(
+            {"convert", "in.tif", "-o", "out.bin", "--size", "2000", "2000", "--fill-voids", "--fill-distance", "3000"},
+            folder.path());
         bool seen = appears(folder / (std::string{c.whileWriting} + ".partial-" + std::to_string(cli)));
         kill(cli, c.signalNumber);
         int status = 0;

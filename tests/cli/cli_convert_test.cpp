@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+#include <ogr_srs_api.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -5,9 +8,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <ogr_srs_api.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/dem/raster_fixture.h"
@@ -18,9 +18,9 @@ namespace terrafold {
 namespace {
 
 using testing::degreeTile;
-using testing::TestRaster;
 using testing::runCli;
 using testing::TempFolder;
+using testing::TestRaster;
 using testing::writeRaster;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -112,10 +112,9 @@ TEST(CliConvertTest, Float32HeightsAreRoundedClampedAndVoidsGetTheMissingCode)
 {
     constexpr double kNoData = -500;
     const std::vector<HeightCase> cases = {
-        {12.4, 12},       {12.5, 13},         {-12.5, -13},      {-12.6, -13},
-        {0.49, 0},        {40000, 32767},     {-40000, -32768},  {32767.4, 32767},
-        {kNoData, -9999}, {kNaN, -9999},      {8848.86, 8849},   {-0.4, 0},
-        {255.5, 256},     {1e30, 32767},      {-1e30, -32768},   {431, 431},
+        {12.4, 12},       {12.5, 13},       {-12.5, -13},     {-12.6, -13},  {0.49, 0},       {40000, 32767},
+        {-40000, -32768}, {32767.4, 32767}, {kNoData, -9999}, {kNaN, -9999}, {8848.86, 8849}, {-0.4, 0},
+        {255.5, 256},     {1e30, 32767},    {-1e30, -32768},  {431, 431},
     };
     TempFolder folder;
     TestRaster raster = degreeTile(6, 46, 4, [&](int column, int row) { return cases.at(row * 4 + column).height; });
@@ -161,7 +160,9 @@ TEST(CliConvertTest, ScaledAndInfiniteHeightsAreTheBandsRealValues)
         std::string summary;  // the heights and missing lines
     } cases[] = {
         {"scaled, copied", scaled, {}, "heights 510 to 940\nmissing samples (-9999): 1\n"},
-        {"scaled, warped", scaled, {"--spacing", "450", "--resampling", "near"},
+        {"scaled, warped",
+         scaled,
+         {"--spacing", "450", "--resampling", "near"},
          "heights 510 to 940\nmissing samples (-9999): 1\n"},
         {"infinite", infinite, {}, "heights 7 to 7\nmissing samples (-9999): 3\n"},
     };
@@ -224,8 +225,8 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
     EXPECT_NE(filled.out.find("voids filled: 25\nmissing samples (-9999): 0\n"), std::string::npos) << filled.out;
     for (auto sample : samplesOf(folder / "filled.bin")) EXPECT_EQ(sample, 100);
 
-    auto near = runCli({"convert", "holes.tif", "-o", "near.bin", "--fill-voids", "--fill-distance", "1"},
-                       folder.path());
+    auto near =
+        runCli({"convert", "holes.tif", "-o", "near.bin", "--fill-voids", "--fill-distance", "1"}, folder.path());
     ASSERT_EQ(near.exitCode, 0) << near.err;
     auto samples = samplesOf(folder / "near.bin");
     EXPECT_EQ(sampleAt(samples, 11, 5, 5), -9999) << "the hole's centre is 3 samples from any height";
@@ -385,14 +386,14 @@ TEST(CliConvertTest, WarpedAndCopiedInputsMosaicInOrderAndVoidsShowTheInputsBelo
 
     struct Case {
         std::vector<std::string> options;
-        double spacing;           // degrees
+        double spacing;                 // degrees
         std::pair<int, int> upperVoid;  // a matrix sample with only voids of "upper" around it
         std::pair<int, int> lowerVoid;  // and one of "lower"
         bool upperOnTop;
     };
     const Case cases[] = {
-        {{"lower.tif", "upper.tif"}, 0.05, {10, 10}, {15, 4}, true},   // warped over copied
-        {{"upper.tif", "lower.tif"}, 0.05, {10, 10}, {15, 4}, false},  // copied over warped
+        {{"lower.tif", "upper.tif"}, 0.05, {10, 10}, {15, 4}, true},                       // warped over copied
+        {{"upper.tif", "lower.tif"}, 0.05, {10, 10}, {15, 4}, false},                      // copied over warped
         {{"lower.tif", "upper.tif", "--spacing", "162"}, 0.045, {11, 10}, {16, 4}, true},  // both warped
         {{"upper.tif", "lower.tif", "--spacing", "162"}, 0.045, {11, 10}, {16, 4}, false},
     };
@@ -450,8 +451,8 @@ TEST(CliConvertTest, BoundsCropToTheSamplesWithin)
     auto height = [](int column, int row) { return column * 100 + row; };
     writeRaster(folder / "tile.tif", degreeTile(6, 46, 21, height));
 
-    auto run = runCli({"convert", "tile.tif", "-o", "crop.bin", "--bounds", "6.25", "45.5", "6.5", "45.75"},
-                      folder.path());
+    auto run =
+        runCli({"convert", "tile.tif", "-o", "crop.bin", "--bounds", "6.25", "45.5", "6.5", "45.75"}, folder.path());
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto samples = samplesOf(folder / "crop.bin");
@@ -490,38 +491,60 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
 {
     std::string longName = std::string(124, 'a') + ".bin";
     const std::vector<Refusal> refusals = {
-        {"no georeferencing", {"plain.tif", "-o", "out.bin"}, 1,
-         "terrafold-cli: plain.tif: has no georeferencing"},
+        {"no georeferencing", {"plain.tif", "-o", "out.bin"}, 1, "terrafold-cli: plain.tif: has no georeferencing"},
         {"not a raster", {"notes.txt", "-o", "out.bin"}, 1, "terrafold-cli: notes.txt: cannot be read as a raster"},
         {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file"},
-        {"one bad input among good ones", {"tile.tif", "absent.tif", "-o", "out.bin"}, 1,
+        {"one bad input among good ones",
+         {"tile.tif", "absent.tif", "-o", "out.bin"},
+         1,
          "terrafold-cli: absent.tif: no such file"},
-        {"the second input's samples cut off", {"tile.tif", "cut.tif", "-o", "out.bin"}, 1,
+        {"the second input's samples cut off",
+         {"tile.tif", "cut.tif", "-o", "out.bin"},
+         1,
          "terrafold-cli: cut.tif: cannot be read: "},
-        {"no overlap", {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"}, 1,
+        {"no overlap",
+         {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"},
+         1,
          "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21"},
-        {"2^30 samples", {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"}, 1,
+        {"2^30 samples",
+         {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"},
+         1,
          "terrafold-cli: out.bin: 129601 x 57601 samples are 2^30 or more"},
-        {"just 2^30 samples", {"tile.tif", "-o", "out.bin", "--size", "32768", "32768"}, 1,
+        {"just 2^30 samples",
+         {"tile.tif", "-o", "out.bin", "--size", "32768", "32768"},
+         1,
          "terrafold-cli: out.bin: 32768 x 32768 samples are 2^30 or more"},
-        {"a folder in the matrix's place", {"tile.tif", "-o", "taken.bin"}, 1,
+        {"a folder in the matrix's place",
+         {"tile.tif", "-o", "taken.bin"},
+         1,
          "terrafold-cli: taken.bin: cannot be created: Is a directory"},
-        {"a folder in the header's place", {"tile.tif", "-o", "held.bin"}, 1,
+        {"a folder in the header's place",
+         {"tile.tif", "-o", "held.bin"},
+         1,
          "terrafold-cli: held.hdr: cannot be created: Is a directory"},
-        {"OUT without .bin", {"tile.tif", "-o", "out.dat"}, 2,
-         "terrafold-cli: out.dat: has no \".bin\" in its name"},
+        {"OUT without .bin", {"tile.tif", "-o", "out.dat"}, 2, "terrafold-cli: out.dat: has no \".bin\" in its name"},
         {"OUT too long", {"tile.tif", "-o", longName}, 2, "terrafold-cli: " + longName + ": the file name is longer"},
         {"spacing and size", {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"}, 2, ""},
-        {"west beyond east", {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"}, 2,
+        {"west beyond east",
+         {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"},
+         2,
          "terrafold-cli: --bounds: west must be less than east"},
-        {"south past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "-90.001", "7", "46"}, 2,
+        {"south past the pole",
+         {"tile.tif", "-o", "out.bin", "--bounds", "6", "-90.001", "7", "46"},
+         2,
          "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
-        {"north past the pole", {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"}, 2,
+        {"north past the pole",
+         {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"},
+         2,
          "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
         {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
-        {"size of one row", {"tile.tif", "-o", "out.bin", "--size", "10", "1"}, 2,
+        {"size of one row",
+         {"tile.tif", "-o", "out.bin", "--size", "10", "1"},
+         2,
          "terrafold-cli: --size: a matrix needs at least 2 columns and 2 rows"},
-        {"a spacing wider than the area", {"tile.tif", "-o", "out.bin", "--spacing", "1e9"}, 1,
+        {"a spacing wider than the area",
+         {"tile.tif", "-o", "out.bin", "--spacing", "1e9"},
+         1,
          "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1)"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
@@ -580,18 +603,33 @@ TEST(CliConvertTest, LimitsAtTheirEdgeAcceptAndWarnAsTheySay)
     const std::vector<AcceptedAtTheEdge> cases = {
         // The size is the largest allowed: 2 rows 0.000015 degrees apart
         // give the spacing, and the degree of longitude holds 66667 columns.
-        {"--size 70000 2 over a strip", {"wide.bin", "--bounds", "6", "45.9", "7", "45.900015", "--size", "70000", "2"},
-         "wide.bin", "terrafold-cli: warning: wide.bin" + wideWarning, 66667u * 2 * 2},
+        {"--size 70000 2 over a strip",
+         {"wide.bin", "--bounds", "6", "45.9", "7", "45.900015", "--size", "70000", "2"},
+         "wide.bin",
+         "terrafold-cli: warning: wide.bin" + wideWarning,
+         std::uintmax_t{66667} * 2 * 2},
         // 0.36 arc seconds are 0.0001 degrees: 65534 of them span 6.5534 degrees.
-        {"65535 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5534", "45.5001", "--spacing", "0.36"}, "wide.bin",
-         "terrafold-cli: warning: wide.bin" + wideWarning, 65535u * 2 * 2},
-        {"65535 rows", {"tall.bin", "--bounds", "6.5", "40", "6.5001", "46.5534", "--spacing", "0.36"}, "tall.bin",
-         "terrafold-cli: warning: tall.bin" + wideWarning, 2u * 65535 * 2},
-        {"65534 columns", {"wide.bin", "--bounds", "1", "45.5", "7.5533", "45.5001", "--spacing", "0.36"}, "wide.bin",
-         "", 65534u * 2 * 2},
-        {"a name of 127 characters", {longestName}, longestName, "", 5u * 5 * 2},
-        {"bounds from pole to pole", {"poles.bin", "--bounds", "6", "-90", "7", "90", "--spacing", "3600"},
-         "poles.bin", "", 2u * 181 * 2},
+        {"65535 columns",
+         {"wide.bin", "--bounds", "1", "45.5", "7.5534", "45.5001", "--spacing", "0.36"},
+         "wide.bin",
+         "terrafold-cli: warning: wide.bin" + wideWarning,
+         std::uintmax_t{65535} * 2 * 2},
+        {"65535 rows",
+         {"tall.bin", "--bounds", "6.5", "40", "6.5001", "46.5534", "--spacing", "0.36"},
+         "tall.bin",
+         "terrafold-cli: warning: tall.bin" + wideWarning,
+         std::uintmax_t{2} * 65535 * 2},
+        {"65534 columns",
+         {"wide.bin", "--bounds", "1", "45.5", "7.5533", "45.5001", "--spacing", "0.36"},
+         "wide.bin",
+         "",
+         std::uintmax_t{65534} * 2 * 2},
+        {"a name of 127 characters", {longestName}, longestName, "", std::uintmax_t{5} * 5 * 2},
+        {"bounds from pole to pole",
+         {"poles.bin", "--bounds", "6", "-90", "7", "90", "--spacing", "3600"},
+         "poles.bin",
+         "",
+         std::uintmax_t{2} * 181 * 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -616,7 +654,10 @@ TEST(CliConvertTest, NearestResamplingKeepsOnlyTheInputsHeights)
     auto step = [](int column, int row) { return 100 * ((column / 4) % 3) + 1000 * ((row / 5) % 2); };
     writeRaster(folder / "steps.tif", degreeTile(6, 46, 21, step));
     const std::set<std::int16_t> inputHeights = {0, 100, 200, 1000, 1100, 1200};
-    const struct { const char* resampling; bool onlyInputHeights; } cases[] = {
+    const struct {
+        const char* resampling;
+        bool onlyInputHeights;
+    } cases[] = {
         {"near", true},
         {"bilinear", false},
         {"cubic", false},
@@ -658,9 +699,9 @@ TEST(CliConvertTest, WriteFailureNamesTheMatrixAndLeavesTheFolderAsItWas)
 // bin/ of a fresh folder, and what convert then says.
 struct ModulePlacement {
     const char* what;
-    const char* besideProgram;     // what sits at bin/terrafold-dem.so, or nullptr
+    const char* besideProgram;  // what sits at bin/terrafold-dem.so, or nullptr
     bool realModuleInWorkingFolder;
-    std::string loaderSays;        // after "(MODULE PATH: "
+    std::string loaderSays;  // after "(MODULE PATH: "
 };
 
 TEST(CliConvertTest, WithoutItsModuleConvertFailsAndWritesNothing)
@@ -668,8 +709,7 @@ TEST(CliConvertTest, WithoutItsModuleConvertFailsAndWritesNothing)
     const std::vector<ModulePlacement> placements = {
         {"nowhere", nullptr, false, "cannot open shared object file: No such file or directory)\n"},
         // The working folder is never searched, so no file there runs.
-        {"only in the working folder", nullptr, true,
-         "cannot open shared object file: No such file or directory)\n"},
+        {"only in the working folder", nullptr, true, "cannot open shared object file: No such file or directory)\n"},
         {"not a library beside the program", "not a library", false, "file too short)\n"},
     };
     for (const auto& placement : placements) {

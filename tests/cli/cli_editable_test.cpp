@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
@@ -13,8 +13,8 @@ namespace terrafold {
 namespace {
 
 using testing::countingSamples;
-using testing::readFileBytes;
 using testing::failedWith;
+using testing::readFileBytes;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -25,7 +25,10 @@ TEST(CliEditableTest, SizeTheDialogWouldRefuseIsAUsageError)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 2, 4, countingSamples(8));
     auto before = readFileBytes(folder / "m.bin");
-    const struct { std::vector<std::string> arguments; const char* option; } cases[] = {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* option;
+    } cases[] = {
         {{"export", "m.bin", "--columns", "abc"}, "--columns"},
         {{"export", "m.bin", "--rows", "1e3"}, "--rows"},
         {{"import", "editable.bmp", "m.bin", "--columns", "-0"}, "--columns"},

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
@@ -20,7 +20,8 @@ using testing::TempFolder;
 float cellOf(const std::vector<std::uint8_t>& bytes, int row, int column)
 {
     std::size_t at = (static_cast<std::size_t>(row) * 1024 + column) * 4;
-    std::uint32_t bits = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
+    std::uint32_t bits =
+        bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
     return std::bit_cast<float>(bits);
 }
 

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/io/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"
@@ -11,8 +11,8 @@
 namespace terrafold {
 namespace {
 
-using testing::HeaderValues;
 using testing::failedWith;
+using testing::HeaderValues;
 using testing::runCli;
 using testing::TempFolder;
 
@@ -51,7 +51,8 @@ TEST(CliInfoTest, ReadableTableListsEveryField)
     auto run = runCli({"info", utf8FromPath(folder / "alps.bin")});
 
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* line : {"matrixFileName  alps.bin\n", "rows            2\n", "aspect          ", "load            ok\n"}) {
+    for (const char* line :
+         {"matrixFileName  alps.bin\n", "rows            2\n", "aspect          ", "load            ok\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     }
 }
@@ -72,11 +73,16 @@ TEST(CliInfoTest, FailedLoadsExitOneWithTheirReason)
     testing::writeHeader(folder / "negative.hdr", negative);
     testing::writeHeader(folder / "nomatrix.hdr", {});
 
-    const struct { const char* file; const char* load; const char* message; } cases[] = {
+    const struct {
+        const char* file;
+        const char* load;
+        const char* message;
+    } cases[] = {
         {"absent.bin", "no-header", "terrafold-cli: absent.hdr: header file no such file\n"},
         {"badtype.bin", "bad-type", "terrafold-cli: badtype.hdr: sample type is \"INT16\", expected \"int16\"\n"},
         {"huge.bin", "no-storage", "terrafold-cli: huge.hdr: 40000 x 40000 samples are more than can be loaded\n"},
-        {"negative.bin", "no-storage", "terrafold-cli: negative.hdr: -65536 x -65536 samples are more than can be loaded\n"},
+        {"negative.bin", "no-storage",
+         "terrafold-cli: negative.hdr: -65536 x -65536 samples are more than can be loaded\n"},
         {"nomatrix.bin", "no-matrix", "terrafold-cli: nomatrix.bin: matrix file no such file\n"},
     };
     for (auto c : cases) {
@@ -129,7 +135,8 @@ TEST(CliUsageTest, NameOf127CharactersIsAccepted)
 
 TEST(CliUsageTest, HelpForTheProgramAndEachCommand)
 {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"info", "--help"}, {"grid", "--help"}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"info", "--help"}, {"grid", "--help"}}) {
         auto run = runCli(arguments);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.out.find("Usage"), std::string::npos) << run.out;

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
@@ -48,11 +48,12 @@ TEST(CliMapTest, CfgLayoutIsTheDefaultAndLandsInTheCurrentFolder)
                                                             "108.71\tland_size\r\n"
                                                             "18.851\tk_alt\r\n"
                                                             "6.5\teast_coord\r\n"
-                                                            "-46\tsouth_coord\r\n"} + kClosingLines);
+                                                            "-46\tsouth_coord\r\n"} +
+                                                    kClosingLines);
     auto bitmap = testing::readFileBytes(folder / "map.bmp");
     ASSERT_EQ(bitmap.size(), kBitmapSize);
-    EXPECT_EQ(bitmap[54], 255);       // colour palette: entry 0 is light blue
-    EXPECT_EQ(bitmap[1078], 5);       // 100 / 18.851
+    EXPECT_EQ(bitmap[54], 255);  // colour palette: entry 0 is light blue
+    EXPECT_EQ(bitmap[1078], 5);  // 100 / 18.851
     EXPECT_FALSE(std::filesystem::exists(folder / "dtm.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / "scenery.ini"));
 }
@@ -63,8 +64,8 @@ TEST(CliMapTest, IniLayoutWithTypedFieldsIntoAnOutputFolder)
     writeFlatMatrix(folder.path());
     std::filesystem::create_directory(folder / "out");
 
-    auto run = runCli({"map", "m.bin", "--layout", "ini", "-o", "out", "--scale", "2.5", "--offset", "-50",
-                       "--columns", "12", "--rows", "34", "--greyscale"},
+    auto run = runCli({"map", "m.bin", "--layout", "ini", "-o", "out", "--scale", "2.5", "--offset", "-50", "--columns",
+                       "12", "--rows", "34", "--greyscale"},
                       folder.path());
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -78,12 +79,14 @@ TEST(CliMapTest, IniLayoutWithTypedFieldsIntoAnOutputFolder)
                                                                     "34\t[ny_matrix]\r\n"
                                                                     "0\t[nx_offset]\r\n"
                                                                     "0\t[ny_offset]\r\n"
-                                                                    "-9999\t[missing_alt]\r\n"} + kClosingLines);
+                                                                    "-9999\t[missing_alt]\r\n"} +
+                                                            kClosingLines);
     auto bitmap = testing::readFileBytes(folder / "out" / "dtm.bmp");
     ASSERT_EQ(bitmap.size(), kBitmapSize);
-    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + std::ptrdiff_t{4} * 37, bitmap.begin() + 54 + std::ptrdiff_t{4} * 38),
+    EXPECT_EQ(std::vector<std::uint8_t>(bitmap.begin() + 54 + std::ptrdiff_t{4} * 37,
+                                        bitmap.begin() + 54 + std::ptrdiff_t{4} * 38),
               (std::vector<std::uint8_t>{37, 37, 37, 0}));  // grey palette
-    EXPECT_EQ(bitmap[1078], 20);                              // (100 - 50) / 2.5
+    EXPECT_EQ(bitmap[1078], 20);                            // (100 - 50) / 2.5
     EXPECT_FALSE(std::filesystem::exists(folder / "dtm.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / "map.bmp"));
 }
@@ -103,7 +106,10 @@ TEST(CliMapTest, HeightLimitsDoNotRecomputeTheScale)
 // A text the dialog takes is taken, with the value the dialog gives it.
 TEST(CliMapTest, TypedTextIsTakenAsTheDialogTakesIt)
 {
-    const struct { std::vector<std::string> arguments; std::string line; } cases[] = {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
         {{"--scale", " 007\t"}, "\r\n7\t[k_alt]\r\n"},
         {{"--scale=-3"}, "\r\n-3\t[k_alt]\r\n"},
         {{"--scale", "1e40"}, "\r\ninf\t[k_alt]\r\n"},
@@ -128,9 +134,12 @@ TEST(CliMapTest, TypedTextIsTakenAsTheDialogTakesIt)
 // loaded or written.
 TEST(CliMapTest, RefusedTextIsAUsageError)
 {
-    const struct { const char* option; const char* text; } cases[] = {
-        {"--scale", "abc"},  {"--offset", ""},     {"--height-min", "-0"}, {"--height-max", "1,5"},
-        {"--scale", "12x"},  {"--columns", "2.5"}, {"--rows", "0x10"},     {"--columns", "1e3"},
+    const struct {
+        const char* option;
+        const char* text;
+    } cases[] = {
+        {"--scale", "abc"}, {"--offset", ""},     {"--height-min", "-0"}, {"--height-max", "1,5"},
+        {"--scale", "12x"}, {"--columns", "2.5"}, {"--rows", "0x10"},     {"--columns", "1e3"},
     };
     for (auto c : cases) {
         TempFolder folder;

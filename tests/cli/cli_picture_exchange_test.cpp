@@ -137,7 +137,9 @@ TEST(CliPictureExchangeTest, ImportRewritesTheMatrixInPlace)
         std::string err;  // a PNG smaller than the matrix is told of
     } cases[] = {
         {"in.bmp", bitmapWithLongerHeader, {-1, 2, 3, 4}, ""},
-        {"retouched.bmp", greyWithAlphaPng, {-1, 2, 3, -32768},
+        {"retouched.bmp",
+         greyWithAlphaPng,
+         {-1, 2, 3, -32768},
          "terrafold-cli: retouched.bmp is 2 x 2, the matrix 5 x 3: only the top-left 2 x 2 samples were replaced\n"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
 
@@ -23,8 +23,8 @@ inline ::testing::AssertionResult failedWith(const ProgramRun& run, int exitCode
                                              const std::vector<std::filesystem::path>& leftOut = {})
 {
     if (run.exitCode != exitCode) {
-        return ::testing::AssertionFailure() << "exit status " << run.exitCode << ", expected " << exitCode
-                                             << "; stderr: " << run.err;
+        return ::testing::AssertionFailure()
+               << "exit status " << run.exitCode << ", expected " << exitCode << "; stderr: " << run.err;
     }
     if (run.err != message) {
         return ::testing::AssertionFailure() << "stderr \"" << run.err << "\", expected \"" << message << '"';

@@ -1,12 +1,13 @@
+#include "core/editable_export.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "core/formats/editable_bitmap.h"
-#include "core/editable_export.h"
 #include "core/io/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
@@ -61,10 +62,12 @@ TEST(EditablePictureTest, MatrixRowsStartAtTheFullColumnStride)
 
 TEST(EditablePixelTest, SampleToPixel)
 {
-    const struct { std::int16_t sample; std::uint8_t blue, green, red; } cases[] = {
-        {0, 0, 0, 0},           {1000, 232, 62, 3},       {4096, 0, 0, 16},
-        {32767, 255, 255, 127}, {-32768, 0, 0, 128},      {-32513, 255, 15, 128},
-        {-32512, 0, 0, 0},      {-1, 0, 0, 0},
+    const struct {
+        std::int16_t sample;
+        std::uint8_t blue, green, red;
+    } cases[] = {
+        {0, 0, 0, 0},        {1000, 232, 62, 3},     {4096, 0, 0, 16},  {32767, 255, 255, 127},
+        {-32768, 0, 0, 128}, {-32513, 255, 15, 128}, {-32512, 0, 0, 0}, {-1, 0, 0, 0},
     };
     for (auto c : cases) {
         EditablePixel pixel = pixelForSample(static_cast<std::uint16_t>(c.sample));
@@ -128,9 +131,9 @@ TEST_F(ExportEditableBitmapTest, OddSizeDropsLastColumnAndRowAndReadsWithFullStr
     auto bytes = bitmap();
     ASSERT_EQ(bytes.size(), 134u);
     const std::vector<std::uint8_t> header{
-        'B', 'M', 134, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,             // file header
-        40, 0, 0, 0, 6, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  // size, W, H, planes, bits, compression
-        80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // image size, resolutions, colours
+        'B', 'M', 134, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                     // file header
+        40,  0,   0,   0, 6, 0, 0, 0, 4, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // size, W, H, planes, bits, compression
+        80,  0,   0,   0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,  // image size, resolutions, colours
     };
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 54), header);
     for (int i = 0; i < 4; ++i) {
@@ -169,7 +172,10 @@ TEST_F(ExportEditableBitmapTest, WideMatrixKeepsOnlyLow16BitsOfItsWidth)
 
 TEST_F(ExportEditableBitmapTest, EmptyPictureIsTheHeaderAlone)
 {
-    const struct { std::int32_t columns, rows; std::uint32_t width, height; } cases[] = {
+    const struct {
+        std::int32_t columns, rows;
+        std::uint32_t width, height;
+    } cases[] = {
         {0, 4, 0, 4}, {1, 4, 0, 4}, {4, 0, 4, 0}, {4, 1, 4, 0}, {65536, 2, 0, 2},
     };
     writeMatrix(0, 0, {1, 2, 3, 4});

@@ -1,12 +1,13 @@
+#include "core/editable_import.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "core/formats/editable_bitmap.h"
-#include "core/editable_import.h"
 #include "core/io/little_endian.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/matrix_fixture.h"
@@ -15,8 +16,8 @@
 namespace terrafold {
 namespace {
 
-using testing::BitmapShape;
 using testing::bitmapBytes;
+using testing::BitmapShape;
 using testing::pixelsForSamples;
 using testing::readSamples;
 using testing::TempFolder;
@@ -25,7 +26,10 @@ using testing::writeSamples;
 
 TEST(EditablePixelTest, PixelToSample)
 {
-    const struct { std::uint8_t blue, red; std::int16_t sample; } cases[] = {
+    const struct {
+        std::uint8_t blue, red;
+        std::int16_t sample;
+    } cases[] = {
         {0x34, 0x12, 4660}, {255, 127, 32767}, {0, 128, -32768}, {255, 255, -1}, {0, 0, 0},
     };
     for (auto c : cases) EXPECT_EQ(static_cast<std::int16_t>(sampleForPixel(c.blue, c.red)), c.sample);
@@ -76,7 +80,8 @@ protected:
 
     OperationResult import(const std::string& bitmapName = "in.bmp")
     {
-        return importEditableBitmap(bitmapName, workspace, [this] { ++notifications; }, folder.path());
+        return importEditableBitmap(
+            bitmapName, workspace, [this] { ++notifications; }, folder.path());
     }
 
     TempFolder folder;
@@ -88,7 +93,11 @@ protected:
 // and the pixel format is looked at.
 TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
 {
-    const struct { const char* name; const char* signature; std::uint32_t infoHeaderSize, pixelOffset; } cases[] = {
+    const struct {
+        const char* name;
+        const char* signature;
+        std::uint32_t infoHeaderSize, pixelOffset;
+    } cases[] = {
         {"as exported", "BM", 40, 54},
         {"124-byte information header", "BM", 124, 138},
         {"gap before the pixels", "BM", 40, 70},
@@ -109,7 +118,8 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
         EXPECT_TRUE(import()) << c.name;
 
         auto samples = readSamples(folder / "m.bin");
-        EXPECT_EQ((std::vector<std::int16_t>{samples[0], samples[1], samples[3], samples[4]}), pictureSamples) << c.name;
+        EXPECT_EQ((std::vector<std::int16_t>{samples[0], samples[1], samples[3], samples[4]}), pictureSamples)
+            << c.name;
         EXPECT_EQ(samples[2], -20002) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 // A request to stop (a signal, as the command line records it) during an
 // import: before the matrix is written it stops with the matrix as it was;
 // once the writing has begun it is held until the matrix is whole.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <csignal>
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/editable_import.h"
 #include "core/interruption.h"
@@ -83,8 +82,8 @@ TEST(ImportInterruptionTest, StopsBeforeWritingOrFinishesTheMatrix)
         SCOPED_TRACE(c.what);
         ClearedInterruption cleared;
         TempFolder folder;
-        std::vector<std::int16_t> earlier(kColumns * kRows, -7);
-        std::vector<std::int16_t> picture(kColumns * kRows);
+        std::vector<std::int16_t> earlier(static_cast<std::size_t>(kColumns) * kRows, -7);
+        std::vector<std::int16_t> picture(static_cast<std::size_t>(kColumns) * kRows);
         for (std::size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<std::int16_t>(10 * k);
         testing::writeSamples(folder / "m.bin", earlier);
         testing::writeFileBytes(folder / "in", c.pictureOf(picture));

@@ -1,3 +1,7 @@
+#include "core/map_bitmap.h"
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -5,9 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/map_bitmap.h"
 #include "core/io/utf8_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/system_needs.h"
@@ -42,11 +43,13 @@ std::vector<std::uint8_t> storedRow(const std::vector<std::uint8_t>& file, int r
 
 TEST(PaletteIndexTest, PositiveScaleCutsToTheByteRange)
 {
-    const struct { float height, offset, scale; int index; } cases[] = {
-        {-3, 0, 10, 0},      {0, 0, 10, 0},       {9.99f, 0, 10, 0},      {10, 0, 10, 1},
-        {2549.9f, 0, 10, 254}, {2550, 0, 10, 255}, {2559.99f, 0, 10, 255}, {100000, 0, 10, 255},
-        {99, -100, 2, 0},    {101, -100, 2, 0},   {102, -100, 2, 1},
-        {0.999f, 0, 1, 0},   {254.99f, 0, 1, 254}, {255, 0, 1, 255},
+    const struct {
+        float height, offset, scale;
+        int index;
+    } cases[] = {
+        {-3, 0, 10, 0},     {0, 0, 10, 0},          {9.99f, 0, 10, 0},    {10, 0, 10, 1},   {2549.9f, 0, 10, 254},
+        {2550, 0, 10, 255}, {2559.99f, 0, 10, 255}, {100000, 0, 10, 255}, {99, -100, 2, 0}, {101, -100, 2, 0},
+        {102, -100, 2, 1},  {0.999f, 0, 1, 0},      {254.99f, 0, 1, 254}, {255, 0, 1, 255},
     };
     for (auto c : cases) {
         EXPECT_EQ(paletteIndex(c.height, c.offset, c.scale), c.index)
@@ -56,24 +59,36 @@ TEST(PaletteIndexTest, PositiveScaleCutsToTheByteRange)
 
 TEST(PaletteIndexTest, NegativeQuotientsWrapModulo256)
 {
-    const struct { float height, scale; int index; } cases[] = {
-        {1, -1, 255},     {0.5f, -1, 0},   {3.7f, -1, 253},  {256, -1, 0},
-        {257, -1, 255},   {300, -1, 212},  {0, -1, 0},
+    const struct {
+        float height, scale;
+        int index;
+    } cases[] = {
+        {1, -1, 255},
+        {0.5f, -1, 0},
+        {3.7f, -1, 253},
+        {256, -1, 0},
+        {257, -1, 255},
+        {300, -1, 212},
+        {0, -1, 0},
         // Integer parts beyond 64 bits, minus infinity included, give 0.
-        {1e30f, -1e-30f, 0}, {1, -0.0f, 0},
+        {1e30f, -1e-30f, 0},
+        {1, -0.0f, 0},
     };
     for (auto c : cases) EXPECT_EQ(paletteIndex(c.height, 0, c.scale), c.index) << c.height << " over " << c.scale;
 }
 
 TEST(PaletteIndexTest, ZeroScaleInfinitiesAndNotANumber)
 {
-    const struct { float height, offset, scale; int index; } cases[] = {
-        {0, 0, 0, 0},                  // 0 / 0
-        {0, 5, 0, 255},                // +inf
-        {-1, 0, 0, 0},                 // a negative sum counts as 0
-        {-30, 0, 10, 0},               // and is not wrapped: -3 would give 253
+    const struct {
+        float height, offset, scale;
+        int index;
+    } cases[] = {
+        {0, 0, 0, 0},     // 0 / 0
+        {0, 5, 0, 255},   // +inf
+        {-1, 0, 0, 0},    // a negative sum counts as 0
+        {-30, 0, 10, 0},  // and is not wrapped: -3 would give 253
         {0, kInfinity, 10, 255},
-        {0, kInfinity, -1, 0},         // -inf
+        {0, kInfinity, -1, 0},           // -inf
         {kInfinity, -kInfinity, 10, 0},  // a sum that is not a number is not cut to 0
         {kNan, 0, 10, 0},
         {5, 0, kNan, 0},
@@ -91,9 +106,9 @@ TEST(MapBitmapTest, HeadersAreThoseOfAn8BitPalettisedBitmap)
     ASSERT_EQ(file.size(), 1049654u);
     const std::vector<std::uint8_t> headers = {
         'B', 'M', 0x36, 0x04, 0x10, 0x00, 0, 0, 0, 0, 0x36, 0x04, 0, 0,  // size 1049654, pixels at 1078
-        40, 0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0,                             // 40 bytes, 1024 x 1024
-        1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0x10, 0,                           // 1 plane, 8 bits, uncompressed, 1048576
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        40,  0,   0,    0,    0,    4,    0, 0, 0, 4, 0,    0,           // 40 bytes, 1024 x 1024
+        1,   0,   8,    0,    0,    0,    0, 0, 0, 0, 0x10, 0,           // 1 plane, 8 bits, uncompressed, 1048576
+        0,   0,   0,    0,    0,    0,    0, 0, 0, 0, 0,    0,    0, 0, 0, 0,
     };
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 54), headers);
 }
@@ -102,9 +117,12 @@ TEST(MapBitmapTest, ColourPaletteBands)
 {
     Workspace workspace;
     auto file = writtenBitmap(workspace);
-    const struct { int entry; std::vector<std::uint8_t> bytes; } cases[] = {
-        {0, {255, 191, 0, 0}},  {1, {0, 192, 0, 0}},    {63, {0, 254, 0, 0}},   {64, {0, 254, 7, 0}},
-        {65, {0, 253, 15, 0}},  {95, {0, 223, 255, 0}}, {96, {0, 222, 255, 0}}, {127, {0, 191, 255, 0}},
+    const struct {
+        int entry;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {0, {255, 191, 0, 0}},   {1, {0, 192, 0, 0}},     {63, {0, 254, 0, 0}},    {64, {0, 254, 7, 0}},
+        {65, {0, 253, 15, 0}},   {95, {0, 223, 255, 0}},  {96, {0, 222, 255, 0}},  {127, {0, 191, 255, 0}},
         {128, {0, 192, 255, 0}}, {159, {0, 223, 255, 0}}, {160, {0, 224, 255, 0}}, {255, {0, 129, 255, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(colourTableEntry(file, c.entry), c.bytes) << "entry " << c.entry;
@@ -185,9 +203,9 @@ TEST(MapBitmapTest, ImageReaderDecodesIt)
     for (int c = 0; c < 1024; ++c) workspace.grid.at(0, c) = static_cast<float>(c);
     ASSERT_TRUE(writeMapBitmap(workspace, "map.bmp", folder.path()));
 
-    auto run = testing::runProgram("/usr/bin/identify",
-                                   {"-format", "%m %w %h %z %[type]|%[pixel:p{0,1023}]|%[pixel:p{1023,1023}]|%[pixel:p{0,0}]",
-                                    utf8FromPath(folder / "map.bmp")});
+    auto run = testing::runProgram(
+        "/usr/bin/identify", {"-format", "%m %w %h %z %[type]|%[pixel:p{0,1023}]|%[pixel:p{1023,1023}]|%[pixel:p{0,0}]",
+                              utf8FromPath(folder / "map.bmp")});
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Entry 0 is light blue, entry 255 orange; the top line is all entry 0.

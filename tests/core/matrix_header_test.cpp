@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/matrix_loading.h"
 #include "tests/support/matrix_fixture.h"
@@ -33,8 +33,8 @@ struct HeaderFields {
     }
     static HeaderFields of(const Workspace& w)
     {
-        return {w.bounds.west, w.bounds.south, w.bounds.east, w.bounds.north, w.rows, w.columns,
-                w.heightMin, w.heightMax, w.missingValue};
+        return {w.bounds.west, w.bounds.south, w.bounds.east, w.bounds.north, w.rows,
+                w.columns,     w.heightMin,    w.heightMax,   w.missingValue};
     }
     bool operator==(const HeaderFields&) const = default;
 };
@@ -42,8 +42,8 @@ struct HeaderFields {
 std::ostream& operator<<(std::ostream& out, const HeaderFields& f)
 {
     return out << "{west " << f.west << ", south " << f.south << ", east " << f.east << ", north " << f.north
-               << ", rows " << f.rows << ", columns " << f.columns << ", min " << f.heightMin << ", max "
-               << f.heightMax << ", missing " << f.missingValue << "}";
+               << ", rows " << f.rows << ", columns " << f.columns << ", min " << f.heightMin << ", max " << f.heightMax
+               << ", missing " << f.missingValue << "}";
 }
 
 const HeaderFields kExampleFields{6.5f, 45, 7.5f, 46, 1201, 1201, 210, 4807, -9999};
@@ -94,67 +94,130 @@ INSTANTIATE_TEST_SUITE_P(
                    kExampleFields, "int16", false},
         HeaderCase{"TwentyTokensSetWestSouthEast",
                    "1 2 3 4 5 int16 7 8 9 10 11 6.5 13 14 45 16 17 7.5 19 20",
-                   {.west = 6.5f, .south = 45, .east = 7.5f}, "int16", true},
+                   {.west = 6.5f, .south = 45, .east = 7.5f},
+                   "int16",
+                   true},
         HeaderCase{"EmptyHeaderTouchesNothing", "", {}, "", true},
-        HeaderCase{"OctalRows", exampleWith([](HeaderValues& v) { v.rows = "01201"; }),
-                   {6.5f, 45, 7.5f, 46, 641, 1201, 210, 4807, -9999}, "int16", false},
+        HeaderCase{"OctalRows",
+                   exampleWith([](HeaderValues& v) { v.rows = "01201"; }),
+                   {6.5f, 45, 7.5f, 46, 641, 1201, 210, 4807, -9999},
+                   "int16",
+                   false},
         HeaderCase{"HexRows", exampleWith([](HeaderValues& v) { v.rows = "0x4B1"; }), kExampleFields, "int16", false},
-        HeaderCase{"NegativeHexMissingValue", exampleWith([](HeaderValues& v) { v.missingValue = "-0x10"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 4807, -16}, "int16", false},
-        HeaderCase{"WordAsRowsGivesZeroAndStops", exampleWith([](HeaderValues& v) { v.rows = "abc"; }),
-                   {6.5f, 45, 7.5f, 46, 0}, "int16", true},
-        HeaderCase{"WordAsWestStopsBeforeIt", exampleWith([](HeaderValues& v) { v.west = "abc"; }),
-                   {}, "int16", true},
-        HeaderCase{"RowsOverflowToMaximum", exampleWith([](HeaderValues& v) { v.rows = "99999999999"; }),
-                   {6.5f, 45, 7.5f, 46, 2147483647}, "int16", true},
-        HeaderCase{"HexRowsPastInt32Overflow", exampleWith([](HeaderValues& v) { v.rows = "0x80000000"; }),
-                   {6.5f, 45, 7.5f, 46, 2147483647}, "int16", true},
-        HeaderCase{"RowsOverflowToMinimum", exampleWith([](HeaderValues& v) { v.rows = "-2147483649"; }),
-                   {6.5f, 45, 7.5f, 46, -2147483647 - 1}, "int16", true},
-        HeaderCase{"SmallestInt32Fits", exampleWith([](HeaderValues& v) { v.missingValue = "-2147483648"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 4807, -2147483647 - 1}, "int16", false},
-        HeaderCase{"DecimalBeyondRangeClamps", exampleWith([](HeaderValues& v) { v.heightMax = "1e40"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMax, -9999}, "int16", false},
-        HeaderCase{"NegativeDecimalBeyondRangeClamps", exampleWith([](HeaderValues& v) { v.heightMin = "-1e300"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, -kMax, 4807, -9999}, "int16", false},
-        HeaderCase{"TinyDecimalBecomesSmallestNormal", exampleWith([](HeaderValues& v) { v.heightMax = "1e-40"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999}, "int16", false},
-        HeaderCase{"TinyNegativeDecimal", exampleWith([](HeaderValues& v) { v.heightMax = "-1e-40"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, -kMinNormal, -9999}, "int16", false},
-        HeaderCase{"DecimalUnderflowingDoubleReadsZero", exampleWith([](HeaderValues& v) { v.heightMax = "1e-400"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999}, "int16", false},
-        HeaderCase{"SubnormalDoubleBecomesSmallestNormal", exampleWith([](HeaderValues& v) { v.heightMax = "1e-320"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999}, "int16", false},
-        HeaderCase{"ZeroStaysZero", exampleWith([](HeaderValues& v) { v.heightMax = "0.000e-99"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999}, "int16", false},
-        HeaderCase{"DecimalForms", exampleWith([](HeaderValues& v) {
-                       v.west = ".5"; v.south = "+2.5"; v.east = "-.5e1"; v.north = "5.";
-                   }),
-                   {0.5f, 2.5f, -5, 5, 1201, 1201, 210, 4807, -9999}, "int16", false},
-        HeaderCase{"PointWithoutDigitStopsKeepingTheField", exampleWith([](HeaderValues& v) { v.north = "."; }),
-                   {6.5f, 45, 7.5f}, "int16", true},
+        HeaderCase{"NegativeHexMissingValue",
+                   exampleWith([](HeaderValues& v) { v.missingValue = "-0x10"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 4807, -16},
+                   "int16",
+                   false},
+        HeaderCase{"WordAsRowsGivesZeroAndStops",
+                   exampleWith([](HeaderValues& v) { v.rows = "abc"; }),
+                   {6.5f, 45, 7.5f, 46, 0},
+                   "int16",
+                   true},
+        HeaderCase{"WordAsWestStopsBeforeIt", exampleWith([](HeaderValues& v) { v.west = "abc"; }), {}, "int16", true},
+        HeaderCase{"RowsOverflowToMaximum",
+                   exampleWith([](HeaderValues& v) { v.rows = "99999999999"; }),
+                   {6.5f, 45, 7.5f, 46, 2147483647},
+                   "int16",
+                   true},
+        HeaderCase{"HexRowsPastInt32Overflow",
+                   exampleWith([](HeaderValues& v) { v.rows = "0x80000000"; }),
+                   {6.5f, 45, 7.5f, 46, 2147483647},
+                   "int16",
+                   true},
+        HeaderCase{"RowsOverflowToMinimum",
+                   exampleWith([](HeaderValues& v) { v.rows = "-2147483649"; }),
+                   {6.5f, 45, 7.5f, 46, -2147483647 - 1},
+                   "int16",
+                   true},
+        HeaderCase{"SmallestInt32Fits",
+                   exampleWith([](HeaderValues& v) { v.missingValue = "-2147483648"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 4807, -2147483647 - 1},
+                   "int16",
+                   false},
+        HeaderCase{"DecimalBeyondRangeClamps",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "1e40"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMax, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"NegativeDecimalBeyondRangeClamps",
+                   exampleWith([](HeaderValues& v) { v.heightMin = "-1e300"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, -kMax, 4807, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"TinyDecimalBecomesSmallestNormal",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "1e-40"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"TinyNegativeDecimal",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "-1e-40"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, -kMinNormal, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"DecimalUnderflowingDoubleReadsZero",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "1e-400"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"SubnormalDoubleBecomesSmallestNormal",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "1e-320"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, kMinNormal, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"ZeroStaysZero",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "0.000e-99"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 0, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"DecimalForms",
+                   exampleWith(
+                       [](HeaderValues& v) {
+                           v.west = ".5";
+                           v.south = "+2.5";
+                           v.east = "-.5e1";
+                           v.north = "5.";
+                       }),
+                   {0.5f, 2.5f, -5, 5, 1201, 1201, 210, 4807, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"PointWithoutDigitStopsKeepingTheField",
+                   exampleWith([](HeaderValues& v) { v.north = "."; }),
+                   {6.5f, 45, 7.5f},
+                   "int16",
+                   true},
         // "1201.0": rows takes 1201 and ".0" becomes the next token, so the
         // "=" before the columns value lands on the columns position.
-        HeaderCase{"NumberRestStartsTheNextToken", exampleWith([](HeaderValues& v) { v.rows = "1201.0"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 0}, "int16", true},
+        HeaderCase{"NumberRestStartsTheNextToken",
+                   exampleWith([](HeaderValues& v) { v.rows = "1201.0"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 0},
+                   "int16",
+                   true},
         // An incomplete exponent is not part of the number: "5e" reads 5 and
         // "e" shifts every later position by one.
-        HeaderCase{"IncompleteExponentEndsTheNumber", exampleWith([](HeaderValues& v) { v.heightMax = "5e"; }),
-                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 5, 0}, "int16", true},
-        HeaderCase{"LongDecimalsConvertAsWritten", exampleWith([](HeaderValues& v) {
-                       v.west = std::string(50000, '0') + "6.5";
-                       v.south = "45." + std::string(50000, '0');
-                       v.east = "0." + std::string(50000, '0') + "1";
-                       v.north = "46e" + std::string(50000, '0');
-                       v.heightMin = std::string(5000, '9');
-                       v.heightMax = "1e-" + std::string(40, '9');
-                   }),
-                   {6.5f, 45, 0, 46, 1201, 1201, kMax, 0, -9999}, "int16", false},
-        HeaderCase{"TypeWithSemicolon", exampleWith([](HeaderValues& v) { v.type = "int16;"; }),
-                   kExampleFields, "int16;", false},
+        HeaderCase{"IncompleteExponentEndsTheNumber",
+                   exampleWith([](HeaderValues& v) { v.heightMax = "5e"; }),
+                   {6.5f, 45, 7.5f, 46, 1201, 1201, 210, 5, 0},
+                   "int16",
+                   true},
+        HeaderCase{"LongDecimalsConvertAsWritten",
+                   exampleWith(
+                       [](HeaderValues& v) {
+                           v.west = std::string(50000, '0') + "6.5";
+                           v.south = "45." + std::string(50000, '0');
+                           v.east = "0." + std::string(50000, '0') + "1";
+                           v.north = "46e" + std::string(50000, '0');
+                           v.heightMin = std::string(5000, '9');
+                           v.heightMax = "1e-" + std::string(40, '9');
+                       }),
+                   {6.5f, 45, 0, 46, 1201, 1201, kMax, 0, -9999},
+                   "int16",
+                   false},
+        HeaderCase{"TypeWithSemicolon", exampleWith([](HeaderValues& v) { v.type = "int16;"; }), kExampleFields,
+                   "int16;", false},
         HeaderCase{"OverlongTokensAreReadWhole",
-                   std::string(100000, 'n') + " = x " + exampleWith([](HeaderValues&) {}).substr(18),
-                   kExampleFields, "int16", false}),
+                   std::string(100000, 'n') + " = x " + exampleWith([](HeaderValues&) {}).substr(18), kExampleFields,
+                   "int16", false}),
     [](const auto& info) { return std::string{info.param.name}; });
 
 TEST(HeaderReaderTest, NegativeZeroIsStoredWithItsSign)
@@ -178,9 +241,14 @@ TEST(HeaderReaderTest, KeepsAtMost119CharactersOfTheTypeToken)
 TEST(HeaderNameTest, ReplacesTheFirstBinAndEndsThere)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"alps.bin", "alps.hdr"},       {"alps.bin.old", "alps.hdr"}, {"alps.binary", "alps.hdr"},
-        {"ALPS.BIN", "ALPS.BIN"},       {"a.bin.bin", "a.hdr"},       {"alps", "alps"},
-        {".bin", ".hdr"},               {"", ""},
+        {"alps.bin", "alps.hdr"},
+        {"alps.bin.old", "alps.hdr"},
+        {"alps.binary", "alps.hdr"},
+        {"ALPS.BIN", "ALPS.BIN"},
+        {"a.bin.bin", "a.hdr"},
+        {"alps", "alps"},
+        {".bin", ".hdr"},
+        {"", ""},
     };
     for (auto [matrix, header] : cases) EXPECT_EQ(headerNameFor(matrix), header) << matrix;
 }

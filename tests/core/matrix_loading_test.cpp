@@ -1,10 +1,11 @@
+#include "core/matrix_loading.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/matrix_loading.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,21 +18,33 @@ using testing::writeMatrix;
 
 TEST(HeightScaleTest, SpanOf255StepsNeverBelowOne)
 {
-    const struct { float heightMin, heightMax, scale; } cases[] = {
-        {0, 100, 1.0f},          {0, 255, 1.0f},     {-100, 200, 1.1764706f},
-        {500, 4000, 15.686275482177734f},            {0, 256, 1.0039216f},
-        {210, 4807, 18.850981f}, {0, 0, 1.0f},       {-300, -100, 1.0f},
+    const struct {
+        float heightMin, heightMax, scale;
+    } cases[] = {
+        {0, 100, 1.0f},
+        {0, 255, 1.0f},
+        {-100, 200, 1.1764706f},
+        {500, 4000, 15.686275482177734f},
+        {0, 256, 1.0039216f},
+        {210, 4807, 18.850981f},
+        {0, 0, 1.0f},
+        {-300, -100, 1.0f},
     };
-    for (auto c : cases) EXPECT_EQ(heightScaleFor(c.heightMin, c.heightMax), c.scale) << c.heightMin << ".." << c.heightMax;
+    for (auto c : cases)
+        EXPECT_EQ(heightScaleFor(c.heightMin, c.heightMax), c.scale) << c.heightMin << ".." << c.heightMax;
 }
 
 // Through the function the load runs on every row it reads.
 TEST(SampleValidityTest, RangeAndMissingValue)
 {
-    const struct { std::int16_t sample; std::int32_t missingValue; bool valid; } cases[] = {
-        {8999, -9999, true},  {-8999, -9999, true}, {9000, -9999, false}, {32767, -9999, false},
-        {-9000, -9999, false}, {-32768, -9999, false}, {5, 5, false},     {5, 40000, true},
-        {-1, -1, false},      {-9999, -9999, false}, {4464, 70000, true}, {5, 65541, true},
+    const struct {
+        std::int16_t sample;
+        std::int32_t missingValue;
+        bool valid;
+    } cases[] = {
+        {8999, -9999, true},   {-8999, -9999, true},   {9000, -9999, false}, {32767, -9999, false},
+        {-9000, -9999, false}, {-32768, -9999, false}, {5, 5, false},        {5, 40000, true},
+        {-1, -1, false},       {-9999, -9999, false},  {4464, 70000, true},  {5, 65541, true},
     };
     for (auto c : cases) {
         std::vector<std::int16_t> samples{c.sample, 1};
@@ -43,10 +56,19 @@ TEST(SampleValidityTest, RangeAndMissingValue)
 
 TEST(SampleCountTest, ByteCountMustFitSigned32Bits)
 {
-    const struct { std::int32_t rows, columns; bool fits; } cases[] = {
-        {32767, 32768, true},   {32768, 32768, false},      {2147483647, 2, false},
-        {0, 5, true},           {-5, -5, true},             {-65536, -65536, false},
-        {-2147483647 - 1, -2, false}, {-65536, 65536, true}, {2147483647, -2147483647 - 1, true},
+    const struct {
+        std::int32_t rows, columns;
+        bool fits;
+    } cases[] = {
+        {32767, 32768, true},
+        {32768, 32768, false},
+        {2147483647, 2, false},
+        {0, 5, true},
+        {-5, -5, true},
+        {-65536, -65536, false},
+        {-2147483647 - 1, -2, false},
+        {-65536, 65536, true},
+        {2147483647, -2147483647 - 1, true},
     };
     for (auto c : cases) EXPECT_EQ(sampleCountFits(c.rows, c.columns), c.fits) << c.rows << " x " << c.columns;
 }
@@ -221,7 +243,11 @@ TEST_F(LoadMatrixTest, ShortMatrixFileGivesZeroForMissingSamples)
 // any other; a zero or a negative product needs no storage and reads nothing.
 TEST_F(LoadMatrixTest, NonPositiveSizesWriteNoCell)
 {
-    const struct { const char* rows; const char* columns; Outcome outcome; } cases[] = {
+    const struct {
+        const char* rows;
+        const char* columns;
+        Outcome outcome;
+    } cases[] = {
         {"0", "1201", Outcome::ok},
         {"-4", "1201", Outcome::ok},
         {"-4", "-4", Outcome::ok},

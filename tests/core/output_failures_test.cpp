@@ -8,14 +8,14 @@
 #include <unistd.h>
 #endif
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
-#include <set>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/editable_export.h"
 #include "core/grid_file.h"
@@ -23,8 +23,8 @@
 #ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
 #include "core/png_heightmap_export.h"
 #endif
-#include "core/scenery_descriptors.h"
 #include "core/io/utf8_paths.h"
+#include "core/scenery_descriptors.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"

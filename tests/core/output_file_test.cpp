@@ -1,12 +1,13 @@
+#include "core/io/output_file.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/io/output_file.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 

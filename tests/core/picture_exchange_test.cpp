@@ -319,7 +319,7 @@ ChunkData firstImageData(const std::vector<std::uint8_t>& png)
 // right again: the image data no longer holds that many rows.
 std::vector<std::uint8_t> withHeaderHeight(std::vector<std::uint8_t> png, std::uint32_t height)
 {
-    constexpr std::size_t kHeightAt = 8 + 8 + 4;  // signature, IHDR's length and name, width
+    constexpr std::size_t kHeightAt = 8 + 8 + 4;   // signature, IHDR's length and name, width
     constexpr std::size_t kHeaderChunkAt = 8 + 4;  // IHDR's name, then its 13 bytes
     for (int k = 0; k < 4; ++k) png[kHeightAt + k] = static_cast<std::uint8_t>(height >> (24 - 8 * k));
     uLong checksum = crc32(0, png.data() + kHeaderChunkAt, 4 + 13);
@@ -431,10 +431,12 @@ std::vector<Refusal> pngRefusals()
         {kPng16, "chunk longer than the file", hugeText, Outcome::damagedImage, damaged + "the file is cut short)"},
         {kPng16, "image data past its last row", withHeaderHeight(good, 2), Outcome::damagedImage,
          damaged + "IDAT: Too much image data)", 4, 2},
-        {kPng16, "image data short of its last row", withHeaderHeight(grey4x3([](PngPicture& p) {
-             p.height = 2;
-             p.values.resize(8);
-         }), 3),
+        {kPng16, "image data short of its last row",
+         withHeaderHeight(grey4x3([](PngPicture& p) {
+                              p.height = 2;
+                              p.values.resize(8);
+                          }),
+                          3),
          Outcome::damagedImage, damaged},
     };
 }

@@ -1,15 +1,16 @@
 // The 16-bit greyscale PNG heightmap, both ways: what only this format
 // does; what it shares with the editable bitmap is tested in
 // picture_exchange_test.cpp.
+#include "core/formats/png_heightmap.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <png.h>
-
-#include "core/formats/png_heightmap.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
 #include "tests/support/matrix_fixture.h"
@@ -105,7 +106,11 @@ TEST_F(PngHeightmapTest, ExportReadsTheTypedSizes)
 TEST_F(PngHeightmapTest, ImportAcceptsGreyWithAlphaAndEqualRgb)
 {
     const std::vector<std::int16_t> samples = {-32768, -9999, 0, 1, 4660, 32767};
-    const struct { const char* name; int colourType; int channels; } cases[] = {
+    const struct {
+        const char* name;
+        int colourType;
+        int channels;
+    } cases[] = {
         {"grey + alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 2},
         {"RGB", PNG_COLOR_TYPE_RGB, 3},
         {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4},

@@ -1,10 +1,10 @@
-#include <cstdint>
-#include <limits>
-#include <vector>
+#include "core/resampling.h"
 
 #include <gtest/gtest.h>
 
-#include "core/resampling.h"
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace terrafold {
 namespace {
@@ -92,7 +92,9 @@ TEST(ResamplingTest, LastGridRowAndColumnCarryTheLastSample)
 
 TEST(ResamplingTest, SingleRowOrColumnWritesNothing)
 {
-    const struct { std::int32_t rows, columns; } cases[] = {{1, 5}, {5, 1}, {1, 1}, {0, 4}, {-3, 4}, {4, -3}, {-2, -2}};
+    const struct {
+        std::int32_t rows, columns;
+    } cases[] = {{1, 5}, {5, 1}, {1, 1}, {0, 4}, {-3, 4}, {4, -3}, {-2, -2}};
     for (auto c : cases) {
         MapGrid grid;
         fillGrid(grid, kUntouched);
@@ -117,14 +119,16 @@ TEST(ResamplingTest, TinyAspectReachesOnlyTheFirstColumn)
 // cell is written.
 TEST(ResamplingTest, ColumnsReachedEndAtTheLastCellsRightCorner)
 {
-    const struct { std::int32_t rows, columns; float aspect; std::int64_t reached; } cases[] = {
+    const struct {
+        std::int32_t rows, columns;
+        float aspect;
+        std::int64_t reached;
+    } cases[] = {
         {2, 2, 1.0f, 2},        // column 1023 lands just short of matrix column 1
         {3, 3, 0.5f, 3},        // the grid's right half lies beyond the matrix
         {40, 3000, 75.0f, 41},  // column 1023 lands at 39.99
         {2, 2, 1e-30f, 2},      // only grid column 0 is reached
-        {1, 5, 1.0f, 0},
-        {5, 1, 1.0f, 0},
-        {-2, 4, 1.0f, 0},
+        {1, 5, 1.0f, 0},       {5, 1, 1.0f, 0}, {-2, 4, 1.0f, 0},
     };
     for (auto c : cases) {
         EXPECT_EQ(columnsReached(c.rows, c.columns, c.aspect), c.reached)
@@ -142,14 +146,14 @@ TEST(AspectTest, ColumnsOverRowsTimesTheCosineOfTheMidLatitudeWithAFloor)
         std::int32_t columns, rows;
         double expected;
     } cases[] = {
-        {45, 46, 1201, 1201, 0.7009093},   // the mid-latitude, not either edge
+        {45, 46, 1201, 1201, 0.7009093},  // the mid-latitude, not either edge
         {-10, 10, 2, 2, 1.0000000},
         {0, 0, 1, 1, 1.0000000},
         {30, 30, 1, 1, 0.8660254},
-        {-30, -30, 1, 1, 0.8660254},       // south of the equator alike
+        {-30, -30, 1, 1, 0.8660254},  // south of the equator alike
         {60, 60, 3, 3, 0.5000000},
         {60, 60, 4, 2, 1.0000000},
-        {70, 72, 1201, 3601, 0.1085830},   // fewer columns than rows: the ratio is not cut to an integer
+        {70, 72, 1201, 3601, 0.1085830},  // fewer columns than rows: the ratio is not cut to an integer
         {70, 72, 3601, 1201, 0.9761623},
         {84, 84, 1, 1, 0.1045285},
         {84.25f, 84.25f, 1, 1, 0.1001881},  // just above the floor

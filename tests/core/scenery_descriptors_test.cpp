@@ -1,3 +1,7 @@
+#include "core/scenery_descriptors.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -5,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "core/scenery_descriptors.h"
 #include "core/text/descriptor_number_text.h"
 #include "tests/support/temp_folder.h"
 

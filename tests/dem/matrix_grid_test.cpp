@@ -1,10 +1,10 @@
 #include "dem/matrix_grid.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace terrafold::dem {
 namespace {
@@ -30,11 +30,17 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
 {
     const std::vector<GridCase> cases = {
         {"one tile as it is", {}, {srtmTile(6, 46)}, {6, 46, kSrtmSpacing, 1201, 1201}},
-        {"its own spacing typed in seconds", {std::nullopt, 3.0 / 3600, std::nullopt}, {srtmTile(6, 46)},
+        {"its own spacing typed in seconds",
+         {std::nullopt, 3.0 / 3600, std::nullopt},
+         {srtmTile(6, 46)},
          {6, 46, kSrtmSpacing, 1201, 1201}},
-        {"twice its spacing", {std::nullopt, 6.0 / 3600, std::nullopt}, {srtmTile(6, 46)},
+        {"twice its spacing",
+         {std::nullopt, 6.0 / 3600, std::nullopt},
+         {srtmTile(6, 46)},
          {6, 46, 6.0 / 3600, 601, 601}},
-        {"bounds on its samples", {DegreeBox{6.25, 45.5, 6.5, 45.75}, std::nullopt, std::nullopt}, {srtmTile(6, 46)},
+        {"bounds on its samples",
+         {DegreeBox{6.25, 45.5, 6.5, 45.75}, std::nullopt, std::nullopt},
+         {srtmTile(6, 46)},
          {6.25, 45.75, kSrtmSpacing, 301, 301}},
         {"bounds between its samples move onto the nearest",
          {DegreeBox{6.2504, 45.5, 6.5, 45.7496}, std::nullopt, std::nullopt},

@@ -1,10 +1,10 @@
 #include "dem/matrix_header_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <random>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "core/matrix_loading.h"
 #include "core/text/c_locale_numbers.h"

@@ -1,9 +1,9 @@
 #include "tests/dem/raster_fixture.h"
 
+#include <ogr_srs_api.h>
+
 #include <stdexcept>
 #include <vector>
-
-#include <ogr_srs_api.h>
 
 namespace terrafold::testing {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gdal.h>
+
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include <gdal.h>
 
 namespace terrafold::testing {
 
@@ -21,7 +21,7 @@ struct TestRaster {
     std::string coordinateSystem = "EPSG:4326";  // empty: none
     GDALDataType type = GDT_Int16;
     std::optional<double> noData;  // compared with the stored value
-    double scale = 1;               // the band's heights are stored value * scale + offset
+    double scale = 1;              // the band's heights are stored value * scale + offset
     double offset = 0;
     std::function<double(int column, int row)> height;
 };

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> bitmapBytes(const BitmapShape& shape)
     std::size_t headersEnd = 14 + shape.infoHeaderSize;
     std::vector<std::uint8_t> bytes(std::max<std::size_t>(shape.pixelOffset, headersEnd), 0);
     for (std::size_t i = headersEnd; i < shape.pixelOffset; ++i) bytes[i] = 0xEE;
-    for (std::size_t i = 0; i < 2 && i < shape.signature.size(); ++i) bytes[i] = static_cast<std::uint8_t>(shape.signature[i]);
+    for (std::size_t i = 0; i < 2 && i < shape.signature.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(shape.signature[i]);
     put32(bytes, 10, shape.pixelOffset);
     put32(bytes, 14, shape.infoHeaderSize);
     put32(bytes, 18, static_cast<std::uint32_t>(shape.width));

@@ -10,18 +10,37 @@ namespace terrafold::testing {
 std::string headerText(const HeaderValues& v)
 {
     return "ncols_title = dem\n"
-           "data_type = " + v.type + "\n"
+           "data_type = " +
+           v.type +
+           "\n"
            "unit = metres\n"
-           "min_x = " + v.west + "\n"
-           "min_y = " + v.south + "\n"
-           "max_x = " + v.east + "\n"
-           "max_y = " + v.north + "\n"
-           "rows = " + v.rows + "\n"
-           "columns = " + v.columns + "\n"
+           "min_x = " +
+           v.west +
+           "\n"
+           "min_y = " +
+           v.south +
+           "\n"
+           "max_x = " +
+           v.east +
+           "\n"
+           "max_y = " +
+           v.north +
+           "\n"
+           "rows = " +
+           v.rows +
+           "\n"
+           "columns = " +
+           v.columns +
+           "\n"
            "reference = none\n"
-           "min_value = " + v.heightMin + "\n"
-           "max_value = " + v.heightMax + "\n"
-           "flag_value = " + v.missingValue + "\n";
+           "min_value = " +
+           v.heightMin +
+           "\n"
+           "max_value = " +
+           v.heightMax +
+           "\n"
+           "flag_value = " +
+           v.missingValue + "\n";
 }
 
 void writeHeader(const std::filesystem::path& path, const HeaderValues& values)
@@ -51,8 +70,8 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& path)
     return samples;
 }
 
-void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows,
-                 std::int32_t columns, const std::vector<std::int16_t>& samples, HeaderValues header)
+void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows, std::int32_t columns,
+                 const std::vector<std::int16_t>& samples, HeaderValues header)
 {
     header.rows = std::to_string(rows);
     header.columns = std::to_string(columns);

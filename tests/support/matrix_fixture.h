@@ -34,7 +34,7 @@ std::vector<std::int16_t> countingSamples(std::size_t count);
 
 // A matrix "name.bin" with its header "name.hdr" in `folder`, rows x columns
 // samples given in file order.
-void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows,
-                 std::int32_t columns, const std::vector<std::int16_t>& samples, HeaderValues header = {});
+void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows, std::int32_t columns,
+                 const std::vector<std::int16_t>& samples, HeaderValues header = {});
 
 }  // namespace terrafold::testing

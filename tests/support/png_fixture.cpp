@@ -1,9 +1,9 @@
 #include "tests/support/png_fixture.h"
 
-#include <cstring>
-
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <cstring>
 
 namespace terrafold::testing {
 namespace {
@@ -40,10 +40,14 @@ void readFromVector(png_structp png, png_bytep out, png_size_t count)
 std::size_t channelsOf(int colourType)
 {
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -78,7 +82,8 @@ bool writeGuarded(png_structp png, png_infop info, const PngPicture* picture, pn
                  picture->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
-    for (int k = 0; k < 256; ++k) palette[k] = {static_cast<png_byte>(k), static_cast<png_byte>(k), static_cast<png_byte>(k)};
+    for (int k = 0; k < 256; ++k)
+        palette[k] = {static_cast<png_byte>(k), static_cast<png_byte>(k), static_cast<png_byte>(k)};
     if (picture->colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 1 << picture->bitDepth);
     png_write_info(png, info);
     png_write_image(png, rowPointers);
@@ -157,6 +162,7 @@ DecodedPng decodePng(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint16_t> greyForSamples(const std::vector<std::int16_t>& samples)
 {
     std::vector<std::uint16_t> grey;
+    grey.reserve(samples.size());
     for (std::int16_t sample : samples) grey.push_back(static_cast<std::uint16_t>(sample + 32768));
     return grey;
 }

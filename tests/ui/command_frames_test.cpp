@@ -1,13 +1,12 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
 
 #include "core/map_bitmap.h"
 #include "core/workspace.h"
@@ -144,8 +143,12 @@ void CommandFramesTest::saveMapFilesWritesWhatTheCliWrites_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("bitmapName");
     QTest::addColumn<QString>("descriptorName");
-    QTest::newRow("map.bmp + scenery.cfg") << kSaveMapCfgButton << "cfg" << "map.bmp" << "scenery.cfg";
-    QTest::newRow("dtm.bmp + scenery.ini") << kSaveMapIniButton << "ini" << "dtm.bmp" << "scenery.ini";
+    QTest::newRow("map.bmp + scenery.cfg") << kSaveMapCfgButton << "cfg"
+                                           << "map.bmp"
+                                           << "scenery.cfg";
+    QTest::newRow("dtm.bmp + scenery.ini") << kSaveMapIniButton << "ini"
+                                           << "dtm.bmp"
+                                           << "scenery.ini";
 }
 
 void CommandFramesTest::saveMapFilesWritesWhatTheCliWrites()
@@ -201,8 +204,10 @@ void CommandFramesTest::mapBitmapNotCreatedStopsAtPleaseWait_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("bitmapName");
     QTest::addColumn<QString>("descriptorName");
-    QTest::newRow("map.bmp") << kSaveMapCfgButton << "map.bmp" << "scenery.cfg";
-    QTest::newRow("dtm.bmp") << kSaveMapIniButton << "dtm.bmp" << "scenery.ini";
+    QTest::newRow("map.bmp") << kSaveMapCfgButton << "map.bmp"
+                             << "scenery.cfg";
+    QTest::newRow("dtm.bmp") << kSaveMapIniButton << "dtm.bmp"
+                             << "scenery.ini";
 }
 
 void CommandFramesTest::mapBitmapNotCreatedStopsAtPleaseWait()
@@ -221,10 +226,7 @@ void CommandFramesTest::mapBitmapNotCreatedStopsAtPleaseWait()
     QVERIFY(!std::filesystem::exists(matrixFolder / descriptorName.toStdString()));
 }
 
-void CommandFramesTest::descriptorNotCreatedStillEndsDone_data()
-{
-    mapBitmapNotCreatedStopsAtPleaseWait_data();
-}
+void CommandFramesTest::descriptorNotCreatedStillEndsDone_data() { mapBitmapNotCreatedStopsAtPleaseWait_data(); }
 
 void CommandFramesTest::descriptorNotCreatedStillEndsDone()
 {

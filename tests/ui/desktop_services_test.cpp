@@ -1,12 +1,11 @@
-#include <filesystem>
-#include <memory>
-
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
+#include <memory>
 
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -83,8 +82,8 @@ void DesktopServicesTest::chooserOpensInWorkingDirectoryForExistingFilesOnly()
         QWidget* parent = nullptr;
     } seen;
     whenOpened<QFileDialog>([&](QFileDialog& dialog) {
-        seen = {dialog.windowTitle(), dialog.nameFilters(), dialog.directory().absolutePath(),
-                dialog.fileMode(), dialog.defaultSuffix(), dialog.parentWidget()};
+        seen = {dialog.windowTitle(), dialog.nameFilters(),   dialog.directory().absolutePath(),
+                dialog.fileMode(),    dialog.defaultSuffix(), dialog.parentWidget()};
         dialog.selectFile(chosen);
         static_cast<QDialog&>(dialog).accept();  // as the Open button does
     });
@@ -139,7 +138,10 @@ void DesktopServicesTest::exclamationBoxShowsCaptionTextAndIcon()
 
 void DesktopServicesTest::applicationIsNamedAfterTheExecutableWithoutExtension()
 {
-    const struct { const char* path; const char* name; } cases[] = {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
         {"/usr/bin/terrafold", "terrafold"},
         {"/opt/Terrafold/terrafold.x86_64", "terrafold"},
         {"/home/user/my.tool.bin", "my.tool"},

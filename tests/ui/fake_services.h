@@ -1,12 +1,11 @@
 #pragma once
 
-#include <deque>
-#include <optional>
-#include <vector>
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <deque>
+#include <optional>
+#include <vector>
 
 #include "ui/dialog_services.h"
 

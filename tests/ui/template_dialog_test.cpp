@@ -1,5 +1,3 @@
-#include <memory>
-
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QImage>
@@ -9,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "core/workspace.h"
 #include "terrafold_version.h"
@@ -92,11 +91,13 @@ void TemplateDialogTest::refusesMalformedTemplates_data()
     const QByteArray control = R"({"id": 1, "kind": "pushbutton", "text": "OK", "rect": [1, 2, 3, 4]})";
     auto dialogWith = [](const QByteArray& styles, const QByteArray& controls) {
         return R"({"id": 7, "caption": "c", "position": [0, 0], "size": [10, 10],
-                   "font": {"face": "f", "points": 8}, "styles": [)" + styles + R"(], "controls": [)" + controls + "]}";
+                   "font": {"face": "f", "points": 8}, "styles": [)" +
+               styles + R"(], "controls": [)" + controls + "]}";
     };
     QTest::newRow("not JSON") << QByteArray("{ id: 7");
     QTest::newRow("unknown style") << dialogWith(R"("caption", "sizebox")", control);
-    QTest::newRow("unknown control kind") << dialogWith(R"("caption")", QByteArray(control).replace("pushbutton", "slider"));
+    QTest::newRow("unknown control kind")
+        << dialogWith(R"("caption")", QByteArray(control).replace("pushbutton", "slider"));
     QTest::newRow("rect of three numbers") << dialogWith(R"("caption")", QByteArray(control).replace("3, 4]", "3]"));
     QTest::newRow("control without id") << dialogWith(R"("caption")", QByteArray(control).replace(R"("id": 1, )", ""));
 }
@@ -109,7 +110,11 @@ void TemplateDialogTest::refusesMalformedTemplates()
 
 void TemplateDialogTest::mainDialogControlsSitWhereTheTemplatePutsThem()
 {
-    const struct { const char* text; int id; QRect rect; } expected[] = {
+    const struct {
+        const char* text;
+        int id;
+        QRect rect;
+    } expected[] = {
         {"Read DEM Matrix ( signed integer 16 bit )", kReadMatrixButton, {7, 78, 140, 20}},
         {"", kScaleEdit, {263, 7, 40, 14}},
         {"Scale heights by", kNoControlId, {189, 9, 59, 8}},
@@ -149,8 +154,8 @@ void TemplateDialogTest::tabGoesThroughTheTabStopsInTemplateOrder()
 {
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    const int tabStops[] = {kReadMatrixButton, kScaleEdit,   kSaveMapCfgButton, kHeightMaxEdit,
-                            kHeightMinEdit,    kOffsetEdit,  kGreyscaleCheckBox, kColumnsEdit,
+    const int tabStops[] = {kReadMatrixButton, kScaleEdit,          kSaveMapCfgButton,    kHeightMaxEdit,
+                            kHeightMinEdit,    kOffsetEdit,         kGreyscaleCheckBox,   kColumnsEdit,
                             kRowsEdit,         kSaveEditableButton, kConvertBitmapButton, kSaveMapIniButton,
                             kReadMatrixButton};
     for (int id : tabStops) {

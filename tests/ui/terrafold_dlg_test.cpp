@@ -1,7 +1,4 @@
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include "ui/terrafold_dlg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "core/matrix_loading.h"
 #include "core/workspace.h"
@@ -22,7 +23,6 @@
 #include "ui/about_dlg.h"
 #include "ui/platform/system_menu.h"
 #include "ui/resource_ids.h"
-#include "ui/terrafold_dlg.h"
 
 using namespace terrafold;
 using namespace terrafold::ui;
@@ -222,7 +222,12 @@ void TerrafoldDlgTest::takingInAcceptsOrRefusesFieldText_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("value");
 
-    const struct { int editId; const char* text; bool accepted; double value; } cases[] = {
+    const struct {
+        int editId;
+        const char* text;
+        bool accepted;
+        double value;
+    } cases[] = {
         {kScaleEdit, "", false, 0},
         {kScaleEdit, "-0", false, 0},
         {kScaleEdit, "+0.0", false, 0},
@@ -248,8 +253,8 @@ void TerrafoldDlgTest::takingInAcceptsOrRefusesFieldText_data()
     };
     for (const auto& c : cases) {
         QString field = c.editId == kScaleEdit ? QStringLiteral("float") : QStringLiteral("integer");
-        QTest::addRow("%s \"%s\"", qPrintable(field), c.text) << c.editId << QString::fromLatin1(c.text) << c.accepted
-                                                             << c.value;
+        QTest::addRow("%s \"%s\"", qPrintable(field), c.text)
+            << c.editId << QString::fromLatin1(c.text) << c.accepted << c.value;
     }
 }
 
@@ -412,7 +417,8 @@ void TerrafoldDlgTest::systemMenuOpensAboutBox()
     QTimer::singleShot(0, this, [&] {
         QWidget* about = QApplication::activeModalWidget();
         if (!about || about == dialog.get()) return;
-        seen = {qobject_cast<CAboutDlg*>(about) != nullptr, about->isModal(), about->windowTitle(), about->parentWidget()};
+        seen = {qobject_cast<CAboutDlg*>(about) != nullptr, about->isModal(), about->windowTitle(),
+                about->parentWidget()};
         about->findChild<QPushButton*>()->click();
     });
     items.last()->trigger();

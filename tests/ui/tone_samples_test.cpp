@@ -1,11 +1,10 @@
+#include "ui/platform/tone_samples.h"
+
+#include <QtTest>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#include <QtTest>
-
-#include "ui/platform/tone_samples.h"
 
 using namespace terrafold::platform;
 

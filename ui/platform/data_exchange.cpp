@@ -1,11 +1,10 @@
 #include "ui/platform/data_exchange.h"
 
-#include <optional>
-
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QtGlobal>
+#include <optional>
 
 #include "core/field_text.h"
 #include "ui/platform/message_boxes.h"
@@ -21,7 +20,9 @@ std::string fieldText(const QLineEdit& edit) { return edit.text().toStdString();
 }  // namespace
 
 DataExchange::DataExchange(TemplateDialog& dialog, Direction direction, MessageBoxes& messageBoxes)
-    : dialog_(dialog), direction_(direction), messageBoxes_(messageBoxes)
+    : dialog_(dialog),
+      direction_(direction),
+      messageBoxes_(messageBoxes)
 {
 }
 

@@ -3,9 +3,8 @@
 // Moving values between a dialog's controls and its variables, in either
 // direction, with the refusal of a text that does not parse.
 
-#include <cstdint>
-
 #include <QString>
+#include <cstdint>
 
 class QLineEdit;
 class QCheckBox;

@@ -1,12 +1,11 @@
 #include "ui/platform/dialog_template.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
+#include <algorithm>
+#include <iterator>
 
 #include "ui/platform/resources.h"
 
@@ -59,8 +58,9 @@ template <std::size_t N>
 bool applyStyles(DialogTemplate& dialog, const QJsonValue& names, const StyleName (&known)[N])
 {
     for (const auto& name : names.toArray()) {
-        const StyleName* style = std::find_if(std::begin(known), std::end(known),
-                                              [&](const StyleName& s) { return name.toString() == QLatin1String(s.name); });
+        const StyleName* style = std::find_if(std::begin(known), std::end(known), [&](const StyleName& s) {
+            return name.toString() == QLatin1String(s.name);
+        });
         if (style == std::end(known)) return false;
         if (style->flag) dialog.*(style->flag) = true;
     }

@@ -3,12 +3,11 @@
 // A dialog template: its controls, their kinds and places in dialog units,
 // read from the program's resources.
 
-#include <optional>
-#include <vector>
-
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace terrafold::platform {
 

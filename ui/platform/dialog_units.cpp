@@ -8,15 +8,13 @@ namespace terrafold::platform {
 namespace {
 
 // units x base / divisor, rounded half away from zero.
-int scaled(int units, int base, int divisor)
-{
-    return qRound(static_cast<double>(units) * base / divisor);
-}
+int scaled(int units, int base, int divisor) { return qRound(static_cast<double>(units) * base / divisor); }
 
 }  // namespace
 
 DialogUnits::DialogUnits(int averageCharWidth, int charHeight)
-    : averageCharWidth_(averageCharWidth), charHeight_(charHeight)
+    : averageCharWidth_(averageCharWidth),
+      charHeight_(charHeight)
 {
 }
 

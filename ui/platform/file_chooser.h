@@ -2,11 +2,10 @@
 
 // The file-open chooser, behind an interface the tests replace.
 
+#include <QString>
 #include <cstddef>
 #include <optional>
 #include <string>
-
-#include <QString>
 
 class QWidget;
 

@@ -12,10 +12,7 @@ static void registerCompiledResources() { Q_INIT_RESOURCE(terrafold); }
 namespace terrafold::platform {
 namespace {
 
-QString resourcePath(const QString& kind, int id)
-{
-    return QStringLiteral(":/terrafold/%1/%2").arg(kind).arg(id);
-}
+QString resourcePath(const QString& kind, int id) { return QStringLiteral(":/terrafold/%1/%2").arg(kind).arg(id); }
 
 QByteArray readResource(const QString& path)
 {

@@ -5,7 +5,8 @@
 namespace terrafold::platform {
 
 SystemMenu::SystemMenu(QWidget& owner, std::function<void(unsigned)> onCommand)
-    : menu_(&owner), onCommand_(std::move(onCommand))
+    : menu_(&owner),
+      onCommand_(std::move(onCommand))
 {
     // A dialog without minimise and maximise boxes offers only Close; moving
     // is the window manager's own.

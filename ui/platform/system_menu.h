@@ -2,10 +2,9 @@
 
 // A window's system menu and its command numbers.
 
-#include <functional>
-
 #include <QMenu>
 #include <QString>
+#include <functional>
 
 namespace terrafold::platform {
 

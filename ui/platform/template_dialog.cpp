@@ -222,10 +222,18 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& control)
         widget = button;
         break;
     }
-    case ControlKind::edit: widget = edit(control, *this); break;
-    case ControlKind::label: widget = label(control, *this); break;
-    case ControlKind::autoCheckBox: widget = checkBox(control, *this); break;
-    case ControlKind::icon: widget = icon(control, *this); break;
+    case ControlKind::edit:
+        widget = edit(control, *this);
+        break;
+    case ControlKind::label:
+        widget = label(control, *this);
+        break;
+    case ControlKind::autoCheckBox:
+        widget = checkBox(control, *this);
+        break;
+    case ControlKind::icon:
+        widget = icon(control, *this);
+        break;
     }
     widget->setGeometry(units_.toPixels(control.rect));
     // A picture keeps the size of its icon, whatever room the template gives.

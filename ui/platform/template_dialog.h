@@ -3,12 +3,11 @@
 // A dialog built from a template, with its commands dispatched by control
 // number and its data exchange.
 
+#include <QDialog>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <QDialog>
 
 #include "ui/platform/dialog_template.h"
 #include "ui/platform/dialog_units.h"

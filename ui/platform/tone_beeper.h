@@ -2,9 +2,8 @@
 
 // The command tone played on the desktop's audio output.
 
-#include <memory>
-
 #include <QByteArray>
+#include <memory>
 
 #include "ui/platform/beeper.h"
 
