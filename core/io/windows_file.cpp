@@ -93,6 +93,26 @@ OVERLAPPED at(std::uint64_t position)
     return overlapped;
 }
 
+// Writes all `count` bytes at `*position` (moved on as they go), or at the
+// file pointer when `position` is null. 0, or the errno of the failure.
+int writeWhole(HANDLE handle, std::uint64_t* position, const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0) {
+        OVERLAPPED overlapped = at(position ? *position : 0);
+        DWORD written = 0;
+        auto wanted = static_cast<DWORD>(std::min(count, kLargestTransfer));
+        if (!WriteFile(handle, next, wanted, &written, position ? &overlapped : nullptr)) {
+            return errnoFor(GetLastError());
+        }
+        if (written == 0) return EIO;
+        next += written;
+        if (position) *position += written;
+        count -= written;
+    }
+    return 0;
+}
+
 }  // namespace
 
 PosixFile::~PosixFile()
@@ -153,44 +173,16 @@ std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t cou
 
 bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
 {
-    const auto* next = static_cast<const std::uint8_t*>(bytes);
-    while (count > 0) {
-        OVERLAPPED overlapped = at(position);
-        DWORD written = 0;
-        auto wanted = static_cast<DWORD>(std::min(count, kLargestTransfer));
-        if (!WriteFile(handleOf(handle_), next, wanted, &written, &overlapped)) {
-            keepFailure(errnoFor(GetLastError()));
-            return false;
-        }
-        if (written == 0) {
-            keepFailure(EIO);
-            return false;
-        }
-        next += written;
-        position += written;
-        count -= written;
-    }
-    return true;
+    int error = writeWhole(handleOf(handle_), &position, bytes, count);
+    if (error != 0) keepFailure(error);
+    return error == 0;
 }
 
 bool PosixFile::append(const void* bytes, std::size_t count)
 {
-    const auto* next = static_cast<const std::uint8_t*>(bytes);
-    while (count > 0) {
-        DWORD written = 0;
-        auto wanted = static_cast<DWORD>(std::min(count, kLargestTransfer));
-        if (!WriteFile(handleOf(handle_), next, wanted, &written, nullptr)) {
-            keepFailure(errnoFor(GetLastError()));
-            return false;
-        }
-        if (written == 0) {
-            keepFailure(EIO);
-            return false;
-        }
-        next += written;
-        count -= written;
-    }
-    return true;
+    int error = writeWhole(handleOf(handle_), nullptr, bytes, count);
+    if (error != 0) keepFailure(error);
+    return error == 0;
 }
 
 bool PosixFile::close()
