@@ -158,14 +158,7 @@ std::vector<std::int16_t> withPicture(std::vector<std::int16_t> matrix, std::int
     return matrix;
 }
 
-// Sample (i, j) is 100 i + j, so every value tells where it came from.
-std::vector<std::int16_t> placeSamples(std::int32_t rows, std::int32_t columns)
-{
-    std::vector<std::int16_t> samples;
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < columns; ++j) samples.push_back(static_cast<std::int16_t>(100 * i + j));
-    return samples;
-}
+using testing::placeSamples;
 
 class PictureExchangeTest : public ::testing::Test {
 protected:

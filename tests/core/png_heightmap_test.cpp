@@ -29,14 +29,7 @@ using testing::TempFolder;
 using testing::writeFileBytes;
 using testing::writeSamples;
 
-// Sample (i, j) is 100 i + j, so every value tells where it came from.
-std::vector<std::int16_t> placeSamples(std::int32_t rows, std::int32_t columns)
-{
-    std::vector<std::int16_t> samples;
-    for (std::int32_t i = 0; i < rows; ++i)
-        for (std::int32_t j = 0; j < columns; ++j) samples.push_back(static_cast<std::int16_t>(100 * i + j));
-    return samples;
-}
+using testing::placeSamples;
 
 class PngHeightmapTest : public ::testing::Test {
 protected:

@@ -86,4 +86,12 @@ std::vector<std::int16_t> countingSamples(std::size_t count)
     return samples;
 }
 
+std::vector<std::int16_t> placeSamples(std::int32_t rows, std::int32_t columns)
+{
+    std::vector<std::int16_t> samples;
+    for (std::int32_t i = 0; i < rows; ++i)
+        for (std::int32_t j = 0; j < columns; ++j) samples.push_back(static_cast<std::int16_t>(100 * i + j));
+    return samples;
+}
+
 }  // namespace terrafold::testing

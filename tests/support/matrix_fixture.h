@@ -32,6 +32,9 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& path);
 // Sample k of the matrix is 1000 + k, so every pixel tells where it came from.
 std::vector<std::int16_t> countingSamples(std::size_t count);
 
+// Sample (i, j) is 100 i + j, so every value tells its row and column.
+std::vector<std::int16_t> placeSamples(std::int32_t rows, std::int32_t columns);
+
 // A matrix "name.bin" with its header "name.hdr" in `folder`, rows x columns
 // samples given in file order.
 void writeMatrix(const std::filesystem::path& folder, const std::string& stem, std::int32_t rows, std::int32_t columns,
