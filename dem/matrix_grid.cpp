@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dem/longitudes.h"
+
 namespace terrafold::dem {
 namespace {
 
@@ -21,9 +23,16 @@ std::int64_t intervalsWithin(double extent, double spacing)
     return static_cast<std::int64_t>(std::min(count, kCountCeiling - 1));
 }
 
-// Keeps the southernmost row's centre at or north of the south pole.
-void keepRowsNorthOfThePole(MatrixGrid& grid)
+// Keeps the outer rows' centres between the poles: the northernmost moves
+// south by whole spacings (a georeference beyond the pole), the southernmost
+// is dropped.
+void keepRowsBetweenThePoles(MatrixGrid& grid)
 {
+    if (grid.north > 90 + kSameSample * grid.spacing) {
+        std::int64_t beyond = intervalsWithin(grid.north - 90 - kSameSample * grid.spacing, grid.spacing) + 1;
+        grid.north -= static_cast<double>(beyond) * grid.spacing;
+        grid.rows = std::max<std::int64_t>(0, grid.rows - beyond);
+    }
     grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
 }
 
@@ -40,24 +49,27 @@ DegreeBox sampleCentresOf(const SourceFootprint& source)
     return {source.edges.west + half, source.edges.south + half, source.edges.east - half, source.edges.north - half};
 }
 
-DegreeBox unionOfSources(const std::vector<SourceFootprint>& sources)
-{
-    DegreeBox area = sampleCentresOf(sources.front());
-    for (const auto& source : sources) {
-        DegreeBox centres = sampleCentresOf(source);
-        area.west = std::min(area.west, centres.west);
-        area.south = std::min(area.south, centres.south);
-        area.east = std::max(area.east, centres.east);
-        area.north = std::max(area.north, centres.north);
-    }
-    return area;
-}
-
 double finestSpacing(const std::vector<SourceFootprint>& sources)
 {
     double finest = sources.front().spacing;
     for (const auto& source : sources) finest = std::min(finest, source.spacing);
     return finest;
+}
+
+DegreeBox unionOfSources(const std::vector<SourceFootprint>& sources)
+{
+    DegreeBox area = sampleCentresOf(sources.front());
+    std::vector<LongitudeRange> longitudes;
+    for (const auto& source : sources) {
+        DegreeBox centres = sampleCentresOf(source);
+        area.south = std::min(area.south, centres.south);
+        area.north = std::max(area.north, centres.north);
+        longitudes.push_back({centres.west, centres.east});
+    }
+    LongitudeRange span = spanOfLongitudes(longitudes, finestSpacing(sources));
+    area.west = span.west;
+    area.east = span.east;
+    return area;
 }
 
 // Moves a coordinate onto the nearest sample of a source's grid.
@@ -101,14 +113,14 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
                                 (area.north - area.south) / static_cast<double>(request.size->second - 1));
         grid.columns = intervalsWithin(area.east - area.west, grid.spacing) + 1;
         grid.rows = intervalsWithin(area.north - area.south, grid.spacing) + 1;
-        keepRowsNorthOfThePole(grid);
+        keepRowsBetweenThePoles(grid);
         return grid;
     }
     grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
     anchorOnSourceSamples(grid, sources);
     grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
     grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
-    keepRowsNorthOfThePole(grid);
+    keepRowsBetweenThePoles(grid);
     return grid;
 }
 
@@ -124,7 +136,18 @@ std::array<double, 6> MatrixGrid::geoTransform(std::int64_t firstRow) const
     return {west - half, spacing, 0, north + half - static_cast<double>(firstRow) * spacing, 0, -spacing};
 }
 
-bool MatrixGrid::reaches(const SourceFootprint& source) const { return overlaps(source.edges, edges()); }
+bool MatrixGrid::reaches(const SourceFootprint& source) const { return !placementsOf(source).empty(); }
+
+std::vector<SourceFootprint> MatrixGrid::placementsOf(const SourceFootprint& source) const
+{
+    DegreeBox area = edges();
+    std::vector<SourceFootprint> placements;
+    if (!(source.edges.south < area.north && area.south < source.edges.north)) return placements;
+    for (double turn : turnsOnto({source.edges.west, source.edges.east}, {area.west, area.east})) {
+        placements.push_back(movedEast(source, turn));
+    }
+    return placements;
+}
 
 bool MatrixGrid::holdsSamplesOf(double sourceSpacing, std::pair<double, double> sourceCentre) const
 {
@@ -169,9 +192,13 @@ GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const
     return window;
 }
 
-bool overlaps(const DegreeBox& a, const DegreeBox& b)
+SourceFootprint movedEast(const SourceFootprint& source, double degrees)
 {
-    return a.west < b.east && b.west < a.east && a.south < b.north && b.south < a.north;
+    SourceFootprint moved = source;
+    moved.edges.west += degrees;
+    moved.edges.east += degrees;
+    if (moved.sampleCentre) moved.sampleCentre->first += degrees;
+    return moved;
 }
 
 }  // namespace terrafold::dem

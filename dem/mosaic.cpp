@@ -96,22 +96,29 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
     for (const auto& source : sources) {
-        GridWindow window = grid.windowOf(source.footprint);
-        if (!grid.reaches(source.footprint) || window.empty()) continue;
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
-        auto copied =
-            grid.samplesOnGrid(source.footprint, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
-        if (copied) {
+        std::vector<GridWindow> warpedWindows;
+        for (const auto& placement : grid.placementsOf(source.footprint)) {
+            GridWindow window = grid.windowOf(placement);
+            if (window.empty()) continue;
+            auto copied =
+                grid.samplesOnGrid(placement, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
+            if (!copied) {
+                warpedWindows.push_back(window);
+                continue;
+            }
             if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
                 mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, {}});
             }
-            mosaic.layers.back().inputs.push_back(source.name);
+            auto& inputs = mosaic.layers.back().inputs;
+            if (inputs.empty() || inputs.back() != source.name) inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
             addAsItIs(run, heights, *copied);
-            continue;
         }
+        if (warpedWindows.empty()) continue;
         messages.clear();
-        auto warped = std::make_unique<WarpedRows>(source, grid, window, resampling, mosaic.sampleType);
+        auto warped =
+            std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType);
         if (!warped->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
