@@ -39,7 +39,7 @@ std::optional<LongitudeRange> narrowestArc(const std::vector<LongitudeRange>& ra
     std::sort(onCircle.begin(), onCircle.end(),
               [](const LongitudeRange& a, const LongitudeRange& b) { return a.west < b.west; });
     // What reaches past a whole turn covers the start of the circle again.
-    double reach = -kFullTurn;
+    double reach = onCircle.front().east - kFullTurn;
     for (const auto& range : onCircle) reach = std::max(reach, range.east - kFullTurn);
     double widestGap = 0;
     double gapEnd = onCircle.front().west;

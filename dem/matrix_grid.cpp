@@ -29,9 +29,9 @@ std::int64_t intervalsWithin(double extent, double spacing)
 void keepRowsBetweenThePoles(MatrixGrid& grid)
 {
     if (grid.north > 90 + kSameSample * grid.spacing) {
-        std::int64_t beyond = intervalsWithin(grid.north - 90 - kSameSample * grid.spacing, grid.spacing) + 1;
-        grid.north -= static_cast<double>(beyond) * grid.spacing;
-        grid.rows = std::max<std::int64_t>(0, grid.rows - beyond);
+        double beyond = std::ceil((grid.north - 90) / grid.spacing - kSameSample);
+        grid.north -= beyond * grid.spacing;
+        grid.rows = std::max<std::int64_t>(0, grid.rows - static_cast<std::int64_t>(std::min(beyond, kCountCeiling)));
     }
     grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
 }
@@ -138,13 +138,13 @@ std::array<double, 6> MatrixGrid::geoTransform(std::int64_t firstRow) const
 
 bool MatrixGrid::reaches(const SourceFootprint& source) const { return !placementsOf(source).empty(); }
 
-std::vector<SourceFootprint> MatrixGrid::placementsOf(const SourceFootprint& source) const
+std::vector<Placement> MatrixGrid::placementsOf(const SourceFootprint& source) const
 {
     DegreeBox area = edges();
-    std::vector<SourceFootprint> placements;
+    std::vector<Placement> placements;
     if (!(source.edges.south < area.north && area.south < source.edges.north)) return placements;
     for (double turn : turnsOnto({source.edges.west, source.edges.east}, {area.west, area.east})) {
-        placements.push_back(movedEast(source, turn));
+        placements.push_back({turn, movedEast(source, turn)});
     }
     return placements;
 }
@@ -171,6 +171,12 @@ std::optional<SamplesOnGrid> MatrixGrid::samplesOnGrid(const SourceFootprint& so
     samples.columns = std::min<std::int64_t>(sourceColumns - samples.sourceColumn, columns - samples.gridColumn);
     samples.rows = std::min<std::int64_t>(sourceRows - samples.sourceRow, rows - samples.gridRow);
     return samples;
+}
+
+std::int64_t MatrixGrid::firstColumnFrom(double longitude) const
+{
+    double column = std::ceil((longitude - west) / spacing - kSameSample);
+    return static_cast<std::int64_t>(std::clamp<double>(column, 0, static_cast<double>(columns)));
 }
 
 GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const

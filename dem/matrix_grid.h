@@ -31,6 +31,13 @@ struct SourceFootprint {
     std::optional<std::pair<double, double>> sampleCentre;
 };
 
+// An input moved east by a whole number of turns (degrees, 0 where its own
+// longitudes are the matrix's) to lie on the matrix.
+struct Placement {
+    double turn = 0;
+    SourceFootprint footprint;
+};
+
 // A rectangle of grid samples.
 struct GridWindow {
     std::int64_t column = 0;
@@ -81,11 +88,11 @@ struct MatrixGrid {
     // of longitude.
     bool reaches(const SourceFootprint& source) const;
 
-    // The input's footprint moved by each whole turn of longitude (0 among
-    // them) at which it reaches into the grid's pixels, from west to east:
-    // an input in 0..360 meets a matrix in -180..180 twice, an input
-    // across 180 degrees meets a matrix that ends there at both its sides.
-    std::vector<SourceFootprint> placementsOf(const SourceFootprint& source) const;
+    // Each whole turn of longitude (0 among them) at which the input
+    // reaches into the grid's pixels, from west to east, with its footprint
+    // moved there: an input in 0..360 meets a matrix in -180..180 twice, an
+    // input across 180 degrees meets a matrix that ends there at both sides.
+    std::vector<Placement> placementsOf(const SourceFootprint& source) const;
 
     // Whether a source on a latitude/longitude grid of `sourceSpacing` with a
     // sample centred at `sourceCentre` lies sample for sample on the grid.
@@ -96,6 +103,10 @@ struct MatrixGrid {
     // where (empty when none does); nothing for any other input.
     std::optional<SamplesOnGrid> samplesOnGrid(const SourceFootprint& source, std::int64_t sourceColumns,
                                                std::int64_t sourceRows) const;
+
+    // The first column whose sample centre lies at or east of `longitude`
+    // (a rounding's worth west of it counting as at it), held to the grid.
+    std::int64_t firstColumnFrom(double longitude) const;
 
     // The input's edges on the grid, widened by a pixel on each side so that
     // a sample whose centre sits on an edge is not lost to rounding, and
