@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/without_write_rights.h"
 
 namespace terrafold {
 namespace {
@@ -79,6 +81,50 @@ TEST(OutputFileTest, WritesIntoAPipe)
     EXPECT_TRUE(committed);
     EXPECT_EQ(out.errorNumber(), 0);
     EXPECT_EQ(received, block);
+}
+
+// An earlier file the user may not write is refused as opening it for
+// writing would refuse it, before anything is written: it stays, and no
+// temporary file is left beside it.
+TEST(OutputFileTest, EarlierFileTheUserMayNotWriteIsRefusedAndKept)
+{
+    TempFolder folder;
+    testing::writeTextFile(folder / "a.bin", "earlier");
+    int refusal = testing::runWithoutWriteRights(folder / "a.bin", [&] {
+        OutputFile out;
+        if (!out.create(folder / "a.bin")) return out.errorNumber();
+        out.write("new", 3);
+        out.commit();
+        return 0;
+    });
+    EXPECT_EQ(refusal, EACCES);
+    auto bytes = testing::readFileBytes(folder / "a.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// The new file is renamed over the earlier one, and takes its permission
+// bits, not the ones the umask gives a new file.
+TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesPermissions)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::kPermissionBits);
+    using std::filesystem::perms;
+    for (perms mode : {perms::owner_read | perms::owner_write,
+                       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
+                       perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                           perms::others_exec}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TempFolder folder;
+        testing::writeTextFile(folder / "a.bin", "earlier");
+        std::filesystem::permissions(folder / "a.bin", mode);
+        OutputFile out;
+        ASSERT_TRUE(out.create(folder / "a.bin"));
+        out.write("new", 3);
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(std::filesystem::status(folder / "a.bin").permissions(), mode);
+        auto bytes = testing::readFileBytes(folder / "a.bin");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+    }
 }
 
 TEST(OutputFileTest, AbandonedFileIsRemoved)
