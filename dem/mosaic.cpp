@@ -104,8 +104,8 @@ void giveSharedColumnsToOneTurn(const MatrixGrid& grid, std::vector<GridWindow>&
         GridWindow& eastern = windows[i + 1];
         std::int64_t westernEnd = western.column + western.columns;
         if (westernEnd <= eastern.column) continue;
-        double seamLongitude = placements[i].turn == 0 ? placements[i].footprint.edges.east
-                                                       : placements[i + 1].footprint.edges.west;
+        double seamLongitude =
+            placements[i].turn == 0 ? placements[i].footprint.edges.east : placements[i + 1].footprint.edges.west;
         std::int64_t seam = std::clamp(grid.firstColumnFrom(seamLongitude), eastern.column, westernEnd);
         western.columns = seam - western.column;
         eastern.columns -= seam - eastern.column;
@@ -150,8 +150,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         if (warpedWindows.empty()) continue;
         giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
         messages.clear();
-        auto rows =
-            std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType);
+        auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType);
         if (!rows->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }

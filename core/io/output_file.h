@@ -56,7 +56,7 @@ private:
     std::filesystem::path path_;       // where the bytes go now
     std::filesystem::path finalPath_;  // where they end up; empty when that is path_
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
-    int placingError_ = 0;  // refusing the earlier file, or the renaming over it
+    int placingError_ = 0;             // refusing the earlier file, or the renaming over it
 };
 
 }  // namespace terrafold

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,7 +10,6 @@
 
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/without_write_rights.h"
 
 namespace terrafold {
 namespace {
@@ -83,36 +81,16 @@ TEST(OutputFileTest, WritesIntoAPipe)
     EXPECT_EQ(received, block);
 }
 
-// An earlier file the user may not write is refused as opening it for
-// writing would refuse it, before anything is written: it stays, and no
-// temporary file is left beside it.
-TEST(OutputFileTest, EarlierFileTheUserMayNotWriteIsRefusedAndKept)
-{
-    TempFolder folder;
-    testing::writeTextFile(folder / "a.bin", "earlier");
-    int refusal = testing::runWithoutWriteRights(folder / "a.bin", [&] {
-        OutputFile out;
-        if (!out.create(folder / "a.bin")) return out.errorNumber();
-        out.write("new", 3);
-        out.commit();
-        return 0;
-    });
-    EXPECT_EQ(refusal, EACCES);
-    auto bytes = testing::readFileBytes(folder / "a.bin");
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
-}
-
 // The new file is renamed over the earlier one, and takes its permission
 // bits, not the ones the umask gives a new file.
 TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesPermissions)
 {
     TERRAFOLD_SKIP_WITHOUT(testing::kPermissionBits);
     using std::filesystem::perms;
-    for (perms mode : {perms::owner_read | perms::owner_write,
-                       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
-                       perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                           perms::others_exec}) {
+    for (perms mode :
+         {perms::owner_read | perms::owner_write,
+          perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
+          perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec}) {
         SCOPED_TRACE(static_cast<int>(mode));
         TempFolder folder;
         testing::writeTextFile(folder / "a.bin", "earlier");

@@ -98,12 +98,27 @@ std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, cons
                                     Resampling resampling)
 {
     DegreeBox edges = grid.edges();
-    const char* method = resampling == Resampling::nearest ? "near" : resampling == Resampling::cubic ? "cubic"
-                                                                                                      : "bilinear";
-    std::vector<std::string> words = {"-of",       "MEM",         "-t_srs",  "EPSG:4326",  "-te",
-                                      number(edges.west), number(edges.south), number(edges.east),
-                                      number(edges.north), "-ts", std::to_string(grid.columns),
-                                      std::to_string(grid.rows), "-r", method, "-ot", "Float64", "-dstnodata", "nan"};
+    const char* method = resampling == Resampling::nearest ? "near"
+                         : resampling == Resampling::cubic ? "cubic"
+                                                           : "bilinear";
+    std::vector<std::string> words = {"-of",
+                                      "MEM",
+                                      "-t_srs",
+                                      "EPSG:4326",
+                                      "-te",
+                                      number(edges.west),
+                                      number(edges.south),
+                                      number(edges.east),
+                                      number(edges.north),
+                                      "-ts",
+                                      std::to_string(grid.columns),
+                                      std::to_string(grid.rows),
+                                      "-r",
+                                      method,
+                                      "-ot",
+                                      "Float64",
+                                      "-dstnodata",
+                                      "nan"};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -108,9 +108,9 @@ TEST(PendingMatrixFilesTest, EarlierFileTheUserMayNotWriteIsRefusedBeforeWriting
         for (const char* name : {"out.bin", "out.hdr"}) {
             terrafold::testing::writeTextFile(folder / name, std::string{"earlier "} + name);
             // The other file is anyone's to write, whoever the test runs as.
-            std::filesystem::permissions(folder / name, std::filesystem::perms::owner_write |
-                                                            std::filesystem::perms::group_write |
-                                                            std::filesystem::perms::others_write,
+            std::filesystem::permissions(folder / name,
+                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
                                          std::filesystem::perm_options::add);
         }
         int refusal = terrafold::testing::runWithoutWriteRights(folder / readOnly, [&] {
