@@ -90,6 +90,16 @@ void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>&
     }
 }
 
+// The same footprint `degrees` further east.
+SourceFootprint movedEast(const SourceFootprint& source, double degrees)
+{
+    SourceFootprint moved = source;
+    moved.edges.west += degrees;
+    moved.edges.east += degrees;
+    if (moved.sampleCentre) moved.sampleCentre->first += degrees;
+    return moved;
+}
+
 bool onSample(double coordinate, double gridCoordinate, double spacing)
 {
     double steps = (coordinate - gridCoordinate) / spacing;
@@ -196,15 +206,6 @@ GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const
     window.columns = static_cast<std::int64_t>(last(column(source.edges.east), columns)) - window.column;
     window.rows = static_cast<std::int64_t>(last(row(source.edges.south), rows)) - window.row;
     return window;
-}
-
-SourceFootprint movedEast(const SourceFootprint& source, double degrees)
-{
-    SourceFootprint moved = source;
-    moved.edges.west += degrees;
-    moved.edges.east += degrees;
-    if (moved.sampleCentre) moved.sampleCentre->first += degrees;
-    return moved;
 }
 
 }  // namespace terrafold::dem

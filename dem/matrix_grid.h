@@ -141,7 +141,4 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
 // typed by a user and 1 / 1200 from a file's geotransform are.
 bool sameSpacing(double a, double b);
 
-// The same footprint `degrees` further east.
-SourceFootprint movedEast(const SourceFootprint& source, double degrees);
-
 }  // namespace terrafold::dem
