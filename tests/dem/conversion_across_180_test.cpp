@@ -120,10 +120,12 @@ std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, cons
                                       "-dstnodata",
                                       "nan"};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
     std::vector<GDALDatasetH> sources;
+    sources.reserve(inputs.size());
     for (const auto& input : inputs) sources.push_back(GDALOpen(input.c_str(), GA_ReadOnly));
     GDALDatasetH warped = GDALWarp("", nullptr, static_cast<int>(sources.size()), sources.data(), options, nullptr);
     GDALWarpAppOptionsFree(options);
