@@ -21,9 +21,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows_package_per_gene
 
 # The installer: a 64-bit stub, like the programs. The default 32-bit one,
 # where 32-bit programs cannot run (a 64-bit-only Wine), installs nothing
-# and still exits 0. It installs into Program Files\Terrafold, adds the Start Menu
-# folder "Terrafold" with the uninstaller's shortcut, and registers the
-# uninstaller under the key "Terrafold" for Apps & Features.
+# and still exits 0. It installs into Program Files\Terrafold, adds the
+# Start Menu folder "Terrafold" with the uninstaller's shortcut, and
+# registers the uninstaller under the key "Terrafold" for Apps & Features.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Terrafold)
