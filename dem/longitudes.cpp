@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kHalfTurn = kFullTurn / 2;
 // More turns than this would take an input far wider than the globe: a
-// broken georeference, placed at no more than this many turns.
-constexpr int kMostTurns = 4;
+// broken georeference.
+constexpr double kMostTurns = 4;
 // Sample centres this close (in spacings) to one spacing apart are neighbours.
 constexpr double kSameSample = 1e-6;
 
@@ -65,7 +65,9 @@ std::vector<double> turnsOnto(const LongitudeRange& moved, const LongitudeRange&
     double last = std::ceil((fixed.east - moved.west) / kFullTurn) - 1;
     std::vector<double> turns;
     if (!(first <= last)) return turns;
-    last = std::min(last, first + kMostTurns - 1);
+    // Wider than the globe several times over, it covers the other at any of
+    // these turns: one is enough, its own longitudes where it can be.
+    if (last - first >= kMostTurns) return {std::clamp(0.0, first, last) * kFullTurn};
     for (double turn = first; turn <= last; ++turn) turns.push_back(turn * kFullTurn);
     return turns;
 }

@@ -19,7 +19,8 @@ struct LongitudeRange {
 
 // The whole turns (multiples of 360 degrees, east positive) by which
 // `moved` can be carried so that it shares longitudes with `fixed`, from the
-// most westerly on: none, one, or more where either spans most of the globe.
+// most westerly on: none, one, or more where either spans most of the globe
+// (but only one, 0 where it can be, for an input several turns wide).
 std::vector<double> turnsOnto(const LongitudeRange& moved, const LongitudeRange& fixed);
 
 // The longitudes that hold every one of `ranges` (sample centres `spacing`

@@ -26,6 +26,7 @@ TEST(LongitudesTest, InputsMeetTheMatrixAtEveryTurnWhereTheyShareLongitudes)
         {"a tile west of 180 on the same matrix", {179, 180}, {179, 181}, {0}},
         {"a tile across 180 on a matrix in -180..180: both ends", {179.5, 180.5}, {-180, 180}, {-360, 0}},
         {"a matrix far east", {6, 7}, {726, 727}, {720}},
+        {"an input many turns wide: at its own longitudes only", {-1e6, 1e6}, {6, 7}, {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
