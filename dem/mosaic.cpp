@@ -91,7 +91,8 @@ void fillWithNoHeight(GDALDataType type, void* heights, std::size_t count)
 }  // namespace
 
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
-                                                Resampling resampling, GdalMessageCapture& messages)
+                                                Resampling resampling, int threads,
+                                                GdalMessageCapture& messages)
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
@@ -111,13 +112,18 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             continue;
         }
         messages.clear();
-        auto warped = std::make_unique<WarpedRows>(source, grid, window, resampling, mosaic.sampleType);
+        auto warped = std::make_unique<WarpedRows>(source, grid, window, resampling, mosaic.sampleType, threads);
         if (!warped->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
         mosaic.layers.push_back({nullptr, std::move(warped), {source.name}});
     }
     return mosaic;
+}
+
+bool Mosaic::warps() const
+{
+    return std::any_of(layers.begin(), layers.end(), [](const MosaicLayer& layer) { return layer.warped != nullptr; });
 }
 
 RowReader Mosaic::rows(std::int64_t columns) const
@@ -157,9 +163,10 @@ bool Mosaic::readLayer(const MosaicLayer& layer, std::int64_t columns, std::int6
         overlayHeights(sampleType, laterRun_.data(), heights, samples);
         return true;
     }
-    if (!started) fillWithNoHeight(sampleType, heights, samples);
+    const bool noHeightsYet = !started;
+    if (noHeightsYet) fillWithNoHeight(sampleType, heights, samples);
     started = true;
-    return layer.warped->warpInto(firstRow, rowCount, heights);
+    return layer.warped->warpInto(firstRow, rowCount, heights, noHeightsYet);
 }
 
 }  // namespace terrafold::dem

@@ -45,7 +45,7 @@ bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, co
     constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     const auto& grid = request.grid;
     return forEachRowBlock<Height>(
-        request.heights, grid.columns, grid.rows, request.samplesPerRowBlock,
+        request.heights, grid.columns, grid.rows, request.samplesPerRowBlock, request.readAhead,
         [&](std::int64_t row, std::span<const Height> block) {
             for (Height height : block) voids += std::isnan(height) ? 1 : 0;
             auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);

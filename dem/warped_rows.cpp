@@ -1,12 +1,14 @@
 #include "dem/warped_rows.h"
 
 #include <cpl_conv.h>
+#include <cpl_string.h>
 #include <gdal_alg.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "dem/gdal_support.h"
 
@@ -54,7 +56,7 @@ int alphaBandOf(GDALDatasetH dataset)
 }  // namespace
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const GridWindow& window,
-                       Resampling resampling, GDALDataType workingType)
+                       Resampling resampling, GDALDataType workingType, int threads)
     : grid_(grid),
       window_(window)
 {
@@ -86,6 +88,8 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const
     // them to later inputs where this one has no height.
     options_->padfDstNoDataReal = static_cast<double*>(CPLMalloc(sizeof(double)));
     options_->padfDstNoDataReal[0] = std::numeric_limits<double>::quiet_NaN();
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "NUM_THREADS", std::to_string(std::max(threads, 1)).c_str());
     options_->pfnTransformer = GDALApproxTransform;
     options_->pTransformerArg = approximation_;
 }
@@ -97,7 +101,7 @@ WarpedRows::~WarpedRows()
     if (transformer_ != nullptr) GDALDestroyGenImgProjTransformer(transformer_);
 }
 
-bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights) const
+bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const
 {
     std::int64_t top = std::max(firstRow, window_.row);
     std::int64_t bottom = std::min(firstRow + rowCount, window_.row + window_.rows);
@@ -108,6 +112,10 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
     auto transform = grid_.geoTransform(firstRow);
     GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
     options_->hDstDS = block.get();
+    // Rows with no height yet are the warper's no-data (NaN): it may start
+    // from that instead of reading them and working out which hold heights.
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
     GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
     options_->hDstDS = nullptr;
     if (operation == nullptr) return false;
