@@ -188,6 +188,9 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     GdalMessageCapture messages;
     StopCheckScope stopCheck{options.interruptingSignal};
 
+    const int threads = threadCount(options);
+    GdalThreadsSetting gdalThreads{threads};
+
     std::vector<SourceRaster> sources;
     if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
     std::vector<SourceFootprint> footprints;
@@ -201,7 +204,6 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     removeStaleTemporaryFiles(options.matrixPath.parent_path());
     if (!files.create()) return outputFailure(files, "cannot be created");
 
-    const int threads = threadCount(options);
     auto mosaicked = buildMosaic(sources, grid, options.resampling, threads, messages);
     if (auto* problem = std::get_if<MosaicProblem>(&mosaicked)) {
         return conversionFailure(Outcome::badInput, problem->subject, problem->reason);

@@ -1,5 +1,6 @@
 #include "dem/gdal_support.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 
 #include <algorithm>
@@ -17,6 +18,20 @@ void registerGdalDrivers()
 }
 
 void limitGdalBlockCache() { GDALSetCacheMax64(kGdalBlockCacheBytes); }
+
+GdalThreadsSetting::GdalThreadsSetting(int threads)
+{
+    if (const char* previous = CPLGetConfigOption("GDAL_NUM_THREADS", nullptr)) {
+        previous_ = previous;
+        hadPrevious_ = true;
+    }
+    CPLSetConfigOption("GDAL_NUM_THREADS", std::to_string(threads).c_str());
+}
+
+GdalThreadsSetting::~GdalThreadsSetting()
+{
+    CPLSetConfigOption("GDAL_NUM_THREADS", hadPrevious_ ? previous_.c_str() : nullptr);
+}
 
 GdalMessageCapture::GdalMessageCapture()
     : previousUserData_(CPLGetErrorHandlerUserData())

@@ -26,6 +26,21 @@ constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{16} << 20;
 // Sets GDAL's block cache to kGdalBlockCacheBytes.
 void limitGdalBlockCache();
 
+// While it lives, GDAL may use `threads` threads of its own where it knows
+// how, such as decompressing the several tiles of one read of a GeoTIFF at
+// once; the setting before it is restored after.
+class GdalThreadsSetting {
+public:
+    explicit GdalThreadsSetting(int threads);
+    ~GdalThreadsSetting();
+    GdalThreadsSetting(const GdalThreadsSetting&) = delete;
+    GdalThreadsSetting& operator=(const GdalThreadsSetting&) = delete;
+
+private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 // While it lives, GDAL's messages are kept here instead of going to stderr:
 // the command line prints its own one-line reasons. The last failure's text
 // is what a reason quotes. It is GDAL's handler for every thread, since
