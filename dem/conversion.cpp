@@ -129,8 +129,8 @@ struct RowBlockPlan {
 
 RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, int threads)
 {
-    std::int64_t samples = warped ? options.samplesPerRowBlock
-                                  : std::min(options.samplesPerRowBlock, kCopiedSamplesPerRowBlock);
+    std::int64_t samples =
+        warped ? options.samplesPerRowBlock : std::min(options.samplesPerRowBlock, kCopiedSamplesPerRowBlock);
     return {samples, threads > 1};
 }
 

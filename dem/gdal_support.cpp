@@ -33,8 +33,7 @@ GdalThreadsSetting::~GdalThreadsSetting()
     CPLSetConfigOption("GDAL_NUM_THREADS", hadPrevious_ ? previous_.c_str() : nullptr);
 }
 
-GdalMessageCapture::GdalMessageCapture()
-    : previousUserData_(CPLGetErrorHandlerUserData())
+GdalMessageCapture::GdalMessageCapture() : previousUserData_(CPLGetErrorHandlerUserData())
 {
     previousHandler_ = CPLSetErrorHandlerEx(&GdalMessageCapture::keep, this);
 }

@@ -91,8 +91,7 @@ void fillWithNoHeight(GDALDataType type, void* heights, std::size_t count)
 }  // namespace
 
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
-                                                Resampling resampling, int threads,
-                                                GdalMessageCapture& messages)
+                                                Resampling resampling, int threads, GdalMessageCapture& messages)
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);

@@ -68,7 +68,6 @@ struct MosaicProblem {
 // inputs must outlive it. Where each input lies on the grid is the grid's to
 // say; the mosaic only assembles the rows.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
-                                                Resampling resampling, int threads,
-                                                GdalMessageCapture& messages);
+                                                Resampling resampling, int threads, GdalMessageCapture& messages);
 
 }  // namespace terrafold::dem

@@ -48,10 +48,11 @@ bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t r
         const bool more = nextRow < rows;
         std::future<bool> nextRead;
         if (more && readAhead) {
-            nextRead = std::async(std::launch::async,
-                                  [&, nextRow] { return read(nextRow, rowsFrom(nextRow), next.data()); });
+            nextRead =
+                std::async(std::launch::async, [&, nextRow] { return read(nextRow, rowsFrom(nextRow), next.data()); });
         }
-        bool used = use(row, std::span<const Height>{current.data(), static_cast<std::size_t>(rowsFrom(row) * columns)});
+        bool used =
+            use(row, std::span<const Height>{current.data(), static_cast<std::size_t>(rowsFrom(row) * columns)});
         // The reading thread writes into `next`: it is waited for before anything goes.
         bool nextWasRead = nextRead.valid() ? nextRead.get() : true;
         if (!used) return false;

@@ -210,16 +210,31 @@ TEST(ConversionTest, TheMatrixIsTheSameWhateverTheNumberOfThreads)
     const GridRequest overProjected{std::nullopt, 0.0005, std::nullopt};
     const std::vector<ThreadCase> cases = {
         {"copied, with a void, blocks of 3 rows", {lowerTile(std::pair{4, 7})}, {}, Resampling::bilinear, false, 63},
-        {"projected, bilinear, whole blocks", {roughProjectedInput()}, overProjected, Resampling::bilinear, false,
+        {"projected, bilinear, whole blocks",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::bilinear,
+         false,
          kSamplesPerRowBlock},
-        {"projected, cubic, blocks of about 20 rows", {roughProjectedInput()}, overProjected, Resampling::cubic, false,
+        {"projected, cubic, blocks of about 20 rows",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::cubic,
+         false,
          10000},
-        {"projected, near, blocks of about 20 rows", {roughProjectedInput()}, overProjected, Resampling::nearest,
-         false, 10000},
-        {"a copied input over a warped one, blocks of 4 rows", {upperTile(), lowerWestHalf()}, {},
-         Resampling::bilinear, false, 80},
-        {"projected with its voids filled", {roughProjectedInput()}, overProjected, Resampling::bilinear, true,
+        {"projected, near, blocks of about 20 rows",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::nearest,
+         false,
          10000},
+        {"a copied input over a warped one, blocks of 4 rows",
+         {upperTile(), lowerWestHalf()},
+         {},
+         Resampling::bilinear,
+         false,
+         80},
+        {"projected with its voids filled", {roughProjectedInput()}, overProjected, Resampling::bilinear, true, 10000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +256,7 @@ TEST(ConversionTest, AReadFailureOnTheReadingThreadKeepsGdalsReason)
     ConversionOptions options;
     options.inputs = {cut.string()};
     options.matrixPath = folder / "out.bin";
-    options.samplesPerRowBlock = 401 * 40;
+    options.samplesPerRowBlock = std::int64_t{401} * 40;
     options.threads = 2;
 
     ConversionResult result = convertToMatrix(options);
