@@ -9,8 +9,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcl
 # The Windows build (scripts/test --windows): MinGW-w64's x86-64 compiler
 # in its POSIX-threads flavour, Wine to run the programs and tests, the
 # GoogleTest sources (googletest, built with the cross compiler) and CLI11's
-# headers. No display is needed.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev)
+# headers. NSIS makes the installer (scripts/package --windows, and the test
+# that installs it); that test starts the installed desktop tool, where the
+# build has one, on a virtual X server (Xvfb, found by xdotool). Nothing else
+# needs a display.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev nsis
+                  xvfb xauth xdotool)
 
 # The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
 # build them; an ordinary build does without.
