@@ -69,6 +69,8 @@ bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t r
 
 template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
+template bool forEachRowBlock<std::int16_t>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
+                                            const std::function<bool(std::int64_t, std::span<const std::int16_t>)>&);
 template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 
