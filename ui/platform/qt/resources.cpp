@@ -1,4 +1,6 @@
-#include "ui/platform/resources.h"
+#include "ui/platform/qt/resources.h"
+
+#include "ui/platform/string_table.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -26,10 +28,10 @@ QByteArray readResource(const QString& path)
 
 QByteArray resourceData(const QString& kind, int id) { return readResource(resourcePath(kind, id)); }
 
-QString loadString(int id)
+std::string loadString(int id)
 {
     QJsonObject table = QJsonDocument::fromJson(readResource(QStringLiteral(":/terrafold/strings"))).object();
-    return table.value(QString::number(id)).toString();
+    return table.value(QString::number(id)).toString().toStdString();
 }
 
 QPixmap loadIconImage(int id)
