@@ -14,8 +14,8 @@
 #include "ui/platform/qt/file_chooser.h"
 #include "ui/platform/qt/message_boxes.h"
 #include "ui/platform/qt/tone_beeper.h"
-#include "ui/platform/tone_samples.h"
 #include "ui/platform/qt/window_title.h"
+#include "ui/platform/tone_samples.h"
 #include "ui/terrafold_app.h"
 #include "ui/terrafold_dlg.h"
 

@@ -3,9 +3,8 @@
 // ASCII, saves both map layouts, and closes. What it writes is held byte
 // for byte against terrafold-cli, whose own output scripts/compare-windows-outputs
 // holds against the Linux build's.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,13 +105,15 @@ TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliD
     ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder.path().c_str(), &startup, &process));
     HWND dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = windowOfProcess(process.dwProcessId, L"New Terrafold - with projection")); }));
+    ASSERT_TRUE(
+        waitFor([&] { return (dialog = windowOfProcess(process.dwProcessId, L"New Terrafold - with projection")); }));
 
     // The chooser is modal: the click is posted, and the chooser answered
     // once it is up.
     PostMessageW(dialog, WM_COMMAND, clickOf(ui::kReadMatrixButton), 0);
     HWND chooser = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (chooser = windowOfProcess(process.dwProcessId, L"Select matrix file to load")); }));
+    ASSERT_TRUE(
+        waitFor([&] { return (chooser = windowOfProcess(process.dwProcessId, L"Select matrix file to load")); }));
     setText(fileNameField(chooser), (matrixFolder / "alps.bin").wstring());
     PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(waitFor([&] { return textOf(GetDlgItem(dialog, ui::kColumnsEdit)) == "7"; }));
@@ -131,8 +132,8 @@ TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliD
     EXPECT_EQ(exitCode, 0u);
 
     for (const char* layout : {"cfg", "ini"}) {
-        ASSERT_EQ(terrafold::testing::runProgram(TERRAFOLD_CLI_PATH, {"map", "alps.bin", "--layout", layout, "--scale=12.5"},
-                                      cliFolder)
+        ASSERT_EQ(terrafold::testing::runProgram(TERRAFOLD_CLI_PATH,
+                                                 {"map", "alps.bin", "--layout", layout, "--scale=12.5"}, cliFolder)
                       .exitCode,
                   0);
     }

@@ -2,9 +2,8 @@
 // from the program's templates and driven through their windows: the
 // controls Windows made, the data exchange, the command frames through
 // faked services, and the About box through the system menu.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,10 +14,10 @@
 
 #include "core/io/utf8_paths.h"
 #include "core/workspace.h"
+#include "terrafold_version.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
-#include "terrafold_version.h"
 #include "tests/ui/win32/fake_services.h"
 #include "ui/platform/win32/utf16.h"
 #include "ui/resource_ids.h"
@@ -156,8 +155,7 @@ TEST_F(Win32DialogTest, ControlsAreTheTemplatesInOrderClassTextAndDialogUnits)
         EXPECT_EQ(GetDlgCtrlID(children[i]), want.id);
         EXPECT_EQ(className(children[i]), want.windowClass);
         EXPECT_EQ(windowText(children[i]), want.text);
-        EXPECT_TRUE(placeInDialog(children[i]) ==
-                    dialogUnitsToPixels(window, want.x, want.y, want.width, want.height));
+        EXPECT_TRUE(placeInDialog(children[i]) == dialogUnitsToPixels(window, want.x, want.y, want.width, want.height));
     }
     RECT client{};
     GetClientRect(window, &client);
@@ -167,8 +165,8 @@ TEST_F(Win32DialogTest, ControlsAreTheTemplatesInOrderClassTextAndDialogUnits)
 
 TEST_F(Win32DialogTest, TabGoesThroughTheTabStopsInTemplateOrderFromTheReadButton)
 {
-    const int expected[] = {kReadMatrixButton, kScaleEdit,         kSaveMapCfgButton,   kHeightMaxEdit,
-                            kHeightMinEdit,    kOffsetEdit,        kGreyscaleCheckBox,  kColumnsEdit,
+    const int expected[] = {kReadMatrixButton, kScaleEdit,          kSaveMapCfgButton,    kHeightMaxEdit,
+                            kHeightMinEdit,    kOffsetEdit,         kGreyscaleCheckBox,   kColumnsEdit,
                             kRowsEdit,         kSaveEditableButton, kConvertBitmapButton, kSaveMapIniButton};
     EXPECT_EQ(GetFocus(), item(kReadMatrixButton));
     HWND stop = item(kReadMatrixButton);
@@ -286,8 +284,12 @@ TEST_F(Win32DialogTest, EachSaveCommandBeepsTitlesAndWritesWhatTheCliWrites)
         std::vector<std::string> cliArguments;
         std::vector<std::string> outputs;
     } cases[] = {
-        {kSaveMapCfgButton, {"map", "alps.bin", "--layout", "cfg", "--scale=12.5", "--offset=-100"}, {"map.bmp", "scenery.cfg"}},
-        {kSaveMapIniButton, {"map", "alps.bin", "--layout", "ini", "--scale=12.5", "--offset=-100"}, {"dtm.bmp", "scenery.ini"}},
+        {kSaveMapCfgButton,
+         {"map", "alps.bin", "--layout", "cfg", "--scale=12.5", "--offset=-100"},
+         {"map.bmp", "scenery.cfg"}},
+        {kSaveMapIniButton,
+         {"map", "alps.bin", "--layout", "ini", "--scale=12.5", "--offset=-100"},
+         {"dtm.bmp", "scenery.ini"}},
         {kSaveEditableButton, {"export", "alps.bin"}, {"editable.bmp"}},
     };
     readMatrix();

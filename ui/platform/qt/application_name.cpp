@@ -1,9 +1,9 @@
 #include "ui/platform/qt/application_name.h"
 
-#include "ui/platform/application_name.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include "ui/platform/application_name.h"
 
 namespace terrafold::platform {
 

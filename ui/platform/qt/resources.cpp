@@ -1,10 +1,10 @@
 #include "ui/platform/qt/resources.h"
 
-#include "ui/platform/string_table.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "ui/platform/string_table.h"
 
 // Resources compiled into a static library are registered by hand: nothing
 // else makes the linker keep them. Q_INIT_RESOURCE works only outside a

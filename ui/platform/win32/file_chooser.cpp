@@ -1,6 +1,7 @@
 #include "ui/platform/win32/file_chooser.h"
 
 #include <windows.h>
+// commdlg.h builds on the types windows.h declares.
 #include <commdlg.h>
 
 #include <vector>

@@ -4,6 +4,7 @@
 // dialog lives in the terrafold_ui library, so that the UI tests drive the
 // same dialog this program runs.
 #include <windows.h>
+// commctrl.h builds on the types windows.h declares.
 #include <commctrl.h>
 
 #include <cstdlib>

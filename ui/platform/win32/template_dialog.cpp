@@ -93,10 +93,7 @@ void TemplateDialog::setItemText(int id, const std::string& text)
     SetWindowTextW(item(id), utf16FromUtf8(text).c_str());
 }
 
-bool TemplateDialog::isItemChecked(int id) const
-{
-    return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool TemplateDialog::isItemChecked(int id) const { return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void TemplateDialog::setItemChecked(int id, bool checked)
 {
