@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/io/utf8_paths.h"
+#include "terrafold_version.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -143,3 +144,52 @@ TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliD
         EXPECT_EQ(written, terrafold::testing::readFileBytes(cliFolder / name)) << name;
     }
 }
+
+namespace {
+
+// A string of the program's version resource, in its one language.
+std::string versionString(const std::vector<char>& versionInfo, const wchar_t* name)
+{
+    std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(versionInfo.data(), path.c_str(), &value, &length) || length == 0) return {};
+    return platform::utf8FromUtf16(static_cast<const wchar_t*>(value));
+}
+
+}  // namespace
+
+// What Windows shows of the program before it runs: its version, from the
+// project's one version, and its icon, the application's 32 x 32 picture.
+TEST(TerrafoldProgramTest, CarriesTheProjectVersionAndTheApplicationIcon)
+{
+    std::filesystem::path program = std::filesystem::absolute(TERRAFOLD_GUI_PATH);
+    DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> versionInfo(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, versionInfo.data()));
+    EXPECT_EQ(versionString(versionInfo, L"ProductVersion"), TERRAFOLD_VERSION);
+    EXPECT_EQ(versionString(versionInfo, L"FileVersion"), TERRAFOLD_VERSION);
+    EXPECT_EQ(versionString(versionInfo, L"OriginalFilename"), "terrafold.exe");
+
+    HMODULE resources =
+        LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(resources, nullptr);
+    HICON icon = static_cast<HICON>(
+        LoadImageW(resources, MAKEINTRESOURCEW(ui::kApplicationIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO parts{};
+    ASSERT_TRUE(GetIconInfo(icon, &parts));
+    BITMAP picture{};
+    GetObjectW(parts.hbmColor, sizeof(picture), &picture);
+    EXPECT_EQ(picture.bmWidth, 32);
+    EXPECT_EQ(picture.bmHeight, 32);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    DestroyIcon(icon);
+    FreeLibrary(resources);
+}
+
+// The manifest the program and these tests share asks for UTF-8 as the
+// process's code page, so that no narrow text is read in another.
+TEST(TerrafoldProgramTest, ManifestMakesUtf8TheActiveCodePage) { EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)); }
