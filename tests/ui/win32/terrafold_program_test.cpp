@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -86,6 +87,21 @@ HWND fileNameField(HWND chooser)
     return field ? field : GetDlgItem(chooser, kFileNameEdit);
 }
 
+// scripts/compare-windows-outputs holds what the dialog wrote against the
+// Linux build: it names a folder for the matrix and the outputs to be
+// copied into.
+void keepForComparison(const std::filesystem::path& matrixFolder)
+{
+    const char* keep = std::getenv("TERRAFOLD_DIALOG_OUTPUTS");
+    if (!keep) return;
+    std::filesystem::path target = pathFromUtf8(keep);
+    std::filesystem::create_directories(target);
+    for (const char* name : {"alps.bin", "alps.hdr", "map.bmp", "scenery.cfg", "dtm.bmp", "scenery.ini"}) {
+        std::filesystem::copy_file(matrixFolder / name, target / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 }  // namespace
 
 TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliDoes)
@@ -143,6 +159,7 @@ TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliD
         EXPECT_FALSE(written.empty()) << name;
         EXPECT_EQ(written, terrafold::testing::readFileBytes(cliFolder / name)) << name;
     }
+    keepForComparison(matrixFolder);
 }
 
 namespace {
