@@ -387,3 +387,54 @@ TEST_F(Win32DialogTest, SystemMenuEndsWithAboutItemThatOpensTheAboutBox)
               (std::vector<std::string>{"terrafold Version " TERRAFOLD_VERSION, "Elevation matrix to scenery", "OK"}));
     EXPECT_TRUE(IsWindow(window));
 }
+
+namespace {
+
+// The key a timer presses in the offset field of the modal dialog, once it
+// is up, after typing "9" there.
+struct KeyInField {
+    CTerrafoldDlg* dialog = nullptr;
+    WPARAM key = 0;
+};
+KeyInField keyInField;
+
+void CALLBACK pressKeyInOffsetField(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND window = keyInField.dialog->hwnd();
+    if (!window || !IsWindowVisible(window)) return;
+    KillTimer(nullptr, timer);
+    HWND field = GetDlgItem(window, kOffsetEdit);
+    SetWindowTextW(field, L"9");
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    PostMessageW(field, WM_KEYDOWN, keyInField.key, 0);
+    PostMessageW(field, WM_KEYUP, keyInField.key, 0);
+}
+
+}  // namespace
+
+// Run modally, Enter in a field takes the values in and closes with OK;
+// Escape closes with Cancel and takes nothing in.
+TEST_F(Win32DialogTest, EnterInFieldTakesValuesInAndEscapeDoesNot)
+{
+    const struct {
+        WPARAM key;
+        std::intptr_t closedWith;
+        float offset;
+    } cases[] = {
+        {VK_RETURN, IDOK, 9.0f},
+        {VK_ESCAPE, IDCANCEL, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Workspace modalWorkspace;
+        CTerrafoldDlg modal(modalWorkspace, fakes.services());
+        keyInField = {&modal, c.key};
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, pressKeyInOffsetField);
+
+        std::intptr_t closedWith = modal.DoModal();
+
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(closedWith, c.closedWith);
+        EXPECT_EQ(modalWorkspace.offset, c.offset);
+    }
+}
