@@ -10,8 +10,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcl
 # in its POSIX-threads flavour (windres comes with it), Wine to run the
 # programs and tests, the GoogleTest sources (googletest, built with the
 # cross compiler), CLI11's headers, and Python, which writes the dialog
-# resources and the icon.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3)
+# resources and the icon. NSIS makes the installer (scripts/package
+# --windows, and the test that installs it); that test starts the installed
+# desktop tool on a virtual X server (Xvfb, found by xdotool).
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3 nsis
+                  xvfb xauth xdotool)
 
 # The Windows desktop tool's tests (scripts/test --windows, through
 # scripts/wine-display) and its screenshot: a virtual X server, a window

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The Windows installer CPack makes from this build, installed, started and
+# uninstalled under Wine in a fresh prefix of its own:
+#   installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION PROGRAM.exe...
+# PROGRAM.exe... are the programs the build makes, which the installer must
+# hold. terrafold-cli.exe prints its version; the desktop tool, terrafold.exe,
+# when the package holds it, must open its dialog (titled DIALOG_CAPTION) on
+# a virtual X server, which the test then starts for itself. The portable zip
+# must hold what the installer installs, the uninstaller aside.
+set -euo pipefail
+[ $# -ge 5 ] || { echo "usage: installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION PROGRAM.exe..." >&2; exit 2; }
+source_dir=$1 build_dir=$2 version=$3 dialog_caption=$4
+shift 4
+programs=("$@")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+holds_desktop_tool=no
+if printf '%s\n' "${programs[@]}" | grep -qx terrafold.exe; then
+  holds_desktop_tool=yes
+fi
+if [ "$holds_desktop_tool" = yes ] && [ -z "${DISPLAY:-}" ]; then
+  command -v xvfb-run >/dev/null || fail "the package holds terrafold.exe, whose start needs xvfb-run (Debian's xvfb)"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" "$source_dir" "$build_dir" \
+    "$version" "$dialog_caption" "${programs[@]}"
+fi
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/wine-prefix
+# Wine's programs may outlive a failed check; the prefix's wineserver ends them.
+trap 'wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
+
+wine_run() { "$source_dir/scripts/wine-run" "$WINEPREFIX" "$@"; }
+
+cpack -G "NSIS;ZIP" --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+package_name=terrafold-$version-windows-x86_64
+installer=$work/package/$package_name-setup.exe
+zip=$work/package/$package_name.zip
+[ -f "$installer" ] && [ -f "$zip" ] || { ls "$work/package" >&2; fail "no $(basename "$installer") and $(basename "$zip")"; }
+
+"$source_dir/scripts/wine-prefix" "$WINEPREFIX" >"$work/wine-prefix.log" 2>&1 \
+  || { cat "$work/wine-prefix.log" >&2; fail "the Wine prefix could not be made"; }
+
+# A folder name with a space. NSIS takes everything after " /D=" as the
+# folder, so it comes last and unquoted. Wine would quote an argument that
+# holds a space, so the command line is given to cmd as a whole, as typed in
+# a Windows console.
+install_folder='C:\Terrafold test'
+installed=$WINEPREFIX/drive_c/Terrafold\ test
+menu_folders=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Terrafold"
+              "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Terrafold")
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Terrafold'
+vendor_key='HKLM\Software\The Terrafold developers'
+
+# The files under a folder, one relative path a line, sorted.
+files_under() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
+
+# registry_value KEY NAME: the value's data, or nothing when it is absent.
+registry_value() {
+  wine_run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+registry_key_exists() { wine_run reg query "$1" >/dev/null 2>&1; }
+
+installer_path=$(wine_run winepath --windows "$installer" | tr -d '\r')
+wine_run cmd /c "$installer_path /S /D=$install_folder" || fail "the installer exited with status $?"
+wineserver --wait
+
+# Installed: the programs, the README and the uninstaller, and the zip holds
+# the same but the uninstaller, in a folder of its own.
+{ printf '%s\n' "${programs[@]}" README.md Uninstall.exe; } | LC_ALL=C sort >"$work/expected"
+[ -d "$installed" ] || fail "nothing was installed into $install_folder"
+diff "$work/expected" <(files_under "$installed") >&2 || fail "the installed files differ (< expected, > installed)"
+cmake -E chdir "$work" cmake -E tar xf "$zip"
+diff <(grep -vx Uninstall.exe "$work/expected") <(files_under "$work/$package_name") >&2 \
+  || fail "the zip's files differ from the installed ones (< installed, > zip)"
+
+menu_folder=""
+for folder in "${menu_folders[@]}"; do
+  if [ -d "$folder" ]; then menu_folder=$folder; fi
+done
+[ -n "$menu_folder" ] || fail "no Start Menu folder Terrafold"
+expected_links=(Uninstall.lnk)
+[ "$holds_desktop_tool" = yes ] && expected_links+=(Terrafold.lnk)
+diff <(printf '%s\n' "${expected_links[@]}" | LC_ALL=C sort) <(files_under "$menu_folder") >&2 \
+  || fail "the Start Menu entries differ (< expected, > installed)"
+
+for name_and_value in "DisplayName=Terrafold" "DisplayVersion=$version" \
+                      "UninstallString=\"$install_folder\\Uninstall.exe\""; do
+  name=${name_and_value%%=*} expected=${name_and_value#*=}
+  actual=$(registry_value "$uninstall_key" "$name")
+  [ "$actual" = "$expected" ] || fail "Apps & Features: $name is '$actual', expected '$expected'"
+done
+
+# The installed programs start.
+cli_version=$(wine_run "$install_folder\\terrafold-cli.exe" --version | tr -d '\r') \
+  || fail "the installed terrafold-cli.exe --version exited with status $?"
+[ "$cli_version" = "terrafold-cli $version" ] || fail "the installed terrafold-cli.exe --version printed '$cli_version'"
+if [ "$holds_desktop_tool" = yes ]; then
+  wine_run "$install_folder\\terrafold.exe" &
+  timeout 30 xdotool search --sync --name "^$dialog_caption\$" >/dev/null \
+    || fail "the installed terrafold.exe showed no window \"$dialog_caption\""
+  wineserver --kill
+  wait || true
+fi
+
+# The uninstaller copies itself elsewhere, starts that copy and returns at
+# once: the copy's work is done when the prefix's last program has ended.
+wine_run "$install_folder\\Uninstall.exe" /S || fail "the uninstaller exited with status $?"
+wineserver --wait
+
+[ ! -e "$installed" ] || { ls -R "$installed" >&2; fail "the install folder remains"; }
+for folder in "${menu_folders[@]}"; do
+  [ ! -e "$folder" ] || fail "the Start Menu folder remains: $folder"
+done
+! registry_key_exists "$uninstall_key" || fail "the Apps & Features key remains"
+! registry_key_exists "$vendor_key" || fail "the registry key $vendor_key remains"
+echo "installed, started and uninstalled"
