@@ -6,7 +6,6 @@
 // signature.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "cli/cli_report.h"
@@ -52,12 +51,10 @@ struct EditableOptions {
     MatrixSizeOptions size;
 };
 
-// Which transfers hold the stopping signals: the import, whose matrix is
-// rewritten in place, must end either untouched or whole.
-enum class Signals { endTheProcess, heldForTheWholeMatrix };
-
-int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer,
-                Signals signals = Signals::endTheProcess)
+// Both transfers hold the stopping signals: the import, whose matrix is
+// rewritten in place, ends either untouched or whole; the export stops and
+// removes the picture it began, which it writes under a temporary name.
+int runTransfer(const EditableOptions& options, const std::string& label, const HeightmapTransfer& transfer)
 {
     auto matrix = parseMatrixArgument(options.matrixPath);
     if (!matrix) return kExitUsage;
@@ -65,8 +62,7 @@ int runTransfer(const EditableOptions& options, const std::string& label, const 
     if (!loadMatrixArgumentHeader(*matrix, workspace)) return kExitFailure;
     options.size.applyTo(workspace);
 
-    std::optional<InterruptSignals> interruptSignals;
-    if (signals == Signals::heldForTheWholeMatrix) interruptSignals.emplace();
+    InterruptSignals interruptSignals;
     ProgressBar progress{label};
     OperationResult result = transfer(workspace.columns, workspace.rows, progress.report());
     progress.finish();
@@ -110,8 +106,7 @@ void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns,
 int runImport(const EditableOptions& options)
 {
     return runTransfer(
-        options, "importing",
-        [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
             const auto imagePath = pathFromUtf8(options.imagePath);
             const auto matrixPath = pathFromUtf8(options.matrixPath);
             switch (pictureKindOf(imagePath)) {
@@ -127,8 +122,7 @@ int runImport(const EditableOptions& options)
                 break;
             }
             return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
-        },
-        Signals::heldForTheWholeMatrix);
+        });
 }
 
 }  // namespace

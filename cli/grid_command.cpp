@@ -3,8 +3,10 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
+#include "cli/interrupt_signals.h"
 #include "cli/matrix_argument.h"
 #include "core/grid_file.h"
+#include "core/interruption.h"
 #include "core/io/utf8_paths.h"
 
 namespace terrafold::cli {
@@ -16,8 +18,11 @@ int runGrid(const std::string& matrixPath, const std::string& outPath)
     if (!matrix) return kExitUsage;
     Workspace workspace;
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
+    // A stop asked for while the grid is written removes what was begun.
+    InterruptSignals interruptSignals;
     OperationResult written = writeGridFile(workspace.grid, pathFromUtf8(outPath));
     reportFailure(written);
+    if (int signalNumber = interruptingSignal()) return exitStatusForSignal(signalNumber);
     return written ? kExitSuccess : kExitFailure;
 }
 

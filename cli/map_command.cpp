@@ -6,8 +6,10 @@
 #include "cli/cli_report.h"
 #include "cli/commands.h"
 #include "cli/field_options.h"
+#include "cli/interrupt_signals.h"
 #include "cli/matrix_argument.h"
 #include "cli/option_choices.h"
+#include "core/interruption.h"
 #include "core/io/utf8_paths.h"
 #include "core/map_files.h"
 
@@ -67,7 +69,11 @@ int runMap(const MapOptions& options)
     Workspace workspace;
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     takeInTypedFields(options.fields, workspace);
+    // A stop asked for while the files are written removes the one begun;
+    // one already written whole stays.
+    InterruptSignals interruptSignals;
     bool written = writeAndReport(workspace, options.layout, pathFromUtf8(options.outputFolder));
+    if (int signalNumber = interruptingSignal()) return exitStatusForSignal(signalNumber);
     return written ? kExitSuccess : kExitFailure;
 }
 

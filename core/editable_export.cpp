@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/formats/editable_bitmap.h"
+#include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
@@ -87,6 +88,7 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
             return systemFailure(Outcome::writeError, utf8FromPath(bitmapPath), bitmap.errorNumber());
         }
         if (progress) progress(static_cast<double>(row + 1) / picture.height);
+        if (interruptingSignal() != 0) return interruptedBeforeChanging(utf8FromPath(bitmapPath));
     }
     if (!bitmap.commit()) return systemFailure(Outcome::writeError, utf8FromPath(bitmapPath), bitmap.errorNumber());
     return success(utf8FromPath(bitmapPath));

@@ -9,6 +9,7 @@
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
 #include "core/formats/png_writer.h"
+#include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/output_file.h"
 
@@ -72,6 +73,7 @@ OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, 
         }
         if (!png.writeRow(greyRow.data()) || out.errorNumber() != 0) return encodingFailure(pngPath, png, out);
         if (progress) progress(static_cast<double>(row + 1) / rows);
+        if (interruptingSignal() != 0) return interruptedBeforeChanging(pngPath.string());
     }
     if (!png.finish()) return encodingFailure(pngPath, png, out);
     if (!out.commit()) return systemFailure(Outcome::writeError, pngPath.string(), out.errorNumber());

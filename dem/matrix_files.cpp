@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/formats/matrix_header.h"
+#include "core/io/posix_file.h"
 #include "core/io/temporary_name.h"
 #include "core/matrix_file_name.h"
 
@@ -70,6 +71,9 @@ bool PendingMatrixFiles::create()
 {
     if (isFolder(matrixPath_)) return fail(matrixPath_, EISDIR);
     if (isFolder(headerPath_)) return fail(headerPath_, EISDIR);
+    // An earlier pair the user may not write is refused, as opening it would be.
+    if (int refusal = refusalToReplace(matrixPath_); refusal != 0) return fail(matrixPath_, refusal);
+    if (int refusal = refusalToReplace(headerPath_); refusal != 0) return fail(headerPath_, refusal);
     if (!matrix_.create(temporaryMatrix_, OutputFile::Placement::inPlace)) {
         return fail(matrixPath_, matrix_.errorNumber());
     }
@@ -80,6 +84,8 @@ bool PendingMatrixFiles::publish(const std::string& headerText)
 {
     if (!matrix_.commit()) return fail(matrixPath_, matrix_.errorNumber());
     if (!writeHeader(headerText)) return false;
+    takePermissionsOf(matrixPath_, temporaryMatrix_);
+    takePermissionsOf(headerPath_, temporaryHeader_);
     return renameBothIntoPlace();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dem/longitudes.h"
+
 namespace terrafold::dem {
 namespace {
 
@@ -21,9 +23,16 @@ std::int64_t intervalsWithin(double extent, double spacing)
     return static_cast<std::int64_t>(std::min(count, kCountCeiling - 1));
 }
 
-// Keeps the southernmost row's centre at or north of the south pole.
-void keepRowsNorthOfThePole(MatrixGrid& grid)
+// Keeps the outer rows' centres between the poles: the northernmost moves
+// south by whole spacings (a georeference beyond the pole), the southernmost
+// is dropped.
+void keepRowsBetweenThePoles(MatrixGrid& grid)
 {
+    if (grid.north > 90 + kSameSample * grid.spacing) {
+        double beyond = std::ceil((grid.north - 90) / grid.spacing - kSameSample);
+        grid.north -= beyond * grid.spacing;
+        grid.rows = std::max<std::int64_t>(0, grid.rows - static_cast<std::int64_t>(std::min(beyond, kCountCeiling)));
+    }
     grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
 }
 
@@ -40,24 +49,27 @@ DegreeBox sampleCentresOf(const SourceFootprint& source)
     return {source.edges.west + half, source.edges.south + half, source.edges.east - half, source.edges.north - half};
 }
 
-DegreeBox unionOfSources(const std::vector<SourceFootprint>& sources)
-{
-    DegreeBox area = sampleCentresOf(sources.front());
-    for (const auto& source : sources) {
-        DegreeBox centres = sampleCentresOf(source);
-        area.west = std::min(area.west, centres.west);
-        area.south = std::min(area.south, centres.south);
-        area.east = std::max(area.east, centres.east);
-        area.north = std::max(area.north, centres.north);
-    }
-    return area;
-}
-
 double finestSpacing(const std::vector<SourceFootprint>& sources)
 {
     double finest = sources.front().spacing;
     for (const auto& source : sources) finest = std::min(finest, source.spacing);
     return finest;
+}
+
+DegreeBox unionOfSources(const std::vector<SourceFootprint>& sources)
+{
+    DegreeBox area = sampleCentresOf(sources.front());
+    std::vector<LongitudeRange> longitudes;
+    for (const auto& source : sources) {
+        DegreeBox centres = sampleCentresOf(source);
+        area.south = std::min(area.south, centres.south);
+        area.north = std::max(area.north, centres.north);
+        longitudes.push_back({centres.west, centres.east});
+    }
+    LongitudeRange span = spanOfLongitudes(longitudes, finestSpacing(sources));
+    area.west = span.west;
+    area.east = span.east;
+    return area;
 }
 
 // Moves a coordinate onto the nearest sample of a source's grid.
@@ -76,6 +88,16 @@ void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>&
         if (grid.north > 90 + kSameSample * grid.spacing) grid.north -= grid.spacing;
         return;
     }
+}
+
+// The same footprint `degrees` further east.
+SourceFootprint movedEast(const SourceFootprint& source, double degrees)
+{
+    SourceFootprint moved = source;
+    moved.edges.west += degrees;
+    moved.edges.east += degrees;
+    if (moved.sampleCentre) moved.sampleCentre->first += degrees;
+    return moved;
 }
 
 bool onSample(double coordinate, double gridCoordinate, double spacing)
@@ -101,14 +123,14 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
                                 (area.north - area.south) / static_cast<double>(request.size->second - 1));
         grid.columns = intervalsWithin(area.east - area.west, grid.spacing) + 1;
         grid.rows = intervalsWithin(area.north - area.south, grid.spacing) + 1;
-        keepRowsNorthOfThePole(grid);
+        keepRowsBetweenThePoles(grid);
         return grid;
     }
     grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
     anchorOnSourceSamples(grid, sources);
     grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
     grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
-    keepRowsNorthOfThePole(grid);
+    keepRowsBetweenThePoles(grid);
     return grid;
 }
 
@@ -124,7 +146,18 @@ std::array<double, 6> MatrixGrid::geoTransform(std::int64_t firstRow) const
     return {west - half, spacing, 0, north + half - static_cast<double>(firstRow) * spacing, 0, -spacing};
 }
 
-bool MatrixGrid::reaches(const SourceFootprint& source) const { return overlaps(source.edges, edges()); }
+bool MatrixGrid::reaches(const SourceFootprint& source) const { return !placementsOf(source).empty(); }
+
+std::vector<Placement> MatrixGrid::placementsOf(const SourceFootprint& source) const
+{
+    DegreeBox area = edges();
+    std::vector<Placement> placements;
+    if (!(source.edges.south < area.north && area.south < source.edges.north)) return placements;
+    for (double turn : turnsOnto({source.edges.west, source.edges.east}, {area.west, area.east})) {
+        placements.push_back({turn, movedEast(source, turn)});
+    }
+    return placements;
+}
 
 bool MatrixGrid::holdsSamplesOf(double sourceSpacing, std::pair<double, double> sourceCentre) const
 {
@@ -150,6 +183,12 @@ std::optional<SamplesOnGrid> MatrixGrid::samplesOnGrid(const SourceFootprint& so
     return samples;
 }
 
+std::int64_t MatrixGrid::firstColumnFrom(double longitude) const
+{
+    double column = std::ceil((longitude - west) / spacing - kSameSample);
+    return static_cast<std::int64_t>(std::clamp<double>(column, 0, static_cast<double>(columns)));
+}
+
 GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const
 {
     auto transform = geoTransform();
@@ -167,11 +206,6 @@ GridWindow MatrixGrid::windowOf(const SourceFootprint& source) const
     window.columns = static_cast<std::int64_t>(last(column(source.edges.east), columns)) - window.column;
     window.rows = static_cast<std::int64_t>(last(row(source.edges.south), rows)) - window.row;
     return window;
-}
-
-bool overlaps(const DegreeBox& a, const DegreeBox& b)
-{
-    return a.west < b.east && b.west < a.east && a.south < b.north && b.south < a.north;
 }
 
 }  // namespace terrafold::dem

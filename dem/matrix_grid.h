@@ -31,6 +31,13 @@ struct SourceFootprint {
     std::optional<std::pair<double, double>> sampleCentre;
 };
 
+// An input moved east by a whole number of turns (degrees, 0 where its own
+// longitudes are the matrix's) to lie on the matrix.
+struct Placement {
+    double turn = 0;
+    SourceFootprint footprint;
+};
+
 // A rectangle of grid samples.
 struct GridWindow {
     std::int64_t column = 0;
@@ -77,8 +84,15 @@ struct MatrixGrid {
     // as GDAL wants it.
     std::array<double, 6> geoTransform(std::int64_t firstRow = 0) const;
 
-    // Whether an input reaches into the grid's pixels.
+    // Whether an input reaches into the grid's pixels, at some whole turn
+    // of longitude.
     bool reaches(const SourceFootprint& source) const;
+
+    // Each whole turn of longitude (0 among them) at which the input
+    // reaches into the grid's pixels, from west to east, with its footprint
+    // moved there: an input in 0..360 meets a matrix in -180..180 twice, an
+    // input across 180 degrees meets a matrix that ends there at both sides.
+    std::vector<Placement> placementsOf(const SourceFootprint& source) const;
 
     // Whether a source on a latitude/longitude grid of `sourceSpacing` with a
     // sample centred at `sourceCentre` lies sample for sample on the grid.
@@ -89,6 +103,10 @@ struct MatrixGrid {
     // where (empty when none does); nothing for any other input.
     std::optional<SamplesOnGrid> samplesOnGrid(const SourceFootprint& source, std::int64_t sourceColumns,
                                                std::int64_t sourceRows) const;
+
+    // The first column whose sample centre lies at or east of `longitude`
+    // (a rounding's worth west of it counting as at it), held to the grid.
+    std::int64_t firstColumnFrom(double longitude) const;
 
     // The input's edges on the grid, widened by a pixel on each side so that
     // a sample whose centre sits on an edge is not lost to rounding, and
@@ -105,7 +123,8 @@ struct GridRequest {
 
 // The matrix grid for a request over the given inputs (at least one):
 // - the area is the request's bounds, or the union of the inputs' sample
-//   centres;
+//   centres (across the 180th meridian where they lie on both sides of it,
+//   as spanOfLongitudes says);
 // - the spacing is the request's, or the one that fits the area into both
 //   counts of the requested size (the larger of the two directions' spacing;
 //   the other direction then has fewer samples, as many as fit the area),
@@ -113,7 +132,7 @@ struct GridRequest {
 // - the grid is anchored at the area's north-west sample, moved onto the
 //   samples of an input that has the same spacing, and counts the whole
 //   intervals that fit the area, to the nearest.
-// The southernmost row's centre is never south of -90. A count beyond 2^31
+// The outer rows' centres never leave -90..90. A count beyond 2^31
 // comes out as 2^31, so sampleCount() cannot overflow; the caller compares
 // it with what the tool can load, and refuses fewer than 2 columns or rows.
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources);
@@ -121,8 +140,5 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
 // Whether two spacings are the same one, told apart from rounding: 3 / 3600
 // typed by a user and 1 / 1200 from a file's geotransform are.
 bool sameSpacing(double a, double b);
-
-// Whether two boxes share any area.
-bool overlaps(const DegreeBox& a, const DegreeBox& b);
 
 }  // namespace terrafold::dem

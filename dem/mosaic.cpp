@@ -88,6 +88,31 @@ void fillWithNoHeight(GDALDataType type, void* heights, std::size_t count)
     }
 }
 
+// Where one input meets the grid at two neighbouring whole turns (an input
+// round the whole globe), its windows, each widened by a pixel, share
+// columns at the seam. Each such column is warped once, in the window whose
+// footprint holds its sample centre, the input at its own longitudes (turn 0)
+// keeping all of its own: in the other window that column's longitude lies
+// past the input's edge, where GDAL's transformer wraps it round to the
+// input's far side and the warper's interpolation of positions along the
+// row breaks down.
+void giveSharedColumnsToOneTurn(const MatrixGrid& grid, std::vector<GridWindow>& windows,
+                                const std::vector<Placement>& placements)
+{
+    for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
+        GridWindow& western = windows[i];
+        GridWindow& eastern = windows[i + 1];
+        std::int64_t westernEnd = western.column + western.columns;
+        if (westernEnd <= eastern.column) continue;
+        double seamLongitude =
+            placements[i].turn == 0 ? placements[i].footprint.edges.east : placements[i + 1].footprint.edges.west;
+        std::int64_t seam = std::clamp(grid.firstColumnFrom(seamLongitude), eastern.column, westernEnd);
+        western.columns = seam - western.column;
+        eastern.columns -= seam - eastern.column;
+        eastern.column = seam;
+    }
+}
+
 }  // namespace
 
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
@@ -96,26 +121,40 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
     for (const auto& source : sources) {
-        GridWindow window = grid.windowOf(source.footprint);
-        if (!grid.reaches(source.footprint) || window.empty()) continue;
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
-        auto copied =
-            grid.samplesOnGrid(source.footprint, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
-        if (copied) {
+        std::vector<GridWindow> warpedWindows;
+        std::vector<Placement> warped;
+        std::vector<SamplesOnGrid> copied;
+        for (const auto& placement : grid.placementsOf(source.footprint)) {
+            GridWindow window = grid.windowOf(placement.footprint);
+            if (window.empty()) continue;
+            auto samples = grid.samplesOnGrid(placement.footprint, GDALGetRasterBandXSize(heights),
+                                              GDALGetRasterBandYSize(heights));
+            if (!samples) {
+                warpedWindows.push_back(window);
+                warped.push_back(placement);
+            } else if (placement.turn == 0) {
+                copied.push_back(*samples);  // last: at its own longitudes the input wins
+            } else {
+                copied.insert(copied.begin(), *samples);
+            }
+        }
+        if (!copied.empty()) {
             if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
                 mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, {}});
             }
             mosaic.layers.back().inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
-            addAsItIs(run, heights, *copied);
-            continue;
+            for (const auto& samples : copied) addAsItIs(run, heights, samples);
         }
+        if (warpedWindows.empty()) continue;
+        giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
         messages.clear();
-        auto warped = std::make_unique<WarpedRows>(source, grid, window, resampling, mosaic.sampleType);
-        if (!warped->ready()) {
+        auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType);
+        if (!rows->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
-        mosaic.layers.push_back({nullptr, std::move(warped), {source.name}});
+        mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
     return mosaic;
 }

@@ -59,7 +59,9 @@ struct MosaicProblem {
 // lie on the grid as it is (copied sample for sample, consecutive ones
 // through one virtual dataset), any other warped by GDAL's warper with
 // `resampling`; where inputs overlap, the later one's heights are used, as
-// gdalbuildvrt and gdalwarp do. Inputs that miss the grid are left out. The
+// gdalbuildvrt and gdalwarp do. An input is laid at every whole turn of
+// longitude where it meets the grid (a 0..360 input on a -180..180 grid, an
+// input across 180 degrees); inputs that miss the grid are left out. The
 // inputs must outlive it. Where each input lies on the grid is the grid's to
 // say; the mosaic only assembles the rows.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,

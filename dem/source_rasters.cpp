@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace terrafold::dem {
 namespace {
@@ -68,11 +69,15 @@ SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transf
     return footprint;
 }
 
-// Where the warper would put the input in latitude/longitude, and at what
-// spacing: the same choice gdalwarp makes when given no resolution.
-std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH dataset, GdalMessageCapture& messages)
+// The matrix's system with longitudes in 0..360 rather than -180..180, to
+// see an input across the 180th meridian whole.
+constexpr const char* kLongitudesFrom0To360 = "+proj=longlat +datum=WGS84 +lon_wrap=180 +no_defs";
+
+// Where the warper would put the input in a latitude/longitude system, and at
+// what spacing: the same choice gdalwarp makes when given no resolution.
+std::optional<SourceFootprint> suggestedFootprint(GDALDatasetH dataset, const char* coordinateSystem)
 {
-    std::string target = std::string{"DST_SRS="} + matrixCoordinateSystem();
+    std::string target = std::string{"DST_SRS="} + coordinateSystem;
     const char* transformerOptions[] = {target.c_str(), nullptr};
     std::unique_ptr<void, TransformerCloser> transformer{
         GDALCreateGenImgProjTransformer2(dataset, nullptr, const_cast<char**>(transformerOptions))};
@@ -82,13 +87,31 @@ std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH data
     double extent[4] = {};
     if (!transformer || GDALSuggestedWarpOutput2(dataset, GDALGenImgProjTransform, transformer.get(), transform.data(),
                                                  &pixels, &lines, extent, 0) != CE_None) {
-        return SourceProblem{"cannot be placed in latitude and longitude: " +
-                             messages.lastError("its coordinate system cannot be transformed")};
+        return std::nullopt;
     }
     SourceFootprint footprint;
     footprint.edges = {extent[0], extent[1], extent[2], extent[3]};
     footprint.spacing = transform[1];
     return footprint;
+}
+
+// The input placed by the warper in latitude/longitude. An input across the
+// 180th meridian comes out of -180..180 as a band round the whole globe at a
+// spacing to match: seen in 0..360 it is narrower, and that footprint (east
+// beyond 180) is the one kept.
+std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH dataset, GdalMessageCapture& messages)
+{
+    auto footprint = suggestedFootprint(dataset, matrixCoordinateSystem());
+    if (!footprint) {
+        return SourceProblem{"cannot be placed in latitude and longitude: " +
+                             messages.lastError("its coordinate system cannot be transformed")};
+    }
+    // A failure here only means that the footprint in -180..180 stands.
+    CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+    auto across180 = suggestedFootprint(dataset, kLongitudesFrom0To360);
+    auto width = [](const SourceFootprint& placed) { return placed.edges.east - placed.edges.west; };
+    if (across180 && width(*across180) < width(*footprint) - footprint->spacing) return *across180;
+    return *footprint;
 }
 
 std::vector<std::string> filesOf(GDALDatasetH dataset)

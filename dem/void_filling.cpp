@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/io/temporary_name.h"
 #include "dem/mosaic.h"
@@ -37,21 +38,29 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
     return raster;
 }
 
-// Copies the heights block by block, counting the voids on the way.
+// Copies the heights block by block, counting the voids on the way. An
+// infinite height is no height: it is copied as a void, to be filled, and
+// never spreads into the voids around it.
 template <typename Height>
 bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, const ProgressSpan& progress,
                    std::int64_t& voids)
 {
     constexpr GDALDataType type = sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64;
     const auto& grid = request.grid;
+    std::vector<Height> heights;
     return forEachRowBlock<Height>(
         request.heights, grid.columns, grid.rows, request.samplesPerRowBlock,
         [&](std::int64_t row, std::span<const Height> block) {
-            for (Height height : block) voids += std::isnan(height) ? 1 : 0;
+            heights.assign(block.begin(), block.end());
+            for (Height& height : heights) {
+                if (std::isfinite(height)) continue;
+                height = std::numeric_limits<Height>::quiet_NaN();
+                ++voids;
+            }
             auto rows = static_cast<int>(static_cast<std::int64_t>(block.size()) / grid.columns);
-            bool written = GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns),
-                                        rows, const_cast<Height*>(block.data()), static_cast<int>(grid.columns), rows,
-                                        type, 0, 0) == CE_None;
+            bool written =
+                GDALRasterIO(target, GF_Write, 0, static_cast<int>(row), static_cast<int>(grid.columns), rows,
+                             heights.data(), static_cast<int>(grid.columns), rows, type, 0, 0) == CE_None;
             progress(static_cast<double>(row + rows) / static_cast<double>(grid.rows));
             return written && conversionStopSignal() == 0;
         });

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "dem/gdal_support.h"
 
@@ -53,10 +54,10 @@ int alphaBandOf(GDALDatasetH dataset)
 
 }  // namespace
 
-WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const GridWindow& window,
+WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
                        Resampling resampling, GDALDataType workingType)
     : grid_(grid),
-      window_(window)
+      windows_(std::move(windows))
 {
     GDALDatasetH input = source.dataset.get();
     std::string target = std::string{"DST_SRS="} + matrixCoordinateSystem();
@@ -99,22 +100,29 @@ WarpedRows::~WarpedRows()
 
 bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights) const
 {
-    std::int64_t top = std::max(firstRow, window_.row);
-    std::int64_t bottom = std::min(firstRow + rowCount, window_.row + window_.rows);
-    if (top >= bottom || window_.columns <= 0) return true;
-
-    DatasetHandle block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
-    if (!block) return false;
-    auto transform = grid_.geoTransform(firstRow);
-    GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
-    options_->hDstDS = block.get();
-    GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
-    options_->hDstDS = nullptr;
-    if (operation == nullptr) return false;
-    CPLErr warped = GDALChunkAndWarpImage(operation, static_cast<int>(window_.column), static_cast<int>(top - firstRow),
-                                          static_cast<int>(window_.columns), static_cast<int>(bottom - top));
-    GDALDestroyWarpOperation(operation);
-    return warped == CE_None;
+    DatasetHandle block;
+    GDALWarpOperationH operation = nullptr;
+    bool warped = true;
+    for (const auto& window : windows_) {
+        std::int64_t top = std::max(firstRow, window.row);
+        std::int64_t bottom = std::min(firstRow + rowCount, window.row + window.rows);
+        if (top >= bottom || window.columns <= 0) continue;
+        if (operation == nullptr) {
+            block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
+            if (!block) return false;
+            auto transform = grid_.geoTransform(firstRow);
+            GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
+            options_->hDstDS = block.get();
+            operation = GDALCreateWarpOperation(options_);
+            options_->hDstDS = nullptr;
+            if (operation == nullptr) return false;
+        }
+        warped = GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - firstRow),
+                                       static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
+        if (!warped) break;
+    }
+    if (operation != nullptr) GDALDestroyWarpOperation(operation);
+    return warped;
 }
 
 }  // namespace terrafold::dem

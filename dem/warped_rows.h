@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dem/matrix_grid.h"
 #include "dem/resampling.h"
@@ -14,15 +15,18 @@
 
 namespace terrafold::dem {
 
-// One input warped onto its window of the grid by GDAL's warper, a block of
+// One input warped onto its windows of the grid by GDAL's warper, a block of
 // whole grid rows at a time, straight into the caller's heights: the work
 // gdalwarp does for the chunks of its output, with no virtual dataset's small
 // blocks and no copies of them in GDAL's block cache. The input must outlive
 // it.
 class WarpedRows {
 public:
-    WarpedRows(const SourceRaster& source, const MatrixGrid& grid, const GridWindow& window, Resampling resampling,
-               GDALDataType workingType);
+    // One window for each whole turn of longitude at which the input lies
+    // on the grid: GDAL's transformer takes the grid's longitudes to the
+    // input's own, whichever turn they are given in.
+    WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
+               Resampling resampling, GDALDataType workingType);
     ~WarpedRows();
     WarpedRows(const WarpedRows&) = delete;
     WarpedRows& operator=(const WarpedRows&) = delete;
@@ -38,7 +42,7 @@ public:
 
 private:
     MatrixGrid grid_;
-    GridWindow window_;
+    std::vector<GridWindow> windows_;
     void* transformer_ = nullptr;    // input pixels to grid pixels
     void* approximation_ = nullptr;  // the same, interpolated along rows as gdalwarp does
     GDALWarpOptions* options_ = nullptr;

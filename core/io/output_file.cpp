@@ -46,7 +46,7 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement)
     path_ = path;
     finalPath_.clear();
     removable_ = true;
-    renameError_ = 0;
+    placingError_ = 0;
     if (isStream(path)) {
         removable_ = false;
     } else if (placement == Placement::replaceWhenWhole) {
@@ -57,6 +57,11 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement)
             return false;
         }
         finalPath_ = replacedFile(path);
+        placingError_ = refusalToReplace(finalPath_);
+        if (placingError_ != 0) {
+            removable_ = false;
+            return false;
+        }
         path_ = temporaryNameFor(finalPath_);
     }
     if (!file_.open(path_, PosixFile::Access::create)) return false;
@@ -91,7 +96,10 @@ bool OutputFile::commit()
     sendBuffered();
     file_.close();
     buffer_.reset();
-    if (file_.errorNumber() == 0 && !finalPath_.empty()) renameError_ = replaceFile(path_, finalPath_);
+    if (file_.errorNumber() == 0 && !finalPath_.empty()) {
+        takePermissionsOf(finalPath_, path_);
+        placingError_ = replaceFile(path_, finalPath_);
+    }
     if (errorNumber() != 0) {
         if (removable_) {
             std::error_code ignored;

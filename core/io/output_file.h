@@ -31,18 +31,20 @@ public:
     ~OutputFile();  // abandons (and removes) a file not yet committed
 
     // Opens the file to write. False when it cannot be created (a folder of
-    // that name gives EISDIR); the earlier file is then untouched.
+    // that name gives EISDIR, an earlier file the user may not write
+    // EACCES); the earlier file is then untouched.
     bool create(const std::filesystem::path& path, Placement placement = Placement::replaceWhenWhole);
 
     void write(const void* bytes, std::size_t size);
 
-    // Sends what is buffered, closes, and puts the file in place. False,
+    // Sends what is buffered, closes, and puts the file in place with the
+    // earlier file's permissions. False,
     // with the new file removed and the earlier one kept, when any write,
     // the closing or the renaming failed.
     bool commit();
 
     // errno of the first failure, 0 while none.
-    int errorNumber() const { return renameError_ != 0 ? renameError_ : file_.errorNumber(); }
+    int errorNumber() const { return placingError_ != 0 ? placingError_ : file_.errorNumber(); }
 
 private:
     void sendBuffered();
@@ -54,7 +56,7 @@ private:
     std::filesystem::path path_;       // where the bytes go now
     std::filesystem::path finalPath_;  // where they end up; empty when that is path_
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
-    int renameError_ = 0;
+    int placingError_ = 0;             // refusing the earlier file, or the renaming over it
 };
 
 }  // namespace terrafold

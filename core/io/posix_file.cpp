@@ -143,4 +143,18 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int refusalToReplace(const std::filesystem::path& path)
+{
+    // The effective user's rights, as open() would judge them.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) return 0;
+    return errno;
+}
+
+void takePermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    struct stat earlier {};
+    if (stat(from.c_str(), &earlier) != 0) return;
+    chmod(to.c_str(), earlier.st_mode & 07777);
+}
+
 }  // namespace terrafold

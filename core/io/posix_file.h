@@ -68,4 +68,17 @@ private:
 // the system allows it. 0, or the errno of the failure.
 int replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Whether this user may write over an earlier file at `path`: 0 when it may,
+// or when there is none; else the errno its opening for writing would give
+// (EACCES for a file the user may not write, on Windows a read-only one). An
+// output renamed over an earlier file asks first, so that it refuses what
+// opening the earlier file for writing would refuse.
+int refusalToReplace(const std::filesystem::path& path);
+
+// Gives the file at `to` the permission bits of the file at `from`, when
+// there is one, so that a file renamed over an earlier one keeps its
+// permissions rather than taking the umask's. Windows keeps no such bits:
+// nothing happens there.
+void takePermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace terrafold

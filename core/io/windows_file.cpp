@@ -210,4 +210,16 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : errnoFor(GetLastError());
 }
 
+// A read-only file cannot be opened for writing; MoveFileExW would not
+// replace it either, but only once the new file had been written.
+int refusalToReplace(const std::filesystem::path& path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    bool readOnlyFile = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return readOnlyFile ? EACCES : 0;
+}
+
+void takePermissionsOf(const std::filesystem::path&, const std::filesystem::path&) {}
+
 }  // namespace terrafold

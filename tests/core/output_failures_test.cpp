@@ -23,11 +23,13 @@
 #ifdef TERRAFOLD_TESTS_HAVE_LIBPNG
 #include "core/png_heightmap_export.h"
 #endif
+#include "core/interruption.h"
 #include "core/io/utf8_paths.h"
 #include "core/scenery_descriptors.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/without_write_rights.h"
 
 namespace terrafold {
 namespace {
@@ -152,6 +154,61 @@ TEST(OutputFailuresTest, FullDiskLeavesTheEarlierOutputAsItWas)
             names.insert(entry.path().filename().string());
         }
         EXPECT_EQ(names, (std::set<std::string>{"m.bin", writer.output}));
+    }
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// An earlier output the user may not write is refused before anything is
+// written, as opening it for writing would refuse it: not replaced.
+TEST(OutputFailuresTest, EarlierOutputTheUserMayNotWriteIsRefusedAndKept)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.output);
+        TempFolder folder;
+        Workspace workspace;
+        prepare(folder, workspace);
+        testing::writeTextFile(folder / writer.output, "earlier output");
+
+        int refusal = testing::runWithoutWriteRights(folder / writer.output, [&] {
+            OperationResult result = writer.write(workspace, folder.path());
+            return result.outcome == writer.cannotCreate && result.errorNumber == EACCES ? 0 : 1;
+        });
+
+        EXPECT_EQ(refusal, 0);
+        auto earlier = testing::readFileBytes(folder / writer.output);
+        EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier output");
+        EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"m.bin", writer.output}));
+    }
+}
+
+// A stop asked for (a signal the command line records) while an output is
+// written: the writer stops, removes what it began and leaves the earlier
+// output as it was.
+TEST(OutputFailuresTest, StopAskedForWhileWritingLeavesTheEarlierOutputAsItWas)
+{
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.output);
+        TempFolder folder;
+        Workspace workspace;
+        prepare(folder, workspace);
+        testing::writeTextFile(folder / writer.output, "earlier output");
+
+        requestInterruption(SIGTERM);
+        OperationResult result = writer.write(workspace, folder.path());
+        clearInterruption();
+
+        EXPECT_EQ(result.outcome, Outcome::interrupted);
+        EXPECT_EQ(result.file, utf8FromPath(folder / writer.output));
+        auto earlier = testing::readFileBytes(folder / writer.output);
+        EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier output");
+        EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"m.bin", writer.output}));
     }
 }
 

@@ -81,6 +81,30 @@ TEST(OutputFileTest, WritesIntoAPipe)
     EXPECT_EQ(received, block);
 }
 
+// The new file is renamed over the earlier one, and takes its permission
+// bits, not the ones the umask gives a new file.
+TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesPermissions)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::kPermissionBits);
+    using std::filesystem::perms;
+    for (perms mode :
+         {perms::owner_read | perms::owner_write,
+          perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
+          perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TempFolder folder;
+        testing::writeTextFile(folder / "a.bin", "earlier");
+        std::filesystem::permissions(folder / "a.bin", mode);
+        OutputFile out;
+        ASSERT_TRUE(out.create(folder / "a.bin"));
+        out.write("new", 3);
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(std::filesystem::status(folder / "a.bin").permissions(), mode);
+        auto bytes = testing::readFileBytes(folder / "a.bin");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+    }
+}
+
 TEST(OutputFileTest, AbandonedFileIsRemoved)
 {
     TempFolder folder;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -45,6 +46,26 @@ TestRaster lowerWestHalf()
     TestRaster raster = lowerTile();
     raster.columns = 11;
     return raster;
+}
+
+// The lower tile in single precision, +Inf and -Inf at two samples.
+TestRaster lowerTileWithInfinities()
+{
+    TestRaster raster = degreeTile(6, 46, 21, [](int column, int row) {
+        if (column == 4 && row == 4) return std::numeric_limits<double>::infinity();
+        if (column == 15 && row == 12) return -std::numeric_limits<double>::infinity();
+        return lowerPlane(6 + column * 0.05, 46 - row * 0.05);
+    });
+    raster.type = GDT_Float32;
+    return raster;
+}
+
+bool atInfinity(double longitude, double latitude)
+{
+    auto at = [&](double west, double north) {
+        return std::fabs(longitude - west) < 1e-9 && std::fabs(latitude - north) < 1e-9;
+    };
+    return at(6.2, 45.8) || at(6.75, 45.4);
 }
 
 // The same area at 0.0625 degrees, on the upper plane: always warped.
@@ -112,6 +133,17 @@ TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
          },
          0,
          1},
+        {"infinite heights filled as voids, blocks of 3 rows of 21",
+         {lowerTileWithInfinities()},
+         {},
+         true,
+         63,
+         [](double longitude, double latitude) -> std::optional<double> {
+             if (atInfinity(longitude, latitude)) return std::nullopt;
+             return lowerPlane(longitude, latitude);
+         },
+         0,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

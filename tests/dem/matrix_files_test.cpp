@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/without_write_rights.h"
 
 namespace terrafold::dem {
 namespace {
@@ -94,6 +96,56 @@ TEST(PendingMatrixFilesTest, HeaderThatCannotBeReplacedLeavesTheEarlierPairAsItW
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string{"earlier "} + name);
         }
     }
+}
+
+// Either file of an earlier pair that the user may not write refuses the
+// conversion before anything is written, naming that file.
+TEST(PendingMatrixFilesTest, EarlierFileTheUserMayNotWriteIsRefusedBeforeWriting)
+{
+    for (const char* readOnly : {"out.bin", "out.hdr"}) {
+        SCOPED_TRACE(readOnly);
+        TempFolder folder;
+        for (const char* name : {"out.bin", "out.hdr"}) {
+            terrafold::testing::writeTextFile(folder / name, std::string{"earlier "} + name);
+            // The other file is anyone's to write, whoever the test runs as.
+            std::filesystem::permissions(folder / name,
+                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::add);
+        }
+        int refusal = terrafold::testing::runWithoutWriteRights(folder / readOnly, [&] {
+            PendingMatrixFiles files{folder / "out.bin"};
+            if (files.create()) return 0;
+            return files.failedPath() == folder / readOnly ? files.errorNumber() : 1;
+        });
+        EXPECT_EQ(refusal, EACCES);
+        EXPECT_EQ(folderContents(folder.path()), (std::set<std::string>{"out.bin", "out.hdr"}));
+        for (const char* name : {"out.bin", "out.hdr"}) {
+            auto bytes = terrafold::testing::readFileBytes(folder / name);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string{"earlier "} + name);
+        }
+    }
+}
+
+// The new pair takes the earlier files' permission bits, each its own.
+TEST(PendingMatrixFilesTest, NewPairKeepsTheEarlierFilesPermissions)
+{
+    TERRAFOLD_SKIP_WITHOUT(terrafold::testing::kPermissionBits);
+    using std::filesystem::perms;
+    const perms matrixMode = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write;
+    const perms headerMode = perms::owner_read | perms::owner_write;
+    TempFolder folder;
+    terrafold::testing::writeTextFile(folder / "out.bin", "earlier matrix");
+    terrafold::testing::writeTextFile(folder / "out.hdr", "earlier header");
+    std::filesystem::permissions(folder / "out.bin", matrixMode);
+    std::filesystem::permissions(folder / "out.hdr", headerMode);
+    PendingMatrixFiles files{folder / "out.bin"};
+    ASSERT_TRUE(files.create());
+    files.matrix().write("\x01\x00\x02\x00", 4);
+    ASSERT_TRUE(files.publish("the header\n"));
+    EXPECT_EQ(std::filesystem::status(folder / "out.bin").permissions(), matrixMode);
+    EXPECT_EQ(std::filesystem::status(folder / "out.hdr").permissions(), headerMode);
+    EXPECT_EQ(terrafold::testing::readFileBytes(folder / "out.bin").size(), 4u);
 }
 
 }  // namespace

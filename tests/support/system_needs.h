@@ -34,11 +34,15 @@ inline constexpr SystemNeed kPipeInFolder{false, "Windows has no pipes with a na
 // A full disk for one process: Linux's file-size limit (RLIMIT_FSIZE) on a
 // forked child. Windows has neither.
 inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no per-process file-size limit"};
+// Permission bits an output keeps from the file it replaces: Windows files
+// have only the read-only attribute.
+inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permission bits"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
 inline constexpr SystemNeed kPipeInFolder{true, ""};
 inline constexpr SystemNeed kFileSizeLimit{true, ""};
+inline constexpr SystemNeed kPermissionBits{true, ""};
 #endif
 
 // Makes a FIFO at `path`; true when it was made (never where kPipeInFolder

@@ -1,0 +1,242 @@
+#include <gdal_utils.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dem/conversion.h"
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::dem {
+namespace {
+
+using terrafold::testing::TestRaster;
+
+// A whole-degree global grid whose longitudes run 0..360: sample (column,
+// row) is 10 column + row, so every height tells where it came from.
+TestRaster globeFrom0To360()
+{
+    TestRaster raster;
+    raster.columns = 360;
+    raster.rows = 180;
+    raster.geoTransform = std::array<double, 6>{0, 1, 0, 90, 0, -1};
+    raster.height = [](int column, int row) { return 10 * column + row; };
+    return raster;
+}
+
+// Its height at a sample centre, wherever the longitude is given.
+std::optional<double> globeHeight(double longitude, double latitude)
+{
+    double column = std::fmod(std::fmod(longitude - 0.5, 360) + 360, 360);
+    return 10 * std::round(column) + std::round(89.5 - latitude);
+}
+
+// One-degree tiles of 101 x 101 samples just west and just east of 180
+// degrees (the east one given in -180..-179, as tiles are named), each
+// sample base + its column.
+constexpr double kTileSpacing = 0.01;
+TestRaster tileFrom(double west, double base)
+{
+    TestRaster raster;
+    raster.columns = 101;
+    raster.rows = 101;
+    raster.geoTransform =
+        std::array<double, 6>{west - kTileSpacing / 2, kTileSpacing, 0, 1 + kTileSpacing / 2, 0, -kTileSpacing};
+    raster.height = [base](int column, int) { return base + column; };
+    return raster;
+}
+
+// West of 180 the western tile's column, from 180 on the eastern one's (the
+// later input wins where they share the 180th meridian).
+std::optional<double> tilesHeight(double longitude, double)
+{
+    double east = std::fmod(longitude + 360, 360);
+    if (east < 180 - kTileSpacing / 2) return 1000 + std::round((east - 179) / kTileSpacing);
+    return 3000 + std::round((east - 180) / kTileSpacing);
+}
+
+// A UTM zone 60 north raster from 700 to 1000 km east, over the equator:
+// the 180th meridian runs through it near 833 km.
+TestRaster utmAcross180()
+{
+    TestRaster raster;
+    raster.columns = 300;
+    raster.rows = 200;
+    raster.geoTransform = std::array<double, 6>{700000, 1000, 0, 200000, 0, -1000};
+    raster.coordinateSystem = "EPSG:32660";
+    raster.height = [](int column, int row) { return 3 * column + row; };
+    return raster;
+}
+
+struct Across180Case {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    Resampling resampling;
+    int tolerance;  // largest difference from gdalwarp's height, after rounding
+    bool filledWhole;
+    // The height each sample must have, where a case knows it.
+    std::function<std::optional<double>(double longitude, double latitude)> height;
+};
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// gdalwarp's heights for the same grid: NaN where it has none.
+std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, const MatrixGrid& grid,
+                                    Resampling resampling)
+{
+    DegreeBox edges = grid.edges();
+    const char* method = resampling == Resampling::nearest ? "near"
+                         : resampling == Resampling::cubic ? "cubic"
+                                                           : "bilinear";
+    std::vector<std::string> words = {"-of",
+                                      "MEM",
+                                      "-t_srs",
+                                      "EPSG:4326",
+                                      "-te",
+                                      number(edges.west),
+                                      number(edges.south),
+                                      number(edges.east),
+                                      number(edges.north),
+                                      "-ts",
+                                      std::to_string(grid.columns),
+                                      std::to_string(grid.rows),
+                                      "-r",
+                                      method,
+                                      "-ot",
+                                      "Float64",
+                                      "-dstnodata",
+                                      "nan"};
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
+    std::vector<GDALDatasetH> sources;
+    sources.reserve(inputs.size());
+    for (const auto& input : inputs) sources.push_back(GDALOpen(input.c_str(), GA_ReadOnly));
+    GDALDatasetH warped = GDALWarp("", nullptr, static_cast<int>(sources.size()), sources.data(), options, nullptr);
+    GDALWarpAppOptionsFree(options);
+    std::vector<double> heights(static_cast<std::size_t>(grid.sampleCount()));
+    if (warped != nullptr) {
+        CPLErr read = GDALRasterIO(GDALGetRasterBand(warped, 1), GF_Read, 0, 0, static_cast<int>(grid.columns),
+                                   static_cast<int>(grid.rows), heights.data(), static_cast<int>(grid.columns),
+                                   static_cast<int>(grid.rows), GDT_Float64, 0, 0);
+        EXPECT_EQ(read, CE_None);
+        GDALClose(warped);
+    }
+    for (auto source : sources) GDALClose(source);
+    EXPECT_NE(warped, nullptr) << "gdalwarp failed";
+    return heights;
+}
+
+TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoes)
+{
+    const std::vector<Across180Case> cases = {
+        {"a 0..360 globe read with bounds in -180..180, copied",
+         {globeFrom0To360()},
+         {DegreeBox{-179.5, -89.5, 179.5, 89.5}, std::nullopt, std::nullopt},
+         Resampling::bilinear,
+         0,
+         true,
+         globeHeight},
+        {"the same globe resampled at 0.75 degrees",
+         {globeFrom0To360()},
+         {DegreeBox{-179.25, -89.25, 179.25, 89.25}, 0.75, std::nullopt},
+         Resampling::bilinear,
+         1,
+         true,
+         {}},
+        {"tiles on both sides of 180, copied onto the matrix across it",
+         {tileFrom(179, 1000), tileFrom(-180, 3000)},
+         {},
+         Resampling::bilinear,
+         0,
+         true,
+         tilesHeight},
+        {"the same tiles on bounds given in -180..180 terms, nearest at 50 seconds",
+         {tileFrom(179, 1000), tileFrom(-180, 3000)},
+         {DegreeBox{-181, 0, -179, 1}, 50.0 / 3600, std::nullopt},
+         Resampling::nearest,
+         0,
+         true,
+         {}},
+        {"the same tiles bilinear at 50 seconds",
+         {tileFrom(179, 1000), tileFrom(-180, 3000)},
+         {std::nullopt, 50.0 / 3600, std::nullopt},
+         Resampling::bilinear,
+         1,
+         true,
+         {}},
+        {"a UTM zone 60 raster across 180, its own area", {utmAcross180()}, {}, Resampling::bilinear, 1, false, {}},
+        {"the same raster on bounds given in -180..180 terms, at its own spacing",
+         {utmAcross180()},
+         {DegreeBox{-182, 0, -178, 1.8}, std::nullopt, std::nullopt},
+         Resampling::bilinear,
+         1,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        ConversionOptions options;
+        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+            auto path = folder / ("input" + std::to_string(i) + ".tif");
+            terrafold::testing::writeRaster(path, c.inputs[i]);
+            options.inputs.push_back(path.string());
+        }
+        options.matrixPath = folder / "out.bin";
+        options.grid = c.request;
+        options.resampling = c.resampling;
+
+        ConversionResult result = convertToMatrix(options);
+
+        ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
+        const MatrixGrid& grid = result.grid;
+        EXPECT_LE(grid.east() - grid.west, 360) << "one turn at most";
+        if (c.filledWhole) EXPECT_EQ(result.heights.missingCount, 0);
+        auto samples = terrafold::testing::readSamples(options.matrixPath);
+        ASSERT_EQ(static_cast<std::int64_t>(samples.size()), grid.sampleCount());
+        auto reference = gdalwarpHeights(options.inputs, grid, c.resampling);
+        std::int64_t referenceHeights = 0;
+        int wrong = 0;
+        std::ostringstream first;
+        for (std::int64_t row = 0; row < grid.rows; ++row) {
+            for (std::int64_t column = 0; column < grid.columns; ++column) {
+                auto at = static_cast<std::size_t>(row * grid.columns + column);
+                double longitude = grid.west + static_cast<double>(column) * grid.spacing;
+                double latitude = grid.north - static_cast<double>(row) * grid.spacing;
+                std::optional<double> expected;
+                if (c.height) expected = c.height(longitude, latitude);
+                bool agrees = std::isnan(reference[at])
+                                  ? samples[at] == options.missingCode
+                                  : std::abs(samples[at] - std::lround(reference[at])) <= c.tolerance;
+                if (expected) agrees = agrees && samples[at] == std::lround(*expected);
+                if (!std::isnan(reference[at])) ++referenceHeights;
+                if (agrees) continue;
+                if (wrong++ == 0) {
+                    first << "column " << column << ", row " << row << " (" << longitude << ", " << latitude
+                          << "): " << samples[at] << " for gdalwarp's " << reference[at];
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first.str();
+        EXPECT_GT(referenceHeights, grid.sampleCount() / 2) << "gdalwarp fills most of the matrix too";
+    }
+}
+
+}  // namespace
+}  // namespace terrafold::dem
