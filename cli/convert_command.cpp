@@ -35,6 +35,9 @@ constexpr OptionChoices<dem::Resampling, 3> kResamplingChoices{{{
 
 const dem::ConversionOptions kDefaults{};
 
+// More threads than any machine has cores only cost memory.
+constexpr long long kMostThreads = 1024;
+
 // The options as typed, before they are checked; every default is the
 // conversion's own.
 struct ConvertArguments {
@@ -47,6 +50,7 @@ struct ConvertArguments {
     bool fillVoids = kDefaults.fillVoids;
     double fillDistance = kDefaults.fillDistance;
     int missingCode = kDefaults.missingCode;
+    std::optional<long long> threads;  // every core when not given
 };
 
 // A default as the help shows it: the shortest text that reads back as the
@@ -113,6 +117,13 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     }
     options.fillDistance = arguments.fillDistance;
     options.missingCode = static_cast<std::int16_t>(arguments.missingCode);
+    if (arguments.threads) {
+        if (*arguments.threads < 1 || *arguments.threads > kMostThreads) {
+            usageError("--threads", "must be a whole number from 1 to " + std::to_string(kMostThreads));
+            return std::nullopt;
+        }
+        options.threads = static_cast<int>(*arguments.threads);
+    }
     return options;
 }
 
@@ -222,6 +233,9 @@ void addConvertCommand(CLI::App& app, int& exitCode)
         ->add_option("--missing", arguments->missingCode,
                      "Code written for samples without a height (default " + defaultText(arguments->missingCode) + ")")
         ->check(CLI::Range(-32768, 32767));
+    command->add_option("--threads", arguments->threads,
+                        "How many threads read and warp the inputs, 1 for a machine shared with others "
+                        "(default: one per core); the matrix is the same whatever the number");
     command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
 }
 

@@ -1,8 +1,10 @@
 #include "dem/conversion.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/io/temporary_name.h"
@@ -113,31 +115,61 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
     return all.empty() ? "the inputs" : all;
 }
 
+// The int16 samples are made and written this many at a time, not a whole
+// block: the block's heights are already the largest buffer.
+constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
+
+// How the heights go through in blocks of rows: warped heights in the blocks
+// they were always warped in, anything else in smaller ones; the next block
+// is read while the last is written whenever there is a thread to spare.
+struct RowBlockPlan {
+    std::int64_t samplesPerBlock = 0;
+    bool readAhead = false;
+};
+
+RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, int threads)
+{
+    std::int64_t samples =
+        warped ? options.samplesPerRowBlock : std::min(options.samplesPerRowBlock, kCopiedSamplesPerRowBlock);
+    return {samples, threads > 1};
+}
+
+int threadCount(const ConversionOptions& options)
+{
+    if (options.threads > 0) return options.threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 // Converts the heights row block by row block into the matrix file, read in
 // the mosaic's own precision.
 template <typename Height>
-bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const ConversionOptions& options,
-                    OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
+bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const RowBlockPlan& plan,
+                    const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
+                    HeightSummary& summary)
 {
-    std::vector<std::int16_t> samples;
-    return forEachRowBlock<Height>(heights, grid.columns, grid.rows, options.samplesPerRowBlock,
-                                   [&](std::int64_t row, std::span<const Height> block) {
-                                       samples.resize(block.size());
-                                       convertHeights(block, options.missingCode, std::span{samples}, summary);
-                                       // The matrix is little-endian int16, the machine's own order here.
-                                       matrix.write(samples.data(), samples.size() * sizeof(std::int16_t));
-                                       const std::int64_t blockRows =
-                                           static_cast<std::int64_t>(block.size()) / grid.columns;
-                                       progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
-                                       return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
-                                   });
+    std::vector<std::int16_t> samples(kSamplesPerWrite);
+    return forEachRowBlock<Height>(
+        heights, grid.columns, grid.rows, plan.samplesPerBlock, plan.readAhead,
+        [&](std::int64_t row, std::span<const Height> block) {
+            for (std::size_t start = 0; start < block.size(); start += kSamplesPerWrite) {
+                auto part = block.subspan(start, std::min(kSamplesPerWrite, block.size() - start));
+                std::span<std::int16_t> converted{samples.data(), part.size()};
+                convertHeights(part, options.missingCode, converted, summary);
+                // The matrix is little-endian int16, the machine's own order here.
+                matrix.write(converted.data(), converted.size_bytes());
+            }
+            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
+            progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
+        });
 }
 
-bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const ConversionOptions& options,
-                  OutputFile& matrix, const ProgressSpan& progress, HeightSummary& summary)
+bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const RowBlockPlan& plan,
+                  const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
+                  HeightSummary& summary)
 {
-    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, options, matrix, progress, summary)
-                               : writeSamplesAs<double>(heights, grid, options, matrix, progress, summary);
+    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, plan, options, matrix, progress, summary)
+                               : writeSamplesAs<double>(heights, grid, plan, options, matrix, progress, summary);
 }
 
 }  // namespace
@@ -152,8 +184,12 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     }
     if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
     registerGdalDrivers();
+    limitGdalBlockCache();
     GdalMessageCapture messages;
     StopCheckScope stopCheck{options.interruptingSignal};
+
+    const int threads = threadCount(options);
+    GdalThreadsSetting gdalThreads{threads};
 
     std::vector<SourceRaster> sources;
     if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
@@ -168,7 +204,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     removeStaleTemporaryFiles(options.matrixPath.parent_path());
     if (!files.create()) return outputFailure(files, "cannot be created");
 
-    auto mosaicked = buildMosaic(sources, grid, options.resampling, messages);
+    auto mosaicked = buildMosaic(sources, grid, options.resampling, threads, messages);
     if (auto* problem = std::get_if<MosaicProblem>(&mosaicked)) {
         return conversionFailure(Outcome::badInput, problem->subject, problem->reason);
     }
@@ -178,6 +214,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     result.grid = grid;
     result.headerPath = files.headerPath();
     RowReader heights = mosaic.rows(grid.columns);
+    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), threads);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
@@ -187,18 +224,22 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
                                    grid,
                                    options.fillDistance,
                                    options.matrixPath.parent_path(),
-                                   options.samplesPerRowBlock};
+                                   writingPlan.samplesPerBlock,
+                                   writingPlan.readAhead};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (!fillFailure.empty()) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
         }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
+        // The filled heights are read back from a file: no block cuts them.
+        writingPlan = rowBlockPlan(options, false, threads);
         writing = {&progress, 0.7, 0.3};
     }
 
     messages.clear();
-    if (!writeSamples(heights, mosaic.sampleType, grid, options, files.matrix(), writing, result.heights)) {
+    if (!writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
+                      result.heights)) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),

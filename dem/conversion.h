@@ -18,8 +18,13 @@
 namespace terrafold::dem {
 
 // About 2 million samples a block of rows: few reads, and 16 MiB of doubles
-// at most for rows up to 16384 samples long.
+// at most for rows up to 16384 samples long. Warped heights depend on where
+// the blocks are cut, so this fixes them.
 constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 21;
+
+// Copied heights do not depend on the blocks: they go through in blocks
+// half the size, which keeps the memory down.
+constexpr std::int64_t kCopiedSamplesPerRowBlock = std::int64_t{1} << 20;
 
 // Everything a conversion needs, filled in by the command line; the values
 // given here are the defaults of its options.
@@ -34,6 +39,9 @@ struct ConversionOptions {
     // How many samples the mosaic is read in at a time; a test makes it
     // small to see rows cross the blocks' boundaries.
     std::int64_t samplesPerRowBlock = kSamplesPerRowBlock;
+    // How many threads read and warp; 0 for as many as the machine has
+    // cores. The matrix is the same whatever their number.
+    int threads = 0;
     // The signal that asked the conversion to stop, 0 while none did; the
     // conversion asks it as it goes and then removes every file it began.
     std::function<int()> interruptingSignal;

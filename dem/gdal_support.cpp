@@ -1,5 +1,6 @@
 #include "dem/gdal_support.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 
 #include <algorithm>
@@ -16,21 +17,46 @@ void registerGdalDrivers()
     std::call_once(registered, [] { GDALAllRegister(); });
 }
 
-GdalMessageCapture::GdalMessageCapture() { CPLPushErrorHandlerEx(&GdalMessageCapture::keep, this); }
+void limitGdalBlockCache() { GDALSetCacheMax64(kGdalBlockCacheBytes); }
 
-GdalMessageCapture::~GdalMessageCapture() { CPLPopErrorHandler(); }
+GdalThreadsSetting::GdalThreadsSetting(int threads)
+{
+    if (const char* previous = CPLGetConfigOption("GDAL_NUM_THREADS", nullptr)) {
+        previous_ = previous;
+        hadPrevious_ = true;
+    }
+    CPLSetConfigOption("GDAL_NUM_THREADS", std::to_string(threads).c_str());
+}
+
+GdalThreadsSetting::~GdalThreadsSetting()
+{
+    CPLSetConfigOption("GDAL_NUM_THREADS", hadPrevious_ ? previous_.c_str() : nullptr);
+}
+
+GdalMessageCapture::GdalMessageCapture() : previousUserData_(CPLGetErrorHandlerUserData())
+{
+    previousHandler_ = CPLSetErrorHandlerEx(&GdalMessageCapture::keep, this);
+}
+
+GdalMessageCapture::~GdalMessageCapture() { CPLSetErrorHandlerEx(previousHandler_, previousUserData_); }
 
 std::string GdalMessageCapture::lastError(const std::string& fallback) const
 {
+    std::lock_guard lock{mutex_};
     return lastError_.empty() ? fallback : lastError_;
 }
 
-void GdalMessageCapture::clear() { lastError_.clear(); }
+void GdalMessageCapture::clear()
+{
+    std::lock_guard lock{mutex_};
+    lastError_.clear();
+}
 
 void CPL_STDCALL GdalMessageCapture::keep(CPLErr level, CPLErrorNum, const char* message)
 {
     if (level < CE_Failure || message == nullptr) return;  // warnings and debug text are not failures
     auto* capture = static_cast<GdalMessageCapture*>(CPLGetErrorHandlerUserData());
+    std::lock_guard lock{capture->mutex_};
     capture->lastError_ = message;
     // One line: GDAL's texts sometimes carry a line break.
     std::replace(capture->lastError_.begin(), capture->lastError_.end(), '\n', ' ');

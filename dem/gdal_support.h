@@ -5,8 +5,10 @@
 
 #include <gdal.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -15,9 +17,34 @@ namespace terrafold::dem {
 // Registers GDAL's drivers once per process.
 void registerGdalDrivers();
 
+// GDAL's block cache, for the whole process: enough for a row of 256-row
+// tiles of a 20000-sample-wide int16 input, so that no tile is read twice
+// while blocks of rows go through it, and a fixed size whatever the inputs
+// (GDAL's own default grows with the machine's memory).
+constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{16} << 20;
+
+// Sets GDAL's block cache to kGdalBlockCacheBytes.
+void limitGdalBlockCache();
+
+// While it lives, GDAL may use `threads` threads of its own where it knows
+// how, such as decompressing the several tiles of one read of a GeoTIFF at
+// once; the setting before it is restored after.
+class GdalThreadsSetting {
+public:
+    explicit GdalThreadsSetting(int threads);
+    ~GdalThreadsSetting();
+    GdalThreadsSetting(const GdalThreadsSetting&) = delete;
+    GdalThreadsSetting& operator=(const GdalThreadsSetting&) = delete;
+
+private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 // While it lives, GDAL's messages are kept here instead of going to stderr:
 // the command line prints its own one-line reasons. The last failure's text
-// is what a reason quotes.
+// is what a reason quotes. It is GDAL's handler for every thread, since
+// rows are read and warped on threads of their own.
 class GdalMessageCapture {
 public:
     GdalMessageCapture();
@@ -31,7 +58,10 @@ public:
 
 private:
     static void CPL_STDCALL keep(CPLErr level, CPLErrorNum number, const char* message);
+    mutable std::mutex mutex_;
     std::string lastError_;
+    CPLErrorHandler previousHandler_ = nullptr;
+    void* previousUserData_ = nullptr;
 };
 
 struct DatasetCloser {

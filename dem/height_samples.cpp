@@ -13,6 +13,24 @@ std::int16_t matrixSample(double height)
     return static_cast<std::int16_t>(std::clamp(std::round(height), lowest, highest));
 }
 
+namespace {
+
+// matrixSample without a library call per sample: truncating, then stepping
+// away from zero when the dropped fraction is a half or more, is the same
+// rounding exactly, as the fraction of a height below 2^15 is exact in
+// float and double alike.
+template <typename Height>
+std::int16_t roundedSample(Height height)
+{
+    if (!(std::fabs(height) < Height{32768})) return matrixSample(static_cast<double>(height));
+    auto whole = static_cast<std::int32_t>(height);
+    const Height fraction = height - static_cast<Height>(whole);
+    whole += static_cast<std::int32_t>(fraction >= Height{0.5}) - static_cast<std::int32_t>(fraction <= Height{-0.5});
+    return static_cast<std::int16_t>(std::clamp(whole, -32768, 32767));
+}
+
+}  // namespace
+
 template <typename Height>
 void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
                     HeightSummary& summary)
@@ -24,7 +42,7 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
             ++summary.missingCount;
             continue;
         }
-        std::int16_t sample = matrixSample(heights[i]);
+        std::int16_t sample = roundedSample(heights[i]);
         samples[i] = sample;
         if (summary.validCount == 0) summary.lowest = summary.highest = sample;
         summary.lowest = std::min(summary.lowest, sample);

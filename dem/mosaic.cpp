@@ -116,7 +116,7 @@ void giveSharedColumnsToOneTurn(const MatrixGrid& grid, std::vector<GridWindow>&
 }  // namespace
 
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
-                                                Resampling resampling, GdalMessageCapture& messages)
+                                                Resampling resampling, int threads, GdalMessageCapture& messages)
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
@@ -150,13 +150,19 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         if (warpedWindows.empty()) continue;
         giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
         messages.clear();
-        auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType);
+        auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType,
+                                                 threads);
         if (!rows->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
         mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
     return mosaic;
+}
+
+bool Mosaic::warps() const
+{
+    return std::any_of(layers.begin(), layers.end(), [](const MosaicLayer& layer) { return layer.warped != nullptr; });
 }
 
 RowReader Mosaic::rows(std::int64_t columns) const
@@ -196,9 +202,10 @@ bool Mosaic::readLayer(const MosaicLayer& layer, std::int64_t columns, std::int6
         overlayHeights(sampleType, laterRun_.data(), heights, samples);
         return true;
     }
-    if (!started) fillWithNoHeight(sampleType, heights, samples);
+    const bool noHeightsYet = !started;
+    if (noHeightsYet) fillWithNoHeight(sampleType, heights, samples);
     started = true;
-    return layer.warped->warpInto(firstRow, rowCount, heights);
+    return layer.warped->warpInto(firstRow, rowCount, heights, noHeightsYet);
 }
 
 }  // namespace terrafold::dem

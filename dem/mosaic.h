@@ -36,6 +36,10 @@ struct Mosaic {
     // outlive the reader and stay where it is.
     RowReader rows(std::int64_t columns) const;
 
+    // Whether any input is warped: its heights depend on how the rows are
+    // cut into blocks, while copied ones do not.
+    bool warps() const;
+
     // The inputs of the layer whose reading failed last; empty while none did.
     const std::vector<std::string>& failedInputs() const { return failedInputs_; }
 
@@ -58,13 +62,14 @@ struct MosaicProblem {
 // Lays every input on the part of the grid it covers: an input whose samples
 // lie on the grid as it is (copied sample for sample, consecutive ones
 // through one virtual dataset), any other warped by GDAL's warper with
-// `resampling`; where inputs overlap, the later one's heights are used, as
-// gdalbuildvrt and gdalwarp do. An input is laid at every whole turn of
-// longitude where it meets the grid (a 0..360 input on a -180..180 grid, an
-// input across 180 degrees); inputs that miss the grid are left out. The
+// `resampling` on `threads` threads; where inputs overlap, the later one's
+// heights are used, as gdalbuildvrt and gdalwarp do. An input is laid at
+// every whole turn of longitude where it meets the grid (a 0..360 input on a
+// -180..180 grid, an input across 180 degrees); inputs that miss the grid are
+// left out. The
 // inputs must outlive it. Where each input lies on the grid is the grid's to
 // say; the mosaic only assembles the rows.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
-                                                Resampling resampling, GdalMessageCapture& messages);
+                                                Resampling resampling, int threads, GdalMessageCapture& messages);
 
 }  // namespace terrafold::dem

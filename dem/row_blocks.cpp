@@ -1,6 +1,7 @@
 #include "dem/row_blocks.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace terrafold::dem {
@@ -32,22 +33,43 @@ RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns
 
 template <typename Height>
 bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows, std::int64_t samplesPerBlock,
+                     bool readAhead,
                      const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use)
 {
-    std::int64_t blockRows = std::min(rowsPerBlock(columns, samplesPerBlock), rows);
-    std::vector<Height> heights(static_cast<std::size_t>(blockRows * columns));
+    const std::int64_t blockRows = std::min(rowsPerBlock(columns, samplesPerBlock), rows);
+    auto rowsFrom = [&](std::int64_t row) { return std::min(blockRows, rows - row); };
+    auto blockSize = static_cast<std::size_t>(blockRows * columns);
+    std::vector<Height> current(blockSize);
+    std::vector<Height> next(readAhead ? blockSize : 0);
+    if (rows <= 0) return true;
+    if (!read(0, rowsFrom(0), current.data())) return false;
     for (std::int64_t row = 0; row < rows; row += blockRows) {
-        std::int64_t count = std::min(blockRows, rows - row);
-        std::span<Height> block{heights.data(), static_cast<std::size_t>(count * columns)};
-        if (!read(row, count, block.data())) return false;
-        if (!use(row, block)) return false;
+        const std::int64_t nextRow = row + blockRows;
+        const bool more = nextRow < rows;
+        std::future<bool> nextRead;
+        if (more && readAhead) {
+            nextRead =
+                std::async(std::launch::async, [&, nextRow] { return read(nextRow, rowsFrom(nextRow), next.data()); });
+        }
+        bool used =
+            use(row, std::span<const Height>{current.data(), static_cast<std::size_t>(rowsFrom(row) * columns)});
+        // The reading thread writes into `next`: it is waited for before anything goes.
+        bool nextWasRead = nextRead.valid() ? nextRead.get() : true;
+        if (!used) return false;
+        if (!more) break;
+        if (readAhead) {
+            if (!nextWasRead) return false;
+            current.swap(next);
+        } else if (!read(nextRow, rowsFrom(nextRow), current.data())) {
+            return false;
+        }
     }
     return true;
 }
 
-template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t, std::int64_t,
+template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
-template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t,
+template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 
 }  // namespace terrafold::dem

@@ -21,11 +21,14 @@ RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns
 // Reads the grid a block of whole rows at a time, as float or double heights
 // (the reader's type), and hands each block on in order from the
 // northernmost row: as many rows a block as `samplesPerBlock` holds (at
-// least one), in whole multiples of 128 from 128 rows on. Stops at the first
-// read error or when `use` returns false; true when every row was read and
-// used.
+// least one), in whole multiples of 128 from 128 rows on. With `readAhead`,
+// the next block is read on a thread of its own while `use` has the last
+// one, in a second buffer; the reader then must not share GDAL datasets
+// with `use`. Stops at the first read error or when `use` returns false;
+// true when every row was read and used.
 template <typename Height>
 bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows, std::int64_t samplesPerBlock,
+                     bool readAhead,
                      const std::function<bool(std::int64_t firstRow, std::span<const Height> heights)>& use);
 
 }  // namespace terrafold::dem

@@ -49,7 +49,7 @@ bool copyHeightsAs(const VoidFillingRequest& request, GDALRasterBandH target, co
     const auto& grid = request.grid;
     std::vector<Height> heights;
     return forEachRowBlock<Height>(
-        request.heights, grid.columns, grid.rows, request.samplesPerRowBlock,
+        request.heights, grid.columns, grid.rows, request.samplesPerRowBlock, request.readAhead,
         [&](std::int64_t row, std::span<const Height> block) {
             heights.assign(block.begin(), block.end());
             for (Height& height : heights) {

@@ -40,6 +40,7 @@ struct VoidFillingRequest {
     double searchDistance = 100;          // in samples
     std::filesystem::path folder;         // where the temporary file goes
     std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
+    bool readAhead = false;               // the next block read while the last is copied
 };
 
 // The work file fillVoids writes into `folder`.

@@ -1,12 +1,14 @@
 #include "dem/warped_rows.h"
 
 #include <cpl_conv.h>
+#include <cpl_string.h>
 #include <gdal_alg.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "dem/gdal_support.h"
@@ -55,7 +57,7 @@ int alphaBandOf(GDALDatasetH dataset)
 }  // namespace
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
-                       Resampling resampling, GDALDataType workingType)
+                       Resampling resampling, GDALDataType workingType, int threads)
     : grid_(grid),
       windows_(std::move(windows))
 {
@@ -87,6 +89,8 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
     // them to later inputs where this one has no height.
     options_->padfDstNoDataReal = static_cast<double*>(CPLMalloc(sizeof(double)));
     options_->padfDstNoDataReal[0] = std::numeric_limits<double>::quiet_NaN();
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "NUM_THREADS", std::to_string(std::max(threads, 1)).c_str());
     options_->pfnTransformer = GDALApproxTransform;
     options_->pTransformerArg = approximation_;
 }
@@ -98,7 +102,7 @@ WarpedRows::~WarpedRows()
     if (transformer_ != nullptr) GDALDestroyGenImgProjTransformer(transformer_);
 }
 
-bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights) const
+bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const
 {
     DatasetHandle block;
     GDALWarpOperationH operation = nullptr;
@@ -113,6 +117,12 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
             auto transform = grid_.geoTransform(firstRow);
             GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
             options_->hDstDS = block.get();
+            // Rows with no height yet are the warper's no-data (NaN): it may
+            // start from that instead of reading them and working out which
+            // hold heights. The windows share no column, so each chunk's
+            // rows are still untouched when it is warped.
+            options_->papszWarpOptions =
+                CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
             operation = GDALCreateWarpOperation(options_);
             options_->hDstDS = nullptr;
             if (operation == nullptr) return false;

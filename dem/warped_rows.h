@@ -18,7 +18,9 @@ namespace terrafold::dem {
 // One input warped onto its windows of the grid by GDAL's warper, a block of
 // whole grid rows at a time, straight into the caller's heights: the work
 // gdalwarp does for the chunks of its output, with no virtual dataset's small
-// blocks and no copies of them in GDAL's block cache. The input must outlive
+// blocks and no copies of them in GDAL's block cache. The warper resamples
+// each block's rows on `threads` threads, which share the rows out whole:
+// the heights are the same whatever their number. The input must outlive
 // it.
 class WarpedRows {
 public:
@@ -26,7 +28,7 @@ public:
     // on the grid: GDAL's transformer takes the grid's longitudes to the
     // input's own, whichever turn they are given in.
     WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
-               Resampling resampling, GDALDataType workingType);
+               Resampling resampling, GDALDataType workingType, int threads);
     ~WarpedRows();
     WarpedRows(const WarpedRows&) = delete;
     WarpedRows& operator=(const WarpedRows&) = delete;
@@ -37,8 +39,10 @@ public:
     // Warps the input over `rowCount` rows from `firstRow` held in `heights`
     // (the working type, a whole grid row each): only the samples the input
     // has a height for are written, so an earlier input's heights stay
-    // where this one has none. False on a read or warp error.
-    bool warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights) const;
+    // where this one has none. `noHeightsYet` says the rows hold nothing
+    // but NaN, which spares the warper reading them back. False on a read
+    // or warp error.
+    bool warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const;
 
 private:
     MatrixGrid grid_;

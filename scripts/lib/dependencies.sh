@@ -54,9 +54,10 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev)
 # .clang-tidy). Not needed to build or test.
 LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 
-# bench/run only: GDAL's gdal_translate, the peer it times the tool against,
+# bench/run and bench/convert-run only: GDAL's command line tools, the peers
+# they time the tool against (gdal_fillnodata.py comes with python3-gdal),
 # and GNU time for peak memory. Never a dependency of the build or the tests.
-BENCH_PACKAGES=(gdal-bin time)
+BENCH_PACKAGES=(gdal-bin python3-gdal time)
 
 # Installs every package of the given lists that is not installed yet:
 # `apt-get update` once, then a non-interactive install. Works as root and

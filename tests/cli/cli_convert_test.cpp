@@ -549,6 +549,15 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
         {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
+        {"no threads",
+         {"tile.tif", "-o", "out.bin", "--threads", "0"},
+         2,
+         "terrafold-cli: --threads: must be a whole number from 1 to 1024"},
+        {"more threads than any machine has",
+         {"tile.tif", "-o", "out.bin", "--threads", "1025"},
+         2,
+         "terrafold-cli: --threads: must be a whole number from 1 to 1024"},
+        {"a fraction of a thread", {"tile.tif", "-o", "out.bin", "--threads", "1.5"}, 2, ""},
         {"no output", {"tile.tif"}, 2, ""},
     };
     for (const auto& refusal : refusals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -182,6 +183,121 @@ TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
         if (c.missingCount) EXPECT_EQ(result.heights.missingCount, *c.missingCount);
         EXPECT_EQ(result.filledCount, c.filledCount);
     }
+}
+
+// A projected input of rough heights with a few voids: warping it
+// resamples between unequal neighbours and next to no-data, where any
+// difference in how rows are shared out would show.
+TestRaster roughProjectedInput()
+{
+    TestRaster raster;
+    raster.columns = 200;
+    raster.rows = 160;
+    raster.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
+    raster.coordinateSystem = "EPSG:32632";
+    raster.noData = kNoData;
+    raster.height = [](int column, int row) {
+        if ((column * 7 + row * 13) % 97 == 0) return kNoData;
+        return 500 + 37.0 * ((column * 31 + row * 17) % 23) + 0.5 * column - 0.25 * row;
+    };
+    return raster;
+}
+
+struct ThreadCase {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    Resampling resampling;
+    bool fillVoids;
+    std::int64_t samplesPerRowBlock;
+};
+
+std::vector<std::uint8_t> convertedBytes(const ThreadCase& c, int threads)
+{
+    terrafold::testing::TempFolder folder;
+    ConversionOptions options;
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+        auto path = folder / ("input" + std::to_string(i) + ".tif");
+        terrafold::testing::writeRaster(path, c.inputs[i]);
+        options.inputs.push_back(path.string());
+    }
+    options.matrixPath = folder / "out.bin";
+    options.grid = c.request;
+    options.resampling = c.resampling;
+    options.fillVoids = c.fillVoids;
+    options.samplesPerRowBlock = c.samplesPerRowBlock;
+    options.threads = threads;
+    ConversionResult result = convertToMatrix(options);
+    EXPECT_TRUE(result) << result.status.file << ": " << result.status.reason;
+    auto bytes = terrafold::testing::readFileBytes(options.matrixPath);
+    auto header = terrafold::testing::readFileBytes(result.headerPath);
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    return bytes;
+}
+
+TEST(ConversionTest, TheMatrixIsTheSameWhateverTheNumberOfThreads)
+{
+    // A grid of about 520 x 360 samples over the projected input: enough
+    // rows for the warper to share them out between threads.
+    const GridRequest overProjected{std::nullopt, 0.0005, std::nullopt};
+    const std::vector<ThreadCase> cases = {
+        {"copied, with a void, blocks of 3 rows", {lowerTile(std::pair{4, 7})}, {}, Resampling::bilinear, false, 63},
+        {"projected, bilinear, whole blocks",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::bilinear,
+         false,
+         kSamplesPerRowBlock},
+        {"projected, cubic, blocks of about 20 rows",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::cubic,
+         false,
+         10000},
+        {"projected, near, blocks of about 20 rows",
+         {roughProjectedInput()},
+         overProjected,
+         Resampling::nearest,
+         false,
+         10000},
+        {"a copied input over a warped one, blocks of 4 rows",
+         {upperTile(), lowerWestHalf()},
+         {},
+         Resampling::bilinear,
+         false,
+         80},
+        {"projected with its voids filled", {roughProjectedInput()}, overProjected, Resampling::bilinear, true, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto oneThread = convertedBytes(c, 1);
+        for (int threads : {2, 3, 4}) {
+            EXPECT_TRUE(convertedBytes(c, threads) == oneThread) << threads << " threads";
+        }
+    }
+}
+
+TEST(ConversionTest, AReadFailureOnTheReadingThreadKeepsGdalsReason)
+{
+    terrafold::testing::TempFolder folder;
+    auto cut = folder / "cut.tif";
+    terrafold::testing::writeRaster(cut, degreeTile(6, 46, 401, [](int, int) { return 9; }));
+    // Its directory comes first and its last rows' samples last: cut, it
+    // opens, and its first blocks of rows read before the cut one fails.
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
+    ConversionOptions options;
+    options.inputs = {cut.string()};
+    options.matrixPath = folder / "out.bin";
+    options.samplesPerRowBlock = std::int64_t{401} * 40;
+    options.threads = 2;
+
+    ConversionResult result = convertToMatrix(options);
+
+    EXPECT_EQ(result.status.outcome, Outcome::badInput);
+    EXPECT_EQ(result.status.file, cut.string());
+    EXPECT_EQ(result.status.reason.rfind("cannot be read: ", 0), 0u) << result.status.reason;
+    EXPECT_EQ(result.status.reason.find("GDAL gave no reason"), std::string::npos) << result.status.reason;
+    EXPECT_FALSE(std::filesystem::exists(options.matrixPath));
 }
 
 struct SizeCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -45,6 +46,47 @@ TEST(HeightSamplesTest, SummaryHoldsTheLowestAndHighestHeightAndTheCounts)
         EXPECT_EQ(summary.lowest, c.expected.lowest);
         EXPECT_EQ(summary.highest, c.expected.highest);
     }
+}
+
+// Heights at and next to halves, and at and beyond the int16 range, where a
+// faster rounding than std::round would go wrong first.
+template <typename Height>
+std::vector<Height> roundingEdges()
+{
+    std::vector<Height> edges;
+    for (Height base : {Height{0}, Height{1}, Height{2}, Height{1000}, Height{32766}, Height{32767}, Height{32768}}) {
+        for (Height offset : {Height{0}, Height{0.5}, Height{-0.5}, Height{0.25}}) {
+            for (Height sign : {Height{1}, Height{-1}}) {
+                Height height = sign * (base + offset);
+                edges.push_back(height);
+                edges.push_back(std::nextafter(height, Height{0}));
+                edges.push_back(std::nextafter(height, std::numeric_limits<Height>::max() * sign));
+            }
+        }
+    }
+    edges.push_back(Height{1e9});
+    edges.push_back(Height{-1e9});
+    edges.push_back(std::numeric_limits<Height>::max());
+    edges.push_back(std::numeric_limits<Height>::lowest());
+    return edges;
+}
+
+template <typename Height>
+void expectEveryEdgeAsMatrixSampleRoundsIt()
+{
+    const auto heights = roundingEdges<Height>();
+    std::vector<std::int16_t> samples(heights.size());
+    HeightSummary summary;
+    convertHeights(std::span<const Height>{heights}, kMissingCode, std::span{samples}, summary);
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        EXPECT_EQ(samples[i], matrixSample(static_cast<double>(heights[i]))) << heights[i];
+    }
+}
+
+TEST(HeightSamplesTest, BlocksRoundEveryHeightAsTheMatrixDoes)
+{
+    expectEveryEdgeAsMatrixSampleRoundsIt<float>();
+    expectEveryEdgeAsMatrixSampleRoundsIt<double>();
 }
 
 }  // namespace
