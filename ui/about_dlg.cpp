@@ -5,6 +5,9 @@
 
 namespace terrafold::ui {
 
-CAboutDlg::CAboutDlg(QWidget* owner) : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner) {}
+CAboutDlg::CAboutDlg(platform::TemplateDialog* owner)
+    : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner)
+{
+}
 
 }  // namespace terrafold::ui

@@ -7,11 +7,9 @@ namespace terrafold::ui {
 // The About box: the icon, the program's name and version, and OK. It
 // holds and exchanges nothing.
 class CAboutDlg : public platform::TemplateDialog {
-    Q_OBJECT
-
 public:
     // Opens centred over `owner`, which takes no input while the box is open.
-    explicit CAboutDlg(QWidget* owner = nullptr);
+    explicit CAboutDlg(platform::TemplateDialog* owner = nullptr);
 };
 
 }  // namespace terrafold::ui

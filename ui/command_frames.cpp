@@ -14,15 +14,15 @@ namespace terrafold::ui {
 
 namespace {
 
-const QString kPleaseWait = QStringLiteral("Please wait...");
-const QString kDone = QStringLiteral("Done !");
+const std::string kPleaseWait = "Please wait...";
+const std::string kDone = "Done !";
 
 }  // namespace
 
-void CTerrafoldDlg::beepAndShow(const QString& title)
+void CTerrafoldDlg::beepAndShow(const std::string& title)
 {
     services_.beeper.beep();
-    services_.title.set(*this, title);
+    services_.title.set(nativeWindow(), title);
 }
 
 void CTerrafoldDlg::OnSaveMapFilesCfg() { saveMapFiles(MapLayout::cfg); }
@@ -56,7 +56,8 @@ void CTerrafoldDlg::OnSaveEditableBitmap()
 // "Please wait...".
 void CTerrafoldDlg::OnConvertBitmapIntoMatrix()
 {
-    std::optional<std::string> bitmapName = platform::chooseFileToOpen(services_.chooser, this, kBitmapChooser);
+    std::optional<std::string> bitmapName =
+        platform::chooseFileToOpen(services_.chooser, &nativeWindow(), kBitmapChooser);
     if (!bitmapName) return;
     if (!importEditableBitmap(*bitmapName, workspace_, [this] { beepAndShow(kPleaseWait); })) return;
     beepAndShow(kDone);

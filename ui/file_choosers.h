@@ -7,15 +7,15 @@ namespace terrafold::ui {
 // The tool's two choosers. Both add ".bmp" to a name typed without an
 // extension, the matrix chooser too.
 inline const platform::OpenFileSettings kMatrixChooser{
-    QStringLiteral("Select matrix file to load"),
-    QStringLiteral("Matrix Files (*.bin)"),
-    QStringLiteral(".bmp"),
+    "Select matrix file to load",
+    "Matrix Files (*.bin)",
+    ".bmp",
 };
 
 inline const platform::OpenFileSettings kBitmapChooser{
-    QStringLiteral("Select bitmap file to load"),
-    QStringLiteral("Bitmap Files (*.bmp)"),
-    QStringLiteral(".bmp"),
+    "Select bitmap file to load",
+    "Bitmap Files (*.bmp)",
+    ".bmp",
 };
 
 }  // namespace terrafold::ui

@@ -1,7 +1,7 @@
 #include "ui/terrafold_app.h"
 
 #include "core/workspace.h"
-#include "ui/dialog_services.h"
+#include "ui/platform/desktop_services.h"
 #include "ui/terrafold_dlg.h"
 
 namespace terrafold::ui {
@@ -11,7 +11,7 @@ CTerrafoldApp theApp;
 bool CTerrafoldApp::InitInstance()
 {
     Workspace workspace;
-    DesktopServices desktop;
+    platform::DesktopServices desktop;
     CTerrafoldDlg dialog(workspace, desktop.services());
     dialog.DoModal();
     return false;

@@ -4,7 +4,7 @@
 #include "ui/about_dlg.h"
 #include "ui/file_choosers.h"
 #include "ui/platform/data_exchange.h"
-#include "ui/platform/resources.h"
+#include "ui/platform/string_table.h"
 #include "ui/platform/system_menu.h"
 #include "ui/resource_ids.h"
 
@@ -12,11 +12,10 @@ namespace terrafold::ui {
 
 static_assert(platform::kMaxBareNameLength == Workspace::kMaxFileNameLength, "a chosen name must fit matrixFileName");
 
-CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, QWidget* parent)
-    : TemplateDialog(kMainDialogTemplate, services.messageBoxes, parent),
+CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, platform::TemplateDialog* owner)
+    : TemplateDialog(kMainDialogTemplate, services.messageBoxes, owner),
       workspace_(workspace),
-      services_(services),
-      icon_(platform::loadIconImage(kApplicationIcon))
+      services_(services)
 {
     connectMessageMap();
 }
@@ -48,14 +47,14 @@ bool CTerrafoldDlg::OnInitDialog()
     TemplateDialog::OnInitDialog();
 
     if (platform::SystemMenu* menu = GetSystemMenu()) {
-        QString aboutItem = platform::loadString(kAboutItemString);
-        if (!aboutItem.isEmpty()) {
+        std::string aboutItem = platform::loadString(kAboutItemString);
+        if (!aboutItem.empty()) {
             menu->AppendSeparator();
             menu->AppendString(kAboutCommand, aboutItem);
         }
     }
     // One 32 x 32 picture serves as both the big and the small icon.
-    setWindowIcon(icon_);
+    setIconResource(kApplicationIcon);
     return true;
 }
 
@@ -73,7 +72,7 @@ void CTerrafoldDlg::OnSysCommand(unsigned commandId, long parameter)
 // exchange gives way to the Workspace values the load leaves.
 void CTerrafoldDlg::OnReadDemMatrix()
 {
-    std::optional<std::string> name = platform::chooseFileToOpen(services_.chooser, this, kMatrixChooser);
+    std::optional<std::string> name = platform::chooseFileToOpen(services_.chooser, &nativeWindow(), kMatrixChooser);
     if (!name) return;
     workspace_.matrixFileName = *name;
     // A failed load is told only by the fields: it still derives scale from

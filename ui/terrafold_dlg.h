@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QIcon>
-#include <filesystem>
-#include <string_view>
+#include <string>
 
 #include "core/map_files.h"
 #include "core/workspace.h"
@@ -15,12 +13,8 @@ namespace terrafold::ui {
 // textual copy of the Workspace's dialog fields, and five command buttons.
 // Each command runs to its end inside its click handler.
 class CTerrafoldDlg : public platform::TemplateDialog {
-    Q_OBJECT
-
 public:
-    CTerrafoldDlg(Workspace& workspace, DialogServices services, QWidget* parent = nullptr);
-
-    const QIcon& applicationIcon() const { return icon_; }
+    CTerrafoldDlg(Workspace& workspace, DialogServices services, platform::TemplateDialog* owner = nullptr);
 
 protected:
     void DoDataExchange(platform::DataExchange& exchange) override;
@@ -45,11 +39,10 @@ private:
 
     void saveMapFiles(MapLayout layout);
     // A beep, then `title` in the title bar: how a command tells where it is.
-    void beepAndShow(const QString& title);
+    void beepAndShow(const std::string& title);
 
     Workspace& workspace_;
     DialogServices services_;
-    QIcon icon_;
 };
 
 }  // namespace terrafold::ui

@@ -7,14 +7,20 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
 
 # The Windows build (scripts/test --windows): MinGW-w64's x86-64 compiler
-# in its POSIX-threads flavour, Wine to run the programs and tests, the
-# GoogleTest sources (googletest, built with the cross compiler) and CLI11's
-# headers. NSIS makes the installer (scripts/package --windows, and the test
-# that installs it); that test starts the installed desktop tool, where the
-# build has one, on a virtual X server (Xvfb, found by xdotool). Nothing else
-# needs a display.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev nsis
+# in its POSIX-threads flavour (windres comes with it), Wine to run the
+# programs and tests, the GoogleTest sources (googletest, built with the
+# cross compiler), CLI11's headers, and Python, which writes the dialog
+# resources and the icon. NSIS makes the installer (scripts/package
+# --windows, and the test that installs it); that test starts the installed
+# desktop tool on a virtual X server (Xvfb, found by xdotool).
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3 nsis
                   xvfb xauth xdotool)
+
+# The Windows desktop tool's tests (scripts/test --windows, through
+# scripts/wine-display) and its screenshot: a virtual X server, a window
+# manager, the fonts Debian's Wine ships (the templates' "MS Sans Serif"),
+# and for the screenshot xdotool, xwininfo and ImageMagick.
+WINDOWS_DESKTOP_TEST_PACKAGES=(xvfb openbox fonts-wine xdotool x11-utils imagemagick)
 
 # The benchmarks (bench/): Google Benchmark. Only scripts/test and bench/run
 # build them; an ordinary build does without.

@@ -10,12 +10,12 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "ui/file_choosers.h"
-#include "ui/platform/application_name.h"
-#include "ui/platform/file_chooser.h"
-#include "ui/platform/message_boxes.h"
-#include "ui/platform/tone_beeper.h"
+#include "ui/platform/qt/application_name.h"
+#include "ui/platform/qt/file_chooser.h"
+#include "ui/platform/qt/message_boxes.h"
+#include "ui/platform/qt/tone_beeper.h"
+#include "ui/platform/qt/window_title.h"
 #include "ui/platform/tone_samples.h"
-#include "ui/platform/window_title.h"
 #include "ui/terrafold_app.h"
 #include "ui/terrafold_dlg.h"
 
@@ -89,9 +89,9 @@ void DesktopServicesTest::chooserOpensInWorkingDirectoryForExistingFilesOnly()
     });
 
     QtFileChooser chooser;
-    std::optional<QString> path = chooser.chooseExistingFile(&owner, ui::kMatrixChooser);
+    std::optional<std::string> path = chooser.chooseExistingFile(&owner, ui::kMatrixChooser);
 
-    QCOMPARE(path.value_or(QString()), chosen);
+    QCOMPARE(QString::fromStdString(path.value_or("")), chosen);
     QCOMPARE(seen.title, QStringLiteral("Select matrix file to load"));
     QCOMPARE(seen.filters, QStringList{QStringLiteral("Matrix Files (*.bin)")});
     QCOMPARE(seen.directory, QDir::currentPath());
@@ -127,7 +127,7 @@ void DesktopServicesTest::exclamationBoxShowsCaptionTextAndIcon()
         box.button(QMessageBox::Ok)->click();
     });
 
-    QtMessageBoxes().exclamation(owner, QStringLiteral("terrafold"), QStringLiteral("Please enter a number."));
+    QtMessageBoxes().exclamation(owner, "terrafold", "Please enter a number.");
 
     QCOMPARE(seen.caption, QStringLiteral("terrafold"));
     QCOMPARE(seen.text, QStringLiteral("Please enter a number."));
@@ -158,7 +158,7 @@ void DesktopServicesTest::applicationIsNamedAfterTheExecutableWithoutExtension()
 void DesktopServicesTest::titleIsSetOnTheWindow()
 {
     QWidget window;
-    QtWindowTitle().set(window, QStringLiteral("Please wait..."));
+    QtWindowTitle().set(window, "Please wait...");
     QCOMPARE(window.windowTitle(), QStringLiteral("Please wait..."));
 }
 
@@ -179,7 +179,7 @@ void DesktopServicesTest::applicationRunsTheMainDialogAndThenEnds()
     QString opened;
     QTimer::singleShot(0, this, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!qobject_cast<ui::CTerrafoldDlg*>(dialog)) return;
+        if (!dynamic_cast<ui::CTerrafoldDlg*>(dialog)) return;
         opened = dialog->windowTitle();
         dialog->close();
     });

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/dialog_services.h"
@@ -15,23 +16,31 @@ namespace terrafold::testing {
 // cancel. It records what each call asked for.
 class ScriptedFileChooser final : public platform::FileChooser {
 public:
+    // The settings as the toolkit would show them.
+    struct Settings {
+        QString title;
+        QString filter;
+        QString defaultSuffix;
+    };
     struct Call {
         QWidget* owner;
-        platform::OpenFileSettings settings;
+        Settings settings;
     };
 
     void willChoose(const QString& path) { answers_.push_back({false, path}); }
     void willCancel() { answers_.push_back({true, QString()}); }
 
     // With no answer lined up, the user cancels.
-    std::optional<QString> chooseExistingFile(QWidget* owner, const platform::OpenFileSettings& settings) override
+    std::optional<std::string> chooseExistingFile(QWidget* owner, const platform::OpenFileSettings& settings) override
     {
-        calls.push_back({owner, settings});
+        calls.push_back({owner,
+                         {QString::fromStdString(settings.title), QString::fromStdString(settings.filter),
+                          QString::fromStdString(settings.defaultSuffix)}});
         if (answers_.empty()) return std::nullopt;
         Answer answer = answers_.front();
         answers_.pop_front();
         if (answer.cancels) return std::nullopt;
-        return answer.path;
+        return answer.path.toStdString();
     }
 
     std::vector<Call> calls;
@@ -58,10 +67,10 @@ public:
         QString text;
     };
 
-    void exclamation(QWidget& owner, const QString& caption, const QString& text) override
+    void exclamation(QWidget& owner, const std::string& caption, const std::string& text) override
     {
-        shown.push_back({&owner, caption, text});
-        if (events) events->append(QStringLiteral("message ") + text);
+        shown.push_back({&owner, QString::fromStdString(caption), QString::fromStdString(text)});
+        if (events) events->append(QStringLiteral("message ") + QString::fromStdString(text));
     }
 
     std::vector<Shown> shown;
@@ -82,8 +91,9 @@ public:
 // Records every title set, in order, and sets it on the window too.
 class TitleRecorder final : public platform::WindowTitle {
 public:
-    void set(QWidget& window, const QString& title) override
+    void set(QWidget& window, const std::string& utf8Title) override
     {
+        QString title = QString::fromStdString(utf8Title);
         titles.push_back(title);
         if (events) events->append(QStringLiteral("title ") + title);
         window.setWindowTitle(title);

@@ -13,9 +13,9 @@
 #include "terrafold_version.h"
 #include "tests/ui/fake_services.h"
 #include "ui/about_dlg.h"
-#include "ui/platform/dialog_template.h"
-#include "ui/platform/dialog_units.h"
-#include "ui/platform/resources.h"
+#include "ui/platform/qt/dialog_template.h"
+#include "ui/platform/qt/dialog_units.h"
+#include "ui/platform/qt/resources.h"
 #include "ui/resource_ids.h"
 #include "ui/terrafold_dlg.h"
 

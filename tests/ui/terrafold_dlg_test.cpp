@@ -417,7 +417,7 @@ void TerrafoldDlgTest::systemMenuOpensAboutBox()
     QTimer::singleShot(0, this, [&] {
         QWidget* about = QApplication::activeModalWidget();
         if (!about || about == dialog.get()) return;
-        seen = {qobject_cast<CAboutDlg*>(about) != nullptr, about->isModal(), about->windowTitle(),
+        seen = {dynamic_cast<CAboutDlg*>(about) != nullptr, about->isModal(), about->windowTitle(),
                 about->parentWidget()};
         about->findChild<QPushButton*>()->click();
     });

@@ -2,17 +2,12 @@
 
 // The application's name, taken from the executable's file name.
 
-#include <QString>
+#include <string>
 
 namespace terrafold::platform {
 
-// The name message boxes carry in their caption: the executable's file name
-// without its extension ("terrafold" for /opt/terrafold/terrafold.x86_64).
-QString applicationNameFor(const QString& executablePath);
-
-// Names the application after the executable that runs, as the system finds
-// it: a link the program was started through, whatever its name, does not
-// count.
-void nameApplicationAfterExecutable();
+// The name message boxes carry in their caption, in UTF-8: the running
+// executable's file name without its extension.
+std::string applicationName();
 
 }  // namespace terrafold::platform

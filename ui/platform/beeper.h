@@ -12,11 +12,4 @@ public:
     virtual void beep() = 0;
 };
 
-// The desktop's bell: the nearest sound every desktop offers. It cannot be
-// tuned; it stands in for the tone where no audio output can play one.
-class SystemBell final : public Beeper {
-public:
-    void beep() override;
-};
-
 }  // namespace terrafold::platform

@@ -3,11 +3,8 @@
 // Moving values between a dialog's controls and its variables, in either
 // direction, with the refusal of a text that does not parse.
 
-#include <QString>
 #include <cstdint>
-
-class QLineEdit;
-class QCheckBox;
+#include <string>
 
 namespace terrafold::platform {
 
@@ -39,10 +36,8 @@ public:
     void check(int checkBoxId, std::int32_t& value);
 
 private:
-    QLineEdit& edit(int id) const;
-    QCheckBox& checkBox(int id) const;
-    void show(QLineEdit& edit, const QString& text);
-    void refuse(QLineEdit& edit, const QString& message);
+    void show(int editId, const std::string& text);
+    void refuse(int editId, const std::string& message);
 
     TemplateDialog& dialog_;
     Direction direction_;

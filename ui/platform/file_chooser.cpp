@@ -1,36 +1,25 @@
 #include "ui/platform/file_chooser.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::platform {
 
-std::optional<QString> QtFileChooser::chooseExistingFile(QWidget* owner, const OpenFileSettings& settings)
+std::optional<std::string> chooseFileToOpen(FileChooser& chooser, NativeWindow* owner, const OpenFileSettings& settings)
 {
-    QFileDialog dialog(owner, settings.title, QDir::currentPath(), settings.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(settings.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    std::optional<std::string> chosenPath = chooser.chooseExistingFile(owner, settings);
+    if (!chosenPath) return std::nullopt;
 
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.first();
-}
-
-std::optional<std::string> chooseFileToOpen(FileChooser& chooser, QWidget* owner, const OpenFileSettings& settings)
-{
-    std::optional<QString> path = chooser.chooseExistingFile(owner, settings);
-    if (!path) return std::nullopt;
-
-    QFileInfo chosen(*path);
-    if (!chosen.isFile()) return std::nullopt;
-    QByteArray bareName = QFile::encodeName(chosen.fileName());
-    if (static_cast<std::size_t>(bareName.size()) > kMaxBareNameLength) return std::nullopt;
-    if (!QDir::setCurrent(chosen.absolutePath())) return std::nullopt;
-    return bareName.toStdString();
+    std::error_code error;
+    std::filesystem::path chosen = std::filesystem::absolute(pathFromUtf8(*chosenPath), error);
+    if (error || !std::filesystem::is_regular_file(chosen, error)) return std::nullopt;
+    std::string bareName = utf8FromPath(chosen.filename());
+    if (bareName.size() > kMaxBareNameLength) return std::nullopt;
+    std::filesystem::current_path(chosen.parent_path(), error);
+    if (error) return std::nullopt;
+    return bareName;
 }
 
 }  // namespace terrafold::platform

@@ -2,22 +2,21 @@
 
 // The file-open chooser, behind an interface the tests replace.
 
-#include <QString>
 #include <cstddef>
 #include <optional>
 #include <string>
 
-class QWidget;
+#include "ui/platform/native_window.h"
 
 namespace terrafold::platform {
 
 // What a file-open chooser shows: its title, its one filter ("Matrix Files
 // (*.bin)": a description with the pattern in brackets) and the extension
-// added to a name typed without one.
+// added to a name typed without one. All UTF-8.
 struct OpenFileSettings {
-    QString title;
-    QString filter;
-    QString defaultSuffix;
+    std::string title;
+    std::string filter;
+    std::string defaultSuffix;
 };
 
 // The file-open chooser. It opens in the working directory and accepts only
@@ -26,14 +25,8 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
 
-    // The path of the chosen file, or nothing when the user cancelled.
-    virtual std::optional<QString> chooseExistingFile(QWidget* owner, const OpenFileSettings& settings) = 0;
-};
-
-// The chooser on the screen.
-class QtFileChooser final : public FileChooser {
-public:
-    std::optional<QString> chooseExistingFile(QWidget* owner, const OpenFileSettings& settings) override;
+    // The UTF-8 path of the chosen file, or nothing when the user cancelled.
+    virtual std::optional<std::string> chooseExistingFile(NativeWindow* owner, const OpenFileSettings& settings) = 0;
 };
 
 // The longest bare name a choice can hand back, in bytes: the tool keeps
@@ -45,6 +38,7 @@ inline constexpr std::size_t kMaxBareNameLength = 127;
 // name, so every later file lands beside it. Nothing comes back, and nothing
 // changes, when the user cancels, when the choice is no existing file, or
 // when its name is longer than kMaxBareNameLength: a name is never cut.
-std::optional<std::string> chooseFileToOpen(FileChooser& chooser, QWidget* owner, const OpenFileSettings& settings);
+std::optional<std::string> chooseFileToOpen(FileChooser& chooser, NativeWindow* owner,
+                                            const OpenFileSettings& settings);
 
 }  // namespace terrafold::platform

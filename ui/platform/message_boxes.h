@@ -2,9 +2,9 @@
 
 // The dialogs' message boxes, behind an interface the tests replace.
 
-#include <QString>
+#include <string>
 
-class QWidget;
+#include "ui/platform/native_window.h"
 
 namespace terrafold::platform {
 
@@ -15,14 +15,9 @@ public:
     virtual ~MessageBoxes() = default;
 
     // A modal box owned by `owner` with an exclamation icon, `caption` in its
-    // title bar, `text` and one OK button; returns when it has been closed.
-    virtual void exclamation(QWidget& owner, const QString& caption, const QString& text) = 0;
-};
-
-// Real boxes on the screen.
-class QtMessageBoxes final : public MessageBoxes {
-public:
-    void exclamation(QWidget& owner, const QString& caption, const QString& text) override;
+    // title bar, `text` (both UTF-8) and one OK button; returns when it has
+    // been closed.
+    virtual void exclamation(NativeWindow& owner, const std::string& caption, const std::string& text) = 0;
 };
 
 // The one set of real boxes, for dialogs that are given no other.

@@ -1,103 +1,12 @@
 #pragma once
 
-// A dialog built from a template, with its commands dispatched by control
-// number and its data exchange.
+// The dialog built from a template, on the system's own windows. Both layers
+// offer the dialogs the same members: DoModal, UpdateData, GetSystemMenu,
+// onClicked, the item texts and checks, and the hooks DoDataExchange,
+// OnInitDialog, OnOK, OnCancel and OnSysCommand.
 
-#include <QDialog>
-#include <functional>
-#include <map>
-#include <memory>
-#include <vector>
-
-#include "ui/platform/dialog_template.h"
-#include "ui/platform/dialog_units.h"
-
-namespace terrafold::platform {
-
-class DataExchange;
-class MessageBoxes;
-class SystemMenu;
-
-// The command numbers of the OK and Cancel actions: a button with one of
-// them runs OnOK or OnCancel unless the dialog handles it itself.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
-// A dialog built from its template: the controls at their places in dialog
-// units of the template's font, in tab order, with the dialog's data
-// exchange, its keyboard handling and its system menu.
-//
-// Keyboard: Enter on a push button clicks it; Enter anywhere else clicks the
-// default push button, or runs OnOK when there is none. Escape and the close
-// box run OnCancel.
-class TemplateDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    // `messageBoxes` shows the refusals of the data exchange.
-    TemplateDialog(int templateId, MessageBoxes& messageBoxes, QWidget* parent = nullptr);
-    ~TemplateDialog() override;
-
-    // Shows the dialog and runs it until it closes; the code it closed with.
-    int DoModal();
-
-    // Runs DoDataExchange: taking the controls' values in when
-    // `saveAndValidate`, else showing the values. False when a field was refused.
-    bool UpdateData(bool saveAndValidate = true);
-
-    // The control numbered `id`, or null.
-    QWidget* control(int id) const;
-    // Every control, numbered or not, in template order.
-    const std::vector<QWidget*>& controls() const { return controls_; }
-
-    const DialogUnits& units() const { return units_; }
-
-    // The copy of the system menu, or null when the template has none.
-    SystemMenu* GetSystemMenu() const { return systemMenu_.get(); }
-
-    // The first show of the window runs OnInitDialog before the window
-    // appears, then centres it when the template asks so (position 0,0) and
-    // gives the focus to the first tab stop if OnInitDialog asks so. The
-    // window is centred again, frame included, once its frame is known.
-    void setVisible(bool visible) override;
-
-protected:
-    virtual void DoDataExchange(DataExchange& exchange);
-    // One exchange from the variables to the controls. True: focus the first
-    // tab stop.
-    virtual bool OnInitDialog();
-    // Takes the controls in and closes only when nothing was refused.
-    virtual void OnOK();
-    // Closes without any exchange.
-    virtual void OnCancel();
-    // A system menu command; Close closes the dialog as the close box does.
-    virtual void OnSysCommand(unsigned commandId, long parameter);
-
-    // Routes clicks of the push button `id` to `handler`.
-    void onClicked(int id, std::function<void()> handler);
-
-    void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void reject() override;
-
-private:
-    void createControls();
-    QWidget* createControl(const ControlTemplate& control);
-    void chainTabStops();
-    void clicked(int id);
-    void centreOverOwner();
-    QWidget* firstTabStop() const;
-
-    DialogTemplate template_;
-    MessageBoxes& messageBoxes_;
-    DialogUnits units_;
-    std::vector<QWidget*> controls_;
-    std::map<int, QWidget*> controlsById_;
-    std::map<int, std::function<void()>> clickHandlers_;
-    std::unique_ptr<SystemMenu> systemMenu_;
-    bool initialised_ = false;
-    bool centredWithoutFrame_ = false;  // centred before the window manager framed the window
-};
-
-}  // namespace terrafold::platform
+#ifdef _WIN32
+#include "ui/platform/win32/template_dialog.h"
+#else
+#include "ui/platform/qt/template_dialog.h"
+#endif

@@ -2,24 +2,19 @@
 
 // A window's title text, behind an interface the tests replace.
 
-#include <QString>
+#include <string>
 
-class QWidget;
+#include "ui/platform/native_window.h"
 
 namespace terrafold::platform {
 
-// Sets a window's title bar text: the progress steps of a command. Behind an
-// interface so that tests can record every title, not only the last one.
+// Sets a window's title bar text (UTF-8): the progress steps of a command.
+// Behind an interface so that tests can record every title, not only the
+// last one.
 class WindowTitle {
 public:
     virtual ~WindowTitle() = default;
-    virtual void set(QWidget& window, const QString& title) = 0;
-};
-
-// Sets the title at once, on the window itself.
-class QtWindowTitle final : public WindowTitle {
-public:
-    void set(QWidget& window, const QString& title) override;
+    virtual void set(NativeWindow& window, const std::string& title) = 0;
 };
 
 }  // namespace terrafold::platform

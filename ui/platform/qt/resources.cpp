@@ -1,8 +1,10 @@
-#include "ui/platform/resources.h"
+#include "ui/platform/qt/resources.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "ui/platform/string_table.h"
 
 // Resources compiled into a static library are registered by hand: nothing
 // else makes the linker keep them. Q_INIT_RESOURCE works only outside a
@@ -26,10 +28,10 @@ QByteArray readResource(const QString& path)
 
 QByteArray resourceData(const QString& kind, int id) { return readResource(resourcePath(kind, id)); }
 
-QString loadString(int id)
+std::string loadString(int id)
 {
     QJsonObject table = QJsonDocument::fromJson(readResource(QStringLiteral(":/terrafold/strings"))).object();
-    return table.value(QString::number(id)).toString();
+    return table.value(QString::number(id)).toString().toStdString();
 }
 
 QPixmap loadIconImage(int id)

@@ -1,4 +1,4 @@
-// terrafold: the desktop tool. One dialog over one Workspace: read a
+// terrafold: the desktop tool on Linux. One dialog over one Workspace: read a
 // matrix, adjust the seven fields, and write the map file set or the
 // editable bitmap, or convert a retouched bitmap back into the matrix. The
 // dialog and its small platform layer live in the terrafold_ui library, so
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "terrafold_version.h"
-#include "ui/platform/application_name.h"
+#include "ui/platform/qt/application_name.h"
 #include "ui/terrafold_app.h"
 
 int main(int, char** argv)

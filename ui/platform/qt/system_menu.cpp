@@ -10,14 +10,14 @@ SystemMenu::SystemMenu(QWidget& owner, std::function<void(unsigned)> onCommand)
 {
     // A dialog without minimise and maximise boxes offers only Close; moving
     // is the window manager's own.
-    AppendString(kScClose, QStringLiteral("&Close\tAlt+F4"));
+    AppendString(kScClose, "&Close\tAlt+F4");
 }
 
 void SystemMenu::AppendSeparator() { menu_.addSeparator(); }
 
-void SystemMenu::AppendString(unsigned commandId, const QString& text)
+void SystemMenu::AppendString(unsigned commandId, const std::string& text)
 {
-    QAction* item = menu_.addAction(text);
+    QAction* item = menu_.addAction(QString::fromStdString(text));
     QObject::connect(item, &QAction::triggered, &menu_, [this, commandId] { onCommand_(commandId); });
 }
 

@@ -1,4 +1,4 @@
-#include "ui/platform/dialog_template.h"
+#include "ui/platform/qt/dialog_template.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ui/platform/resources.h"
+#include "ui/platform/qt/resources.h"
 
 namespace terrafold::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #include "ui/platform/data_exchange.h"
-#include "ui/platform/resources.h"
+#include "ui/platform/qt/resources.h"
 #include "ui/platform/system_menu.h"
 
 namespace terrafold::platform {
@@ -81,8 +81,8 @@ QLabel* icon(const ControlTemplate& control, QWidget& parent)
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, QWidget* parent)
-    : QDialog(parent),
+TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, TemplateDialog* owner)
+    : QDialog(owner),
       template_(loadDialogTemplate(templateId)),
       messageBoxes_(messageBoxes),
       units_(DialogUnits::ofFont(dialogFont(template_)))
@@ -117,6 +117,45 @@ QWidget* TemplateDialog::control(int id) const
     auto found = controlsById_.find(id);
     return found == controlsById_.end() ? nullptr : found->second;
 }
+
+QLineEdit& TemplateDialog::editItem(int id) const
+{
+    auto* field = qobject_cast<QLineEdit*>(control(id));
+    if (!field) qFatal("control %d is not an edit", id);
+    return *field;
+}
+
+QCheckBox& TemplateDialog::checkBoxItem(int id) const
+{
+    auto* box = qobject_cast<QCheckBox*>(control(id));
+    if (!box) qFatal("control %d is not a check box", id);
+    return *box;
+}
+
+std::string TemplateDialog::itemText(int id) const { return editItem(id).text().toStdString(); }
+
+void TemplateDialog::setItemText(int id, const std::string& text)
+{
+    QLineEdit& field = editItem(id);
+    field.setText(QString::fromStdString(text));
+    // A text the program sets is shown from its first character, caret in
+    // front, as the platform's edit control shows it: with the caret at the
+    // end, a value wider than its field would lose its sign and first digits.
+    field.setCursorPosition(0);
+}
+
+bool TemplateDialog::isItemChecked(int id) const { return checkBoxItem(id).isChecked(); }
+
+void TemplateDialog::setItemChecked(int id, bool checked) { checkBoxItem(id).setChecked(checked); }
+
+void TemplateDialog::focusAndSelectItem(int id)
+{
+    QLineEdit& field = editItem(id);
+    field.setFocus(Qt::OtherFocusReason);
+    field.selectAll();
+}
+
+void TemplateDialog::setIconResource(int id) { setWindowIcon(QIcon(loadIconImage(id))); }
 
 void TemplateDialog::setVisible(bool visible)
 {

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <memory>
 
-#include "ui/platform/beeper.h"
+#include "ui/platform/qt/system_bell.h"
 
 class QAudioSink;
 class QElapsedTimer;

@@ -14,9 +14,6 @@ namespace terrafold::platform {
 // The bytes of a resource of `kind` ("dialog", "icon"); empty when there is none.
 QByteArray resourceData(const QString& kind, int id);
 
-// The text of string `id`; empty when the string table has none.
-QString loadString(int id);
-
 // Icon `id` as one image; a null pixmap when there is none.
 QPixmap loadIconImage(int id);
 

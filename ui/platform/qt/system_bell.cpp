@@ -1,4 +1,4 @@
-#include "ui/platform/beeper.h"
+#include "ui/platform/qt/system_bell.h"
 
 #include <QApplication>
 

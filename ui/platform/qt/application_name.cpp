@@ -1,7 +1,9 @@
-#include "ui/platform/application_name.h"
+#include "ui/platform/qt/application_name.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include "ui/platform/application_name.h"
 
 namespace terrafold::platform {
 
@@ -17,5 +19,7 @@ void nameApplicationAfterExecutable()
     // to the executable itself.
     QCoreApplication::setApplicationName(applicationNameFor(QCoreApplication::applicationFilePath()));
 }
+
+std::string applicationName() { return QCoreApplication::applicationName().toStdString(); }
 
 }  // namespace terrafold::platform

@@ -1,4 +1,4 @@
-#include "ui/platform/tone_beeper.h"
+#include "ui/platform/qt/tone_beeper.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

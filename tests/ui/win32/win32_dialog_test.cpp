@@ -1,0 +1,440 @@
+// The main dialog and the About box on Windows' own dialog manager, created
+// from the program's templates and driven through their windows: the
+// controls Windows made, the data exchange, the command frames through
+// faked services, and the About box through the system menu.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/io/utf8_paths.h"
+#include "core/workspace.h"
+#include "terrafold_version.h"
+#include "tests/support/matrix_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/win32/fake_services.h"
+#include "ui/platform/win32/utf16.h"
+#include "ui/resource_ids.h"
+#include "ui/terrafold_dlg.h"
+
+using namespace terrafold;
+using namespace terrafold::ui;
+
+namespace {
+
+std::string windowText(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return platform::utf8FromUtf16(text);
+}
+
+std::string className(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return platform::utf8FromUtf16(name);
+}
+
+// A control's place inside its dialog, in pixels.
+RECT placeInDialog(HWND control)
+{
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Windows scales a control's position and size each on its own, so the
+// right edge is the scaled left edge plus the scaled width.
+RECT dialogUnitsToPixels(HWND dialog, int x, int y, int width, int height)
+{
+    RECT scaled{x, y, width, height};
+    MapDialogRect(dialog, &scaled);
+    return RECT{scaled.left, scaled.top, scaled.left + scaled.right, scaled.top + scaled.bottom};
+}
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct ExpectedControl {
+    int id;
+    const char* windowClass;
+    const char* text;
+    int x, y, width, height;  // dialog units
+};
+
+// The main dialog as its template lays it out, in template order; the
+// edits show the start values.
+const ExpectedControl kMainDialogControls[] = {
+    {kReadMatrixButton, "Button", "Read DEM Matrix ( signed integer 16 bit )", 7, 78, 140, 20},
+    {kScaleEdit, "Edit", "0", 263, 7, 40, 14},
+    {-1, "Static", "Scale heights by", 189, 9, 59, 8},
+    {kSaveMapCfgButton, "Button", "Save Map files ( map.bmp + scenery.cfg )", 7, 132, 140, 20},
+    {kHeightMaxEdit, "Edit", "0", 80, 26, 40, 14},
+    {kHeightMinEdit, "Edit", "0", 80, 7, 40, 14},
+    {-1, "Static", "Height min", 13, 9, 59, 8},
+    {kOffsetEdit, "Edit", "0", 263, 26, 40, 14},
+    {-1, "Static", "Offset heights by", 189, 28, 59, 8},
+    {-1, "Static", "Height max", 13, 29, 59, 8},
+    {kGreyscaleCheckBox, "Button", "Greyscale palette", 223, 71, 80, 10},
+    {kColumnsEdit, "Edit", "0", 263, 46, 40, 14},
+    {-1, "Static", "Columns", 189, 49, 59, 8},
+    {kRowsEdit, "Edit", "0", 80, 46, 40, 14},
+    {-1, "Static", "Rows", 13, 49, 59, 8},
+    {kSaveEditableButton, "Button", "Save Editable Bitmap", 163, 105, 140, 20},
+    {kConvertBitmapButton, "Button", "Convert Bitmap into Matrix", 163, 132, 140, 20},
+    {kSaveMapIniButton, "Button", "Save Map files ( dtm.bmp + scenery.ini )", 7, 105, 140, 20},
+};
+
+const terrafold::testing::EventLog kFinished{"beep", "title Please wait...", "beep", "title Done !"};
+const terrafold::testing::EventLog kStoppedEarly{"beep", "title Please wait..."};
+
+}  // namespace
+
+// The main dialog made modeless on a Workspace of its own, its services
+// faked, in a temporary working folder holding a small matrix.
+class Win32DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startFolder = std::filesystem::current_path();
+        matrixFolder = folder.path() / "Zürich äö";
+        std::filesystem::create_directories(matrixFolder);
+        terrafold::testing::writeMatrix(matrixFolder, "alps", 3, 4, terrafold::testing::placeSamples(3, 4));
+        std::filesystem::current_path(folder.path());
+        dialog = std::make_unique<CTerrafoldDlg>(workspace, fakes.services());
+        window = dialog->Create();
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        std::filesystem::current_path(startFolder);
+    }
+
+    HWND item(int id) const { return GetDlgItem(window, id); }
+    void click(int id) { SendMessageW(item(id), BM_CLICK, 0, 0); }
+    void type(int id, const std::string& text) { SetWindowTextW(item(id), platform::utf16FromUtf8(text).c_str()); }
+
+    void readMatrix()
+    {
+        fakes.chooser.willChoose(utf8FromPath(matrixFolder / "alps.bin"));
+        click(kReadMatrixButton);
+        ASSERT_EQ(workspace.matrixFileName, "alps.bin");
+    }
+
+    std::filesystem::path startFolder;
+    terrafold::testing::TempFolder folder;
+    std::filesystem::path matrixFolder;
+    Workspace workspace;
+    terrafold::testing::FakeServices fakes;
+    std::unique_ptr<CTerrafoldDlg> dialog;
+    HWND window = nullptr;
+};
+
+TEST_F(Win32DialogTest, ControlsAreTheTemplatesInOrderClassTextAndDialogUnits)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    ASSERT_EQ(children.size(), std::size(kMainDialogControls));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ExpectedControl& want = kMainDialogControls[i];
+        SCOPED_TRACE(want.text);
+        EXPECT_EQ(GetDlgCtrlID(children[i]), want.id);
+        EXPECT_EQ(className(children[i]), want.windowClass);
+        EXPECT_EQ(windowText(children[i]), want.text);
+        EXPECT_TRUE(placeInDialog(children[i]) == dialogUnitsToPixels(window, want.x, want.y, want.width, want.height));
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_TRUE(client == dialogUnitsToPixels(window, 0, 0, 310, 159));
+    EXPECT_EQ(windowText(window), "New Terrafold - with projection");
+}
+
+TEST_F(Win32DialogTest, TabGoesThroughTheTabStopsInTemplateOrderFromTheReadButton)
+{
+    const int expected[] = {kReadMatrixButton, kScaleEdit,          kSaveMapCfgButton,    kHeightMaxEdit,
+                            kHeightMinEdit,    kOffsetEdit,         kGreyscaleCheckBox,   kColumnsEdit,
+                            kRowsEdit,         kSaveEditableButton, kConvertBitmapButton, kSaveMapIniButton};
+    EXPECT_EQ(GetFocus(), item(kReadMatrixButton));
+    HWND stop = item(kReadMatrixButton);
+    for (int id : expected) {
+        EXPECT_EQ(GetDlgCtrlID(stop), id);
+        stop = GetNextDlgTabItem(window, stop, FALSE);
+    }
+    EXPECT_EQ(stop, item(kReadMatrixButton));
+}
+
+// No button of the main dialog is the default one: Enter in a field is OK.
+TEST_F(Win32DialogTest, MainDialogHasNoDefaultButtonIsCentredAndCarriesTheIcon)
+{
+    for (const ExpectedControl& control : kMainDialogControls) {
+        if (std::string(control.windowClass) != "Button" || control.id == kGreyscaleCheckBox) continue;
+        EXPECT_EQ(GetWindowLongW(item(control.id), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << control.text;
+    }
+    EXPECT_EQ(GetWindowLongW(item(kGreyscaleCheckBox), GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    EXPECT_LE(std::abs((placed.left + placed.right) - (workArea.left + workArea.right)), 1);
+    EXPECT_LE(std::abs((placed.top + placed.bottom) - (workArea.top + workArea.bottom)), 1);
+
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+TEST_F(Win32DialogTest, TakingInAcceptsOrRefusesFieldText)
+{
+    const struct {
+        int edit;
+        const char* text;
+        const char* refusal;  // null: accepted
+    } cases[] = {
+        {kScaleEdit, "12.5", nullptr},
+        {kScaleEdit, " -3e2", nullptr},
+        {kScaleEdit, "1,5", "Please enter a number."},
+        {kOffsetEdit, "Zürich", "Please enter a number."},
+        {kColumnsEdit, "99999999999", nullptr},
+        {kRowsEdit, "7.5", "Please enter an integer."},
+        {kRowsEdit, "", "Please enter an integer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fakes.messageBoxes.shown.clear();
+        UpdateWindow(window);
+        dialog->UpdateData(false);
+        type(c.edit, c.text);
+
+        bool accepted = dialog->UpdateData(true);
+
+        EXPECT_EQ(accepted, c.refusal == nullptr);
+        if (accepted) continue;
+        ASSERT_EQ(fakes.messageBoxes.shown.size(), 1u);
+        EXPECT_EQ(fakes.messageBoxes.shown[0].text, c.refusal);
+        EXPECT_EQ(fakes.messageBoxes.shown[0].caption, "win32_dialog_tests");
+        EXPECT_EQ(fakes.messageBoxes.shown[0].owner, window);
+        EXPECT_EQ(GetFocus(), item(c.edit));
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(item(c.edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(item(c.edit))));
+    }
+    dialog->UpdateData(false);
+    type(kColumnsEdit, "99999999999");
+    dialog->UpdateData(true);
+    EXPECT_EQ(workspace.columns, std::numeric_limits<std::int32_t>::max());
+}
+
+// A refused field stops the exchange: the fields after it keep their values.
+TEST_F(Win32DialogTest, RefusedFieldStopsTheExchangeAndShownValuesAreLocaleFree)
+{
+    type(kScaleEdit, "2.5");
+    type(kHeightMinEdit, "abc");
+    type(kOffsetEdit, "9");
+    type(kRowsEdit, "4");
+    SendMessageW(item(kGreyscaleCheckBox), BM_SETCHECK, BST_CHECKED, 0);
+
+    EXPECT_FALSE(dialog->UpdateData(true));
+    EXPECT_EQ(workspace.scale, 2.5f);
+    EXPECT_EQ(workspace.offset, 0.0f);
+    EXPECT_EQ(workspace.rows, 0);
+    EXPECT_EQ(workspace.greyscale, 0);
+
+    workspace.heightMax = 4807.25f;
+    workspace.greyscale = 1;
+    dialog->UpdateData(false);
+    EXPECT_EQ(windowText(item(kHeightMaxEdit)), "4807.25");
+    EXPECT_EQ(SendMessageW(item(kGreyscaleCheckBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(Win32DialogTest, ReadGoesThroughTheChooserIntoTheMatrixFolder)
+{
+    readMatrix();
+    ASSERT_EQ(fakes.chooser.asked.size(), 1u);
+    EXPECT_EQ(fakes.chooser.asked[0].title, "Select matrix file to load");
+    EXPECT_EQ(fakes.chooser.asked[0].filter, "Matrix Files (*.bin)");
+    EXPECT_EQ(fakes.chooser.owners[0], window);
+    EXPECT_EQ(std::filesystem::current_path(), matrixFolder);
+    EXPECT_EQ(windowText(item(kColumnsEdit)), "4");
+    EXPECT_EQ(windowText(item(kRowsEdit)), "3");
+    EXPECT_TRUE(fakes.events.empty());
+}
+
+// Each command that writes files, after a read, against what terrafold-cli
+// writes from the same matrix.
+TEST_F(Win32DialogTest, EachSaveCommandBeepsTitlesAndWritesWhatTheCliWrites)
+{
+    const struct {
+        int button;
+        std::vector<std::string> cliArguments;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {kSaveMapCfgButton,
+         {"map", "alps.bin", "--layout", "cfg", "--scale=12.5", "--offset=-100"},
+         {"map.bmp", "scenery.cfg"}},
+        {kSaveMapIniButton,
+         {"map", "alps.bin", "--layout", "ini", "--scale=12.5", "--offset=-100"},
+         {"dtm.bmp", "scenery.ini"}},
+        {kSaveEditableButton, {"export", "alps.bin"}, {"editable.bmp"}},
+    };
+    readMatrix();
+    // The fields hold six digits: a scale typed in, not the one derived
+    // from the heights, goes through both programs unchanged.
+    type(kScaleEdit, "12.5");
+    type(kOffsetEdit, "-100");
+    std::filesystem::path cliFolder = folder.path() / "cli";
+    std::filesystem::create_directories(cliFolder);
+    for (const char* name : {"alps.bin", "alps.hdr"}) std::filesystem::copy(matrixFolder / name, cliFolder / name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputs[0]);
+        fakes.events.clear();
+        click(c.button);
+        EXPECT_EQ(fakes.events, kFinished);
+        EXPECT_EQ(windowText(window), "Done !");
+        ASSERT_EQ(terrafold::testing::runProgram(TERRAFOLD_CLI_PATH, c.cliArguments, cliFolder).exitCode, 0);
+        for (const std::string& name : c.outputs) {
+            std::vector<std::uint8_t> written = terrafold::testing::readFileBytes(matrixFolder / name);
+            EXPECT_FALSE(written.empty()) << name;
+            EXPECT_EQ(written, terrafold::testing::readFileBytes(cliFolder / name)) << name;
+        }
+    }
+}
+
+TEST_F(Win32DialogTest, SaveEditableBeforeAnyMatrixStopsAtPleaseWaitAndCancelledConvertDoesNothing)
+{
+    click(kSaveEditableButton);
+    EXPECT_EQ(fakes.events, kStoppedEarly);
+    EXPECT_EQ(windowText(window), "Please wait...");
+
+    fakes.events.clear();
+    click(kConvertBitmapButton);
+    EXPECT_TRUE(fakes.events.empty());
+    ASSERT_EQ(fakes.chooser.asked.size(), 1u);
+    EXPECT_EQ(fakes.chooser.asked[0].title, "Select bitmap file to load");
+    EXPECT_EQ(fakes.chooser.asked[0].filter, "Bitmap Files (*.bmp)");
+}
+
+namespace {
+
+// What the About box showed, seen from a timer inside its modal loop, which
+// then clicks its OK button.
+struct AboutBoxSeen {
+    bool opened = false;
+    HWND owner = nullptr;
+    LONG okButtonType = 0;
+    LONG iconStyle = 0;
+    std::vector<std::string> texts;  // of the controls after the icon
+};
+AboutBoxSeen aboutSeen;
+
+void CALLBACK answerAboutBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND about = FindWindowW(L"#32770", L"About terrafold");
+    if (!about) return;
+    KillTimer(nullptr, timer);
+    aboutSeen.opened = true;
+    aboutSeen.owner = GetWindow(about, GW_OWNER);
+    aboutSeen.okButtonType = GetWindowLongW(GetDlgItem(about, IDOK), GWL_STYLE) & BS_TYPEMASK;
+    HWND icon = GetWindow(about, GW_CHILD);
+    aboutSeen.iconStyle = GetWindowLongW(icon, GWL_STYLE) & SS_TYPEMASK;
+    for (HWND child = GetWindow(icon, GW_HWNDNEXT); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        aboutSeen.texts.push_back(windowText(child));
+    }
+    SendMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
+}
+
+}  // namespace
+
+TEST_F(Win32DialogTest, SystemMenuEndsWithAboutItemThatOpensTheAboutBox)
+{
+    HMENU menu = GetSystemMenu(window, FALSE);
+    wchar_t text[64] = {};
+    ASSERT_GT(GetMenuStringW(menu, kAboutCommand, text, 64, MF_BYCOMMAND), 0);
+    EXPECT_EQ(platform::utf8FromUtf16(text), "&About terrafold...");
+    // Our item comes after a separator of its own (Wine may add items of
+    // its own after it).
+    int count = GetMenuItemCount(menu);
+    int position = 0;
+    while (position < count && GetMenuItemID(menu, position) != kAboutCommand) ++position;
+    ASSERT_GT(position, 0);
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(position - 1), MF_BYPOSITION) & MF_SEPARATOR);
+
+    aboutSeen = {};
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, answerAboutBox);
+    SendMessageW(window, WM_SYSCOMMAND, kAboutCommand, 0);
+    KillTimer(nullptr, timer);
+
+    EXPECT_TRUE(aboutSeen.opened);
+    EXPECT_EQ(aboutSeen.owner, window);
+    EXPECT_EQ(aboutSeen.okButtonType, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(aboutSeen.iconStyle, SS_ICON);
+    EXPECT_EQ(aboutSeen.texts,
+              (std::vector<std::string>{"terrafold Version " TERRAFOLD_VERSION, "Elevation matrix to scenery", "OK"}));
+    EXPECT_TRUE(IsWindow(window));
+}
+
+namespace {
+
+// The key a timer presses in the offset field of the modal dialog, once it
+// is up, after typing "9" there.
+struct KeyInField {
+    CTerrafoldDlg* dialog = nullptr;
+    WPARAM key = 0;
+};
+KeyInField keyInField;
+
+void CALLBACK pressKeyInOffsetField(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND window = keyInField.dialog->hwnd();
+    if (!window || !IsWindowVisible(window)) return;
+    KillTimer(nullptr, timer);
+    HWND field = GetDlgItem(window, kOffsetEdit);
+    SetWindowTextW(field, L"9");
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    PostMessageW(field, WM_KEYDOWN, keyInField.key, 0);
+    PostMessageW(field, WM_KEYUP, keyInField.key, 0);
+}
+
+}  // namespace
+
+// Run modally, Enter in a field takes the values in and closes with OK;
+// Escape closes with Cancel and takes nothing in.
+TEST_F(Win32DialogTest, EnterInFieldTakesValuesInAndEscapeDoesNot)
+{
+    const struct {
+        WPARAM key;
+        std::intptr_t closedWith;
+        float offset;
+    } cases[] = {
+        {VK_RETURN, IDOK, 9.0f},
+        {VK_ESCAPE, IDCANCEL, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Workspace modalWorkspace;
+        CTerrafoldDlg modal(modalWorkspace, fakes.services());
+        keyInField = {&modal, c.key};
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, pressKeyInOffsetField);
+
+        std::intptr_t closedWith = modal.DoModal();
+
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(closedWith, c.closedWith);
+        EXPECT_EQ(modalWorkspace.offset, c.offset);
+    }
+}
