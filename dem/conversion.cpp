@@ -119,9 +119,10 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
 // block: the block's heights are already the largest buffer.
 constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 
-// How the heights go through in blocks of rows: warped heights in the blocks
-// they were always warped in, anything else in smaller ones; the next block
-// is read while the last is written whenever there is a thread to spare.
+// How the heights go through in blocks of rows: warped ones in blocks of the
+// options' size, anything else in blocks no larger than copied ones need;
+// the next block is read while the last is written whenever there is a
+// thread to spare.
 struct RowBlockPlan {
     std::int64_t samplesPerBlock = 0;
     bool readAhead = false;
