@@ -119,9 +119,10 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
 // block: the block's heights are already the largest buffer.
 constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 
-// How the heights go through in blocks of rows: warped heights in the blocks
-// they were always warped in, anything else in smaller ones; the next block
-// is read while the last is written whenever there is a thread to spare.
+// How the heights go through in blocks of rows: warped ones in blocks of the
+// options' size, anything else in blocks no larger than copied ones need;
+// the next block is read while the last is written whenever there is a
+// thread to spare.
 struct RowBlockPlan {
     std::int64_t samplesPerBlock = 0;
     bool readAhead = false;
@@ -140,12 +141,11 @@ int threadCount(const ConversionOptions& options)
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// Converts the heights row block by row block into the matrix file, read in
-// the mosaic's own precision.
-template <typename Height>
-bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const RowBlockPlan& plan,
-                    const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
-                    HeightSummary& summary)
+// Writes the heights row block by row block into the matrix file, each part
+// of a block made into samples by `toSamples` (heights, samples, summary).
+template <typename Height, typename ToSamples>
+bool writeBlocks(const RowReader& heights, const MatrixGrid& grid, const RowBlockPlan& plan, OutputFile& matrix,
+                 const ProgressSpan& progress, HeightSummary& summary, const ToSamples& toSamples)
 {
     std::vector<std::int16_t> samples(kSamplesPerWrite);
     return forEachRowBlock<Height>(
@@ -154,7 +154,7 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const RowB
             for (std::size_t start = 0; start < block.size(); start += kSamplesPerWrite) {
                 auto part = block.subspan(start, std::min(kSamplesPerWrite, block.size() - start));
                 std::span<std::int16_t> converted{samples.data(), part.size()};
-                convertHeights(part, options.missingCode, converted, summary);
+                toSamples(part, converted, summary);
                 // The matrix is little-endian int16, the machine's own order here.
                 matrix.write(converted.data(), converted.size_bytes());
             }
@@ -164,12 +164,29 @@ bool writeSamplesAs(const RowReader& heights, const MatrixGrid& grid, const RowB
         });
 }
 
+// Converts float or double heights, read in the mosaic's own precision.
 bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const RowBlockPlan& plan,
                   const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
                   HeightSummary& summary)
 {
-    return type == GDT_Float32 ? writeSamplesAs<float>(heights, grid, plan, options, matrix, progress, summary)
-                               : writeSamplesAs<double>(heights, grid, plan, options, matrix, progress, summary);
+    auto convert = [&options](auto part, std::span<std::int16_t> converted, HeightSummary& counted) {
+        convertHeights(part, options.missingCode, converted, counted);
+    };
+    return type == GDT_Float32 ? writeBlocks<float>(heights, grid, plan, matrix, progress, summary, convert)
+                               : writeBlocks<double>(heights, grid, plan, matrix, progress, summary, convert);
+}
+
+// Copies the lone int16 input's samples, its no-data code made the missing code.
+bool copyWholeGridSamples(const Mosaic& mosaic, const MatrixGrid& grid, const RowBlockPlan& plan,
+                          const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
+                          HeightSummary& summary)
+{
+    const auto voidCode = mosaic.wholeGridSamples->voidCode;
+    return writeBlocks<std::int16_t>(
+        mosaic.samples(grid.columns), grid, plan, matrix, progress, summary,
+        [&](std::span<const std::int16_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
+            copySamples(part, voidCode, options.missingCode, converted, counted);
+        });
 }
 
 }  // namespace
@@ -238,8 +255,12 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     }
 
     messages.clear();
-    if (!writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
-                      result.heights)) {
+    const bool written =
+        !options.fillVoids && mosaic.wholeGridSamples
+            ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights)
+            : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
+                           result.heights);
+    if (!written) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),

@@ -17,13 +17,14 @@
 
 namespace terrafold::dem {
 
-// About 2 million samples a block of rows: few reads, and 16 MiB of doubles
-// at most for rows up to 16384 samples long. Warped heights depend on where
-// the blocks are cut, so this fixes them.
-constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 21;
+// About a million samples a block of rows: few reads, and 8 MiB of doubles
+// at most for rows up to 8192 samples long. The warper's scale is fixed for
+// a whole input, so warped heights depend on the cuts only through its
+// approximation of positions (within an eighth of a sample).
+constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 
-// Copied heights do not depend on the blocks: they go through in blocks
-// half the size, which keeps the memory down.
+// Copied heights do not depend on the blocks at all; they go through in
+// blocks of this size too.
 constexpr std::int64_t kCopiedSamplesPerRowBlock = std::int64_t{1} << 20;
 
 // Everything a conversion needs, filled in by the command line; the values

@@ -18,10 +18,10 @@ namespace terrafold::dem {
 void registerGdalDrivers();
 
 // GDAL's block cache, for the whole process: enough for a row of 256-row
-// tiles of a 20000-sample-wide int16 input, so that no tile is read twice
+// tiles of a 20000-sample-wide int16 input (9.8 MiB), so that no tile is read twice
 // while blocks of rows go through it, and a fixed size whatever the inputs
 // (GDAL's own default grows with the machine's memory).
-constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{16} << 20;
+constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{12} << 20;
 
 // Sets GDAL's block cache to kGdalBlockCacheBytes.
 void limitGdalBlockCache();

@@ -52,6 +52,25 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
     }
 }
 
+void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode,
+                 std::int16_t missingCode, std::span<std::int16_t> samples, HeightSummary& summary)
+{
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const std::int16_t sample = heights[i];
+        if (voidCode && sample == *voidCode) {
+            samples[i] = missingCode;
+            ++summary.missingCount;
+            continue;
+        }
+        samples[i] = sample;
+        if (summary.validCount == 0) summary.lowest = summary.highest = sample;
+        summary.lowest = std::min(summary.lowest, sample);
+        summary.highest = std::max(summary.highest, sample);
+        ++summary.validCount;
+        if (sample == missingCode) ++summary.heightsEqualToMissingCode;
+    }
+}
+
 template void convertHeights<float>(std::span<const float>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
 template void convertHeights<double>(std::span<const double>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
 

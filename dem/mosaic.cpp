@@ -113,6 +113,41 @@ void giveSharedColumnsToOneTurn(const MatrixGrid& grid, std::vector<GridWindow>&
     }
 }
 
+// The input's no-data code as an int16, when it is one exactly: anything
+// else (none, NaN, a fraction, beyond the int16 range) no int16 sample equals.
+std::optional<std::int16_t> int16VoidCode(GDALRasterBandH heights)
+{
+    int hasNoData = FALSE;
+    double noData = GDALGetRasterNoDataValue(heights, &hasNoData);
+    if (!hasNoData || !(noData >= -32768 && noData <= 32767) || noData != std::trunc(noData)) return std::nullopt;
+    return static_cast<std::int16_t>(noData);
+}
+
+// Whether an input's no-data code leaves every int16 sample a height, or is
+// one exactly: only then does reading its samples as they are give what the
+// float mosaic's comparison with the code gives.
+bool voidCodeMapsStraight(GDALRasterBandH heights)
+{
+    int hasNoData = FALSE;
+    double noData = GDALGetRasterNoDataValue(heights, &hasNoData);
+    return !hasNoData || int16VoidCode(heights).has_value();
+}
+
+// The lone int16 input whose samples fill the whole grid, read as they are.
+std::optional<WholeGridSamples> wholeGridSamplesOf(const std::vector<SourceRaster>& sources,
+                                                   const std::vector<SamplesOnGrid>& copied, const MatrixGrid& grid)
+{
+    if (sources.size() != 1 || copied.size() != 1 || sources.front().sampleType != GDT_Int16) return std::nullopt;
+    const SamplesOnGrid& samples = copied.front();
+    if (samples.gridColumn != 0 || samples.gridRow != 0 || samples.columns != grid.columns ||
+        samples.rows != grid.rows) {
+        return std::nullopt;
+    }
+    GDALRasterBandH heights = GDALGetRasterBand(sources.front().dataset.get(), 1);
+    if (!voidCodeMapsStraight(heights)) return std::nullopt;
+    return WholeGridSamples{heights, samples.sourceColumn, samples.sourceRow, int16VoidCode(heights)};
+}
+
 }  // namespace
 
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
@@ -120,6 +155,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
+    std::vector<SamplesOnGrid> everyCopied;
     for (const auto& source : sources) {
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
         std::vector<GridWindow> warpedWindows;
@@ -146,6 +182,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             mosaic.layers.back().inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
             for (const auto& samples : copied) addAsItIs(run, heights, samples);
+            everyCopied.insert(everyCopied.end(), copied.begin(), copied.end());
         }
         if (warpedWindows.empty()) continue;
         giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
@@ -157,6 +194,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         }
         mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
+    if (!mosaic.warps()) mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
     return mosaic;
 }
 
@@ -169,6 +207,19 @@ RowReader Mosaic::rows(std::int64_t columns) const
 {
     return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
         return readRows(columns, firstRow, rowCount, heights);
+    };
+}
+
+RowReader Mosaic::samples(std::int64_t columns) const
+{
+    return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* samples) {
+        const WholeGridSamples& input = *wholeGridSamples;
+        bool read = GDALRasterIO(input.band, GF_Read, static_cast<int>(input.sourceColumn),
+                                 static_cast<int>(input.sourceRow + firstRow), static_cast<int>(columns),
+                                 static_cast<int>(rowCount), samples, static_cast<int>(columns),
+                                 static_cast<int>(rowCount), GDT_Int16, 0, 0) == CE_None;
+        if (!read) failedInputs_ = layers.front().inputs;
+        return read;
     };
 }
 

@@ -3,7 +3,9 @@
 // The inputs laid on the matrix grid: copied where their samples fall on
 // it, warped elsewhere, and read back as rows of heights.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,16 +27,32 @@ struct MosaicLayer {
     std::vector<std::string> inputs;  // the names of the inputs it holds, for messages
 };
 
+// A lone int16 input that covers the whole grid with its samples on it, read
+// straight into the matrix's int16 samples: no float mosaic in between.
+struct WholeGridSamples {
+    GDALRasterBandH band = nullptr;
+    std::int64_t sourceColumn = 0;  // the input's sample at the grid's first
+    std::int64_t sourceRow = 0;
+    // The input's no-data code; unset when it has none an int16 can hold.
+    std::optional<std::int16_t> voidCode;
+};
+
 // The inputs laid on the matrix grid: heights, NaN where no input has one.
 // It reads the inputs as it is read, so it holds no more than GDAL's block
 // cache and a block of rows.
 struct Mosaic {
     GDALDataType sampleType = GDT_Float32;
     std::vector<MosaicLayer> layers;
+    // Set when the grid is one int16 input copied as it is.
+    std::optional<WholeGridSamples> wholeGridSamples;
 
     // Reads whole rows of the grid in the sample type; the mosaic must
     // outlive the reader and stay where it is.
     RowReader rows(std::int64_t columns) const;
+
+    // Reads whole rows of the lone input's int16 samples as they are; only
+    // with wholeGridSamples set.
+    RowReader samples(std::int64_t columns) const;
 
     // Whether any input is warped: its heights depend on how the rows are
     // cut into blocks, while copied ones do not.

@@ -10,8 +10,8 @@ namespace {
 // Blocks of whole multiples of 128 rows, the height of the blocks GDAL's
 // virtual datasets and most tiled rasters are made of, so each is read once.
 // A warped input's heights depend, by a hair, on where its blocks are cut
-// (the warper approximates positions and scales chunk by chunk): changing
-// this changes resampled matrices.
+// (the warper approximates positions chunk by chunk): changing this changes
+// resampled matrices.
 constexpr std::int64_t kRowGranule = 128;
 
 std::int64_t rowsPerBlock(std::int64_t columns, std::int64_t samplesPerBlock)
@@ -69,6 +69,8 @@ bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t r
 
 template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
+template bool forEachRowBlock<std::int16_t>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
+                                            const std::function<bool(std::int64_t, std::span<const std::int16_t>)>&);
 template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 

@@ -12,14 +12,15 @@ namespace terrafold::dem {
 
 // Fills `heights` with `rowCount` whole rows of the matrix grid from
 // `firstRow` on, as float or double (the type the reader was made for), NaN
-// where there is no height. False on a read error.
+// where there is no height, or as the int16 samples of an input copied as it
+// is. False on a read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
 
 // Reads a band of the matrix grid's size.
 RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
 
-// Reads the grid a block of whole rows at a time, as float or double heights
-// (the reader's type), and hands each block on in order from the
+// Reads the grid a block of whole rows at a time, as float, double or int16
+// heights (the reader's type), and hands each block on in order from the
 // northernmost row: as many rows a block as `samplesPerBlock` holds (at
 // least one), in whole multiples of 128 from 128 rows on. With `readAhead`,
 // the next block is read on a thread of its own while `use` has the last

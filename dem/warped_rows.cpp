@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dem/gdal_support.h"
 
@@ -54,6 +56,56 @@ int alphaBandOf(GDALDatasetH dataset)
     return GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, count)) == GCI_AlphaBand ? count : 0;
 }
 
+// A number as GDAL reads an option's value, whatever the process locale.
+std::string numberText(double value)
+{
+    std::array<char, 32> text{};
+    auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return {text.data(), end};
+}
+
+// The grid samples per input sample across and down `window`, as the warper
+// works them out for one chunk: the window's size over that of the input's
+// samples it reaches (its outline traced back into the input). Left to the
+// warper, each block of rows would take its own, and a full-width strip of a
+// rotated input reaches many more input rows than it has: its scale would
+// fall below one, which widens the kernel and leaves the warper's
+// four-sample bilinear path for its slow general one.
+std::pair<double, double> windowScale(void* transformer, const GridWindow& window, int inputColumns, int inputRows)
+{
+    constexpr int kStepsPerEdge = 20;
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int step = 0; step <= kStepsPerEdge; ++step) {
+        const double along = static_cast<double>(step) / kStepsPerEdge;
+        const double left = static_cast<double>(window.column);
+        const double top = static_cast<double>(window.row);
+        const double right = left + static_cast<double>(window.columns);
+        const double bottom = top + static_cast<double>(window.rows);
+        const double across = left + along * (right - left);
+        const double down = top + along * (bottom - top);
+        for (auto [px, py] : {std::pair{across, top}, std::pair{across, bottom}, std::pair{left, down},
+                              std::pair{right, down}}) {
+            x.push_back(px);
+            y.push_back(py);
+        }
+    }
+    std::vector<double> z(x.size(), 0.0);
+    std::vector<int> success(x.size(), FALSE);
+    GDALGenImgProjTransform(transformer, TRUE, static_cast<int>(x.size()), x.data(), y.data(), z.data(),
+                            success.data());
+    double minX = inputColumns, maxX = 0, minY = inputRows, maxY = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!success[i]) continue;
+        minX = std::min(minX, std::clamp(x[i], 0.0, static_cast<double>(inputColumns)));
+        maxX = std::max(maxX, std::clamp(x[i], 0.0, static_cast<double>(inputColumns)));
+        minY = std::min(minY, std::clamp(y[i], 0.0, static_cast<double>(inputRows)));
+        maxY = std::max(maxY, std::clamp(y[i], 0.0, static_cast<double>(inputRows)));
+    }
+    if (maxX <= minX || maxY <= minY) return {1.0, 1.0};
+    return {static_cast<double>(window.columns) / (maxX - minX), static_cast<double>(window.rows) / (maxY - minY)};
+}
+
 }  // namespace
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
@@ -93,6 +145,12 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
         CSLSetNameValue(options_->papszWarpOptions, "NUM_THREADS", std::to_string(std::max(threads, 1)).c_str());
     options_->pfnTransformer = GDALApproxTransform;
     options_->pTransformerArg = approximation_;
+
+    auto wholeGrid = grid_.geoTransform();
+    GDALSetGenImgProjTransformerDstGeoTransform(transformer_, wholeGrid.data());
+    for (const auto& window : windows_) {
+        scales_.push_back(windowScale(transformer_, window, GDALGetRasterXSize(input), GDALGetRasterYSize(input)));
+    }
 }
 
 WarpedRows::~WarpedRows()
@@ -105,34 +163,38 @@ WarpedRows::~WarpedRows()
 bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const
 {
     DatasetHandle block;
-    GDALWarpOperationH operation = nullptr;
-    bool warped = true;
-    for (const auto& window : windows_) {
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const GridWindow& window = windows_[i];
         std::int64_t top = std::max(firstRow, window.row);
         std::int64_t bottom = std::min(firstRow + rowCount, window.row + window.rows);
         if (top >= bottom || window.columns <= 0) continue;
-        if (operation == nullptr) {
+        if (!block) {
             block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
             if (!block) return false;
             auto transform = grid_.geoTransform(firstRow);
             GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
-            options_->hDstDS = block.get();
             // Rows with no height yet are the warper's no-data (NaN): it may
             // start from that instead of reading them and working out which
             // hold heights. The windows share no column, so each chunk's
             // rows are still untouched when it is warped.
             options_->papszWarpOptions =
                 CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
-            operation = GDALCreateWarpOperation(options_);
-            options_->hDstDS = nullptr;
-            if (operation == nullptr) return false;
         }
-        warped = GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - firstRow),
-                                       static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
-        if (!warped) break;
+        options_->papszWarpOptions =
+            CSLSetNameValue(options_->papszWarpOptions, "XSCALE", numberText(scales_[i].first).c_str());
+        options_->papszWarpOptions =
+            CSLSetNameValue(options_->papszWarpOptions, "YSCALE", numberText(scales_[i].second).c_str());
+        options_->hDstDS = block.get();
+        GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
+        options_->hDstDS = nullptr;
+        if (operation == nullptr) return false;
+        bool warped = GDALChunkAndWarpImage(operation, static_cast<int>(window.column),
+                                            static_cast<int>(top - firstRow), static_cast<int>(window.columns),
+                                            static_cast<int>(bottom - top)) == CE_None;
+        GDALDestroyWarpOperation(operation);
+        if (!warped) return false;
     }
-    if (operation != nullptr) GDALDestroyWarpOperation(operation);
-    return warped;
+    return true;
 }
 
 }  // namespace terrafold::dem

@@ -47,6 +47,9 @@ public:
 private:
     MatrixGrid grid_;
     std::vector<GridWindow> windows_;
+    // For each window, the grid samples per input sample across and down it
+    // as a whole: the warper's resampling scale, fixed for every block.
+    std::vector<std::pair<double, double>> scales_;
     void* transformer_ = nullptr;    // input pixels to grid pixels
     void* approximation_ = nullptr;  // the same, interpolated along rows as gdalwarp does
     GDALWarpOptions* options_ = nullptr;

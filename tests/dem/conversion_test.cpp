@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -305,6 +306,74 @@ struct SizeCase {
     std::int64_t rows;
     bool holds;
 };
+
+// A lone int16 tile covering the whole matrix, whose samples go into it as
+// they are: the input's no-data code, whatever it is, must leave exactly the
+// samples equal to it missing, as when the heights went through floats.
+TEST(ConversionTest, ALoneInt16InputKeepsEverySampleAndOnlyItsOwnVoids)
+{
+    // Samples of every kind: the int16 extremes, the matrix's missing code,
+    // a height that doubles as a no-data code below, and ordinary heights.
+    auto height = [](int column, int row) -> double {
+        if (column == 3 && row == 2) return -32768;
+        if (column == 20 && row == 20) return 32767;
+        if (column == 7 && row == 9) return -9999;
+        if ((column + row) % 11 == 0) return 1234;
+        return 100 + column + 30 * row;
+    };
+    const std::vector<std::pair<const char*, std::optional<double>>> noDataCodes = {
+        {"no no-data code", std::nullopt},
+        {"-32768", -32768},
+        {"the missing code itself", -9999},
+        {"a code that is also a height", 1234},
+        {"a fraction, which no sample equals", 1234.5},
+        {"beyond the int16 range", -40000},
+    };
+    for (const auto& [what, noData] : noDataCodes) {
+        SCOPED_TRACE(what);
+        terrafold::testing::TempFolder folder;
+        TestRaster raster = degreeTile(6, 46, 21, height);
+        raster.noData = noData;
+        terrafold::testing::writeRaster(folder / "input.tif", raster);
+        ConversionOptions options;
+        options.inputs = {(folder / "input.tif").string()};
+        options.matrixPath = folder / "out.bin";
+        options.samplesPerRowBlock = 63;  // several blocks
+
+        ConversionResult result = convertToMatrix(options);
+
+        ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
+        ASSERT_EQ(result.grid.columns, 21);
+        ASSERT_EQ(result.grid.rows, 21);
+        auto samples = terrafold::testing::readSamples(options.matrixPath);
+        ASSERT_EQ(samples.size(), 21u * 21u);
+        HeightSummary expected;
+        expected.lowest = 32767;
+        expected.highest = -32768;
+        for (int row = 0; row < 21; ++row) {
+            for (int column = 0; column < 21; ++column) {
+                const double input = height(column, row);
+                const bool isVoid = noData && input == *noData;
+                const auto sample = static_cast<std::int16_t>(isVoid ? options.missingCode : input);
+                ASSERT_EQ(samples[static_cast<std::size_t>(row * 21 + column)], sample)
+                    << "column " << column << ", row " << row;
+                if (isVoid) {
+                    ++expected.missingCount;
+                    continue;
+                }
+                ++expected.validCount;
+                expected.lowest = std::min(expected.lowest, sample);
+                expected.highest = std::max(expected.highest, sample);
+                if (sample == options.missingCode) ++expected.heightsEqualToMissingCode;
+            }
+        }
+        EXPECT_EQ(result.heights.missingCount, expected.missingCount);
+        EXPECT_EQ(result.heights.validCount, expected.validCount);
+        EXPECT_EQ(result.heights.heightsEqualToMissingCode, expected.heightsEqualToMissingCode);
+        EXPECT_EQ(result.heights.lowest, expected.lowest);
+        EXPECT_EQ(result.heights.highest, expected.highest);
+    }
+}
 
 TEST(ConversionTest, TheLoadHoldsFewerThan2To30Samples)
 {
