@@ -52,8 +52,8 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
     }
 }
 
-void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode,
-                 std::int16_t missingCode, std::span<std::int16_t> samples, HeightSummary& summary)
+void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
+                 std::span<std::int16_t> samples, HeightSummary& summary)
 {
     for (std::size_t i = 0; i < heights.size(); ++i) {
         const std::int16_t sample = heights[i];

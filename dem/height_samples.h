@@ -34,7 +34,7 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
 // Copies a row of int16 heights as they are into matrix samples, those equal
 // to `voidCode` (the input's own no-data code) becoming `missingCode`, and
 // counts them into `summary` as convertHeights would count the same heights.
-void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode,
-                 std::int16_t missingCode, std::span<std::int16_t> samples, HeightSummary& summary);
+void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
+                 std::span<std::int16_t> samples, HeightSummary& summary);
 
 }  // namespace terrafold::dem

@@ -84,8 +84,8 @@ std::pair<double, double> windowScale(void* transformer, const GridWindow& windo
         const double bottom = top + static_cast<double>(window.rows);
         const double across = left + along * (right - left);
         const double down = top + along * (bottom - top);
-        for (auto [px, py] : {std::pair{across, top}, std::pair{across, bottom}, std::pair{left, down},
-                              std::pair{right, down}}) {
+        for (auto [px, py] :
+             {std::pair{across, top}, std::pair{across, bottom}, std::pair{left, down}, std::pair{right, down}}) {
             x.push_back(px);
             y.push_back(py);
         }
@@ -188,9 +188,9 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
         GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
         options_->hDstDS = nullptr;
         if (operation == nullptr) return false;
-        bool warped = GDALChunkAndWarpImage(operation, static_cast<int>(window.column),
-                                            static_cast<int>(top - firstRow), static_cast<int>(window.columns),
-                                            static_cast<int>(bottom - top)) == CE_None;
+        bool warped =
+            GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - firstRow),
+                                  static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
         GDALDestroyWarpOperation(operation);
         if (!warped) return false;
     }
