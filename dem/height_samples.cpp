@@ -29,6 +29,16 @@ std::int16_t roundedSample(Height height)
     return static_cast<std::int16_t>(std::clamp(whole, -32768, 32767));
 }
 
+// One sample that holds a height, in the summary of the heights.
+void countHeight(std::int16_t sample, std::int16_t missingCode, HeightSummary& summary)
+{
+    if (summary.validCount == 0) summary.lowest = summary.highest = sample;
+    summary.lowest = std::min(summary.lowest, sample);
+    summary.highest = std::max(summary.highest, sample);
+    ++summary.validCount;
+    if (sample == missingCode) ++summary.heightsEqualToMissingCode;
+}
+
 }  // namespace
 
 template <typename Height>
@@ -42,13 +52,9 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
             ++summary.missingCount;
             continue;
         }
-        std::int16_t sample = roundedSample(heights[i]);
+        const std::int16_t sample = roundedSample(heights[i]);
         samples[i] = sample;
-        if (summary.validCount == 0) summary.lowest = summary.highest = sample;
-        summary.lowest = std::min(summary.lowest, sample);
-        summary.highest = std::max(summary.highest, sample);
-        ++summary.validCount;
-        if (sample == missingCode) ++summary.heightsEqualToMissingCode;
+        countHeight(sample, missingCode, summary);
     }
 }
 
@@ -63,11 +69,7 @@ void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16
             continue;
         }
         samples[i] = sample;
-        if (summary.validCount == 0) summary.lowest = summary.highest = sample;
-        summary.lowest = std::min(summary.lowest, sample);
-        summary.highest = std::max(summary.highest, sample);
-        ++summary.validCount;
-        if (sample == missingCode) ++summary.heightsEqualToMissingCode;
+        countHeight(sample, missingCode, summary);
     }
 }
 
