@@ -193,11 +193,7 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
         SCOPED_TRACE(c.what);
         terrafold::testing::TempFolder folder;
         ConversionOptions options;
-        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-            auto path = folder / ("input" + std::to_string(i) + ".tif");
-            terrafold::testing::writeRaster(path, c.inputs[i]);
-            options.inputs.push_back(path.string());
-        }
+        options.inputs = terrafold::testing::writeInputRasters(folder.path(), c.inputs);
         options.matrixPath = folder / "out.bin";
         options.grid = c.request;
         options.resampling = c.resampling;

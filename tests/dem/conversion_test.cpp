@@ -151,11 +151,7 @@ TEST(ConversionTest, EveryRowBlockLandsOnItsOwnRowsWhole)
         SCOPED_TRACE(c.what);
         terrafold::testing::TempFolder folder;
         ConversionOptions options;
-        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-            auto path = folder / ("input" + std::to_string(i) + ".tif");
-            terrafold::testing::writeRaster(path, c.inputs[i]);
-            options.inputs.push_back(path.string());
-        }
+        options.inputs = terrafold::testing::writeInputRasters(folder.path(), c.inputs);
         options.matrixPath = folder / "out.bin";
         options.grid = c.request;
         options.fillVoids = c.fillVoids;
@@ -217,11 +213,7 @@ std::vector<std::uint8_t> convertedBytes(const ThreadCase& c, int threads)
 {
     terrafold::testing::TempFolder folder;
     ConversionOptions options;
-    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
-        auto path = folder / ("input" + std::to_string(i) + ".tif");
-        terrafold::testing::writeRaster(path, c.inputs[i]);
-        options.inputs.push_back(path.string());
-    }
+    options.inputs = terrafold::testing::writeInputRasters(folder.path(), c.inputs);
     options.matrixPath = folder / "out.bin";
     options.grid = c.request;
     options.resampling = c.resampling;

@@ -47,6 +47,17 @@ void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
     if (!written) throw std::runtime_error("cannot write the test raster " + path.string());
 }
 
+std::vector<std::string> writeInputRasters(const std::filesystem::path& folder, const std::vector<TestRaster>& rasters)
+{
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < rasters.size(); ++i) {
+        auto path = folder / ("input" + std::to_string(i) + ".tif");
+        writeRaster(path, rasters[i]);
+        paths.push_back(path.string());
+    }
+    return paths;
+}
+
 TestRaster degreeTile(double west, double north, int samples, std::function<double(int, int)> height)
 {
     double spacing = 1.0 / (samples - 1);

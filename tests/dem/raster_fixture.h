@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace terrafold::testing {
 
@@ -27,6 +28,10 @@ struct TestRaster {
 };
 
 void writeRaster(const std::filesystem::path& path, const TestRaster& raster);
+
+// Writes each raster as "inputN.tif" into `folder`; their paths, in order, as
+// convert's inputs take them.
+std::vector<std::string> writeInputRasters(const std::filesystem::path& folder, const std::vector<TestRaster>& rasters);
 
 // A latitude/longitude grid of `samples` x `samples` spanning one degree from
 // sample centre to sample centre, its north-west sample at (west, north), as
