@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "dem/gdal_support.h"
+#include "dem/grid_to_input.h"
+#include "dem/kernel_rows.h"
 
 namespace terrafold::dem {
 namespace {
-
-// gdalwarp's default: an approximation within an eighth of a pixel.
-constexpr double kApproximationError = 0.125;
 
 GDALResampleAlg resampleAlgorithm(Resampling resampling)
 {
@@ -109,18 +108,13 @@ std::pair<double, double> windowScale(void* transformer, const GridWindow& windo
 }  // namespace
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
-                       Resampling resampling, GDALDataType workingType, int threads)
+                       Resampling resampling, GDALDataType workingType, int threads, Resampler resampler)
     : grid_(grid),
-      windows_(std::move(windows))
+      windows_(std::move(windows)),
+      places_(std::make_unique<GridToInput>(source.dataset.get()))
 {
+    if (!places_->ready()) return;
     GDALDatasetH input = source.dataset.get();
-    std::string target = std::string{"DST_SRS="} + matrixCoordinateSystem();
-    const char* transformerOptions[] = {target.c_str(), nullptr};
-    transformer_ = GDALCreateGenImgProjTransformer2(input, nullptr, const_cast<char**>(transformerOptions));
-    if (transformer_ == nullptr) return;
-    approximation_ = GDALCreateApproxTransformer(GDALGenImgProjTransform, transformer_, kApproximationError);
-    if (approximation_ == nullptr) return;
-
     options_ = GDALCreateWarpOptions();
     options_->hSrcDS = input;
     options_->eResampleAlg = resampleAlgorithm(resampling);
@@ -144,20 +138,23 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
     options_->papszWarpOptions =
         CSLSetNameValue(options_->papszWarpOptions, "NUM_THREADS", std::to_string(std::max(threads, 1)).c_str());
     options_->pfnTransformer = GDALApproxTransform;
-    options_->pTransformerArg = approximation_;
+    options_->pTransformerArg = places_->approximation();
 
-    auto wholeGrid = grid_.geoTransform();
-    GDALSetGenImgProjTransformerDstGeoTransform(transformer_, wholeGrid.data());
+    places_->setGridTransform(grid_.geoTransform());
     for (const auto& window : windows_) {
-        scales_.push_back(windowScale(transformer_, window, GDALGetRasterXSize(input), GDALGetRasterYSize(input)));
+        scales_.push_back(windowScale(places_->exact(), window, GDALGetRasterXSize(input), GDALGetRasterYSize(input)));
+        byKernel_.push_back(resampler == Resampler::kernelWhereItHolds &&
+                            KernelRows::handles(source, workingType, scales_.back()));
+    }
+    if (std::find(byKernel_.begin(), byKernel_.end(), true) != byKernel_.end()) {
+        kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, threads);
+        if (!kernel_->ready()) byKernel_.assign(byKernel_.size(), false);
     }
 }
 
 WarpedRows::~WarpedRows()
 {
     if (options_ != nullptr) GDALDestroyWarpOptions(options_);
-    if (approximation_ != nullptr) GDALDestroyApproxTransformer(approximation_);
-    if (transformer_ != nullptr) GDALDestroyGenImgProjTransformer(transformer_);
 }
 
 bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const
@@ -168,18 +165,22 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
         std::int64_t top = std::max(firstRow, window.row);
         std::int64_t bottom = std::min(firstRow + rowCount, window.row + window.rows);
         if (top >= bottom || window.columns <= 0) continue;
+        if (byKernel_[i]) {
+            KernelOutcome outcome = kernel_->resampleInto(window, firstRow, top, bottom, heights);
+            if (outcome == KernelOutcome::failed) return false;
+            if (outcome == KernelOutcome::resampled) continue;
+        }
         if (!block) {
             block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
             if (!block) return false;
-            auto transform = grid_.geoTransform(firstRow);
-            GDALSetGenImgProjTransformerDstGeoTransform(transformer_, transform.data());
-            // Rows with no height yet are the warper's no-data (NaN): it may
-            // start from that instead of reading them and working out which
-            // hold heights. The windows share no column, so each chunk's
-            // rows are still untouched when it is warped.
-            options_->papszWarpOptions =
-                CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
+            places_->setGridTransform(grid_.geoTransform(firstRow));
         }
+        // Rows with no height yet are the warper's no-data (NaN): it may
+        // start from that instead of reading them and working out which
+        // hold heights. The windows share no column, so each chunk's rows
+        // are still untouched when it is warped.
+        options_->papszWarpOptions =
+            CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
         options_->papszWarpOptions =
             CSLSetNameValue(options_->papszWarpOptions, "XSCALE", numberText(scales_[i].first).c_str());
         options_->papszWarpOptions =

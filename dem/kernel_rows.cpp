@@ -1,0 +1,210 @@
+#include "dem/kernel_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <span>
+#include <thread>
+
+#include "dem/grid_to_input.h"
+#include "dem/resampling_kernel.h"
+
+namespace terrafold::dem {
+namespace {
+
+// The most input samples one block holds: beyond it (an input rotated far
+// from north-up), the warper, which cuts such blocks into chunks, does it.
+constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
+
+// The warper's four-sample formulas hold from this scale on.
+constexpr double kFourSampleScale = 0.95;
+
+struct Extent {
+    double west = std::numeric_limits<double>::infinity();
+    double east = -std::numeric_limits<double>::infinity();
+    double north = std::numeric_limits<double>::infinity();
+    double south = -std::numeric_limits<double>::infinity();
+
+    void add(double x, double y)
+    {
+        west = std::min(west, x);
+        east = std::max(east, x);
+        north = std::min(north, y);
+        south = std::max(south, y);
+    }
+    void add(const Extent& other)
+    {
+        add(other.west, other.north);
+        add(other.east, other.south);
+    }
+    bool empty() const { return west > east; }
+};
+
+// Runs `work` on `parts` contiguous shares of rows [from, to), the first on
+// the calling thread.
+void shareRows(int parts, std::int64_t from, std::int64_t to,
+               const std::function<void(int part, std::int64_t from, std::int64_t to)>& work)
+{
+    const std::int64_t rows = to - from;
+    auto start = [&](int part) { return from + rows * part / parts; };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < parts; ++part) helpers.emplace_back(work, part, start(part), start(part + 1));
+    work(0, start(0), start(1));
+    for (auto& helper : helpers) helper.join();
+}
+
+// The first and one-past-last input sample a span of places needs, the
+// kernel's reach included, within the input.
+std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, std::int64_t size)
+{
+    const double limit = static_cast<double>(size);
+    first = std::clamp(first, -1.0, limit + 1);
+    last = std::clamp(last, -1.0, limit + 1);
+    auto begin = static_cast<std::int64_t>(std::floor(first)) - kResamplingReach;
+    auto end = static_cast<std::int64_t>(std::ceil(last)) + kResamplingReach + 1;
+    return {std::clamp<std::int64_t>(begin, 0, size), std::clamp<std::int64_t>(end, 0, size)};
+}
+
+}  // namespace
+
+// A transformer of its own for each thread, with one row's places.
+struct KernelRows::Transformer {
+    explicit Transformer(GDALDatasetH input) : places(input) {}
+
+    // The input places of one grid row of the window, row being counted
+    // from the block's first: the very points the warper transforms.
+    void placeRow(const GridWindow& window, std::int64_t row)
+    {
+        const auto count = static_cast<std::size_t>(window.columns);
+        x.resize(count);
+        y.assign(count, static_cast<double>(row) + 0.5);
+        z.assign(count, 0.0);
+        success.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            x[i] = static_cast<double>(window.column + static_cast<std::int64_t>(i)) + 0.5;
+        places.toInput(static_cast<int>(count), x.data(), y.data(), z.data(), success.data());
+    }
+
+    GridToInput places;
+    std::vector<double> x, y, z;
+    std::vector<int> success;
+};
+
+KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling,
+                       GDALDataType workingType, int threads)
+    : band_(GDALGetRasterBand(source.dataset.get(), 1)),
+      grid_(grid),
+      resampling_(resampling),
+      workingType_(workingType)
+{
+    int hasNoData = FALSE;
+    noData_ = GDALGetRasterNoDataValue(band_, &hasNoData);
+    hasNoData_ = hasNoData != FALSE;
+    for (int thread = 0; thread < std::max(threads, 1); ++thread) {
+        auto transformer = std::make_unique<Transformer>(source.dataset.get());
+        if (!transformer->places.ready()) {
+            transformers_.clear();
+            return;
+        }
+        transformers_.push_back(std::move(transformer));
+    }
+}
+
+KernelRows::~KernelRows() = default;
+
+bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, std::pair<double, double> scale)
+{
+    GDALRasterBandH band = GDALGetRasterBand(source.dataset.get(), 1);
+    if (workingType != GDT_Float32 && workingType != GDT_Float64) return false;
+    if (GDALGetRasterBandXSize(band) < 4 || GDALGetRasterBandYSize(band) < 4) return false;
+    const int mask = GDALGetMaskFlags(band);
+    if (mask != GMF_ALL_VALID && mask != GMF_NODATA) return false;
+    // Coarser grids than the input take the warper's wider kernels, and
+    // hold more input samples a block than the kernel is meant to.
+    return scale.first >= kFourSampleScale && scale.second >= kFourSampleScale;
+}
+
+KernelOutcome KernelRows::resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
+                                       std::int64_t bottom, void* heights) const
+{
+    if (workingType_ == GDT_Float32) {
+        return resampleAs(window, firstRow, top, bottom, static_cast<float*>(heights));
+    }
+    return resampleAs(window, firstRow, top, bottom, static_cast<double*>(heights));
+}
+
+template <typename Height>
+KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
+                                     std::int64_t bottom, Height* heights) const
+{
+    const auto transform = grid_.geoTransform(firstRow);
+    for (auto& transformer : transformers_) transformer->places.setGridTransform(transform);
+    const int parts =
+        static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(transformers_.size()), bottom - top));
+
+    // Which input samples the rows need: their places are worked out twice,
+    // here and when resampling, which costs less than keeping them.
+    std::vector<Extent> extents(static_cast<std::size_t>(parts));
+    shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
+        Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
+        for (std::int64_t row = from; row < to; ++row) {
+            transformer.placeRow(window, row - firstRow);
+            for (std::size_t i = 0; i < transformer.x.size(); ++i) {
+                if (!transformer.success[i] || std::isnan(transformer.x[i]) || std::isnan(transformer.y[i])) continue;
+                extents[static_cast<std::size_t>(part)].add(transformer.x[i], transformer.y[i]);
+            }
+        }
+    });
+    Extent extent;
+    for (const auto& part : extents) {
+        if (!part.empty()) extent.add(part);
+    }
+    if (extent.empty()) return KernelOutcome::resampled;
+
+    const std::int64_t inputColumns = GDALGetRasterBandXSize(band_);
+    const std::int64_t inputRows = GDALGetRasterBandYSize(band_);
+    auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns);
+    auto [north, south] = samplesUnder(extent.north, extent.south, inputRows);
+    if (east <= west || south <= north) return KernelOutcome::resampled;
+    if ((east - west) * (south - north) > kMaxHeldSamples) return KernelOutcome::tooLarge;
+
+    samples_.resize(static_cast<std::size_t>((east - west) * (south - north)) * sizeof(Height));
+    if (GDALRasterIO(band_, GF_Read, static_cast<int>(west), static_cast<int>(north), static_cast<int>(east - west),
+                     static_cast<int>(south - north), samples_.data(), static_cast<int>(east - west),
+                     static_cast<int>(south - north), workingType_, 0, 0) != CE_None) {
+        return KernelOutcome::failed;
+    }
+    HeldWindow<Height> held{reinterpret_cast<const Height*>(samples_.data()),
+                            west,
+                            north,
+                            east - west,
+                            south - north,
+                            inputColumns,
+                            inputRows,
+                            hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
+
+    shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
+        Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
+        for (std::int64_t row = from; row < to; ++row) {
+            transformer.placeRow(window, row - firstRow);
+            std::span<Height> rowHeights{heights + (row - firstRow) * grid_.columns + window.column,
+                                         static_cast<std::size_t>(window.columns)};
+            const std::int64_t blockRow = row - firstRow;
+            auto placeAlone = [&](std::size_t i, double& x, double& y) {
+                x = static_cast<double>(window.column + static_cast<std::int64_t>(i)) + 0.5;
+                y = static_cast<double>(blockRow) + 0.5;
+                double z = 0;
+                int success = FALSE;
+                // One point alone the approximation transforms exactly.
+                transformer.places.toInput(1, &x, &y, &z, &success);
+                return success != FALSE;
+            };
+            resampleAt<Height>(held, resampling_, transformer.x, transformer.y, transformer.success, placeAlone,
+                               rowHeights);
+        }
+    });
+    return KernelOutcome::resampled;
+}
+
+}  // namespace terrafold::dem

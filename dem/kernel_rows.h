@@ -1,0 +1,70 @@
+#pragma once
+
+// One input resampled onto grid rows by the tool's own kernel: GDAL gives
+// the places, the kernel the heights.
+
+#include <gdal.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dem/matrix_grid.h"
+#include "dem/resampling.h"
+#include "dem/source_rasters.h"
+
+namespace terrafold::dem {
+
+// What became of a block: resampled, a read error (GDAL's message says
+// which), or too many input samples under it for the kernel to hold.
+enum class KernelOutcome { resampled, failed, tooLarge };
+
+// Resamples an input onto windows of the grid a block of rows at a time, as
+// GDAL's warper does for a chunk of the same rows, with the same places
+// (GDAL's approximate transformer called on the same whole rows) and the
+// same arithmetic (resampling_kernel.h), but without the warper's
+// per-sample dispatch, mask bits and chunk copies. Each block reads the
+// input's samples under it once into one buffer, and its rows are shared
+// out over `threads` threads. The input must outlive it.
+class KernelRows {
+public:
+    KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling, GDALDataType workingType,
+               int threads);
+    ~KernelRows();
+    KernelRows(const KernelRows&) = delete;
+    KernelRows& operator=(const KernelRows&) = delete;
+
+    // Whether the kernel gives the warper's heights for this input at this
+    // scale (grid samples per input sample across and down): any input
+    // whose band has no mask but its no-data code, no alpha band and at
+    // least 4 x 4 samples, in float or double, while the grid is about as
+    // fine as the input or finer (where the warper uses its four-sample
+    // formulas and a block's input samples are few).
+    static bool handles(const SourceRaster& source, GDALDataType workingType, std::pair<double, double> scale);
+
+    bool ready() const { return !transformers_.empty(); }
+
+    // Resamples the window's rows from `top` to `bottom` (grid rows) into
+    // `heights`, a block of whole grid rows from `firstRow`: only where the
+    // input has a height.
+    KernelOutcome resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
+                               void* heights) const;
+
+private:
+    struct Transformer;
+    template <typename Height>
+    KernelOutcome resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
+                             Height* heights) const;
+
+    GDALRasterBandH band_ = nullptr;
+    MatrixGrid grid_;
+    Resampling resampling_;
+    GDALDataType workingType_;
+    bool hasNoData_ = false;
+    double noData_ = 0;
+    // One per thread: GDAL's transformers are not shared between threads.
+    std::vector<std::unique_ptr<Transformer>> transformers_;
+    mutable std::vector<unsigned char> samples_;
+};
+
+}  // namespace terrafold::dem

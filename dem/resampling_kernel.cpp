@@ -1,0 +1,206 @@
+#include "dem/resampling_kernel.h"
+
+#include <cmath>
+
+namespace terrafold::dem {
+namespace {
+
+template <typename Height>
+class WindowSamples {
+public:
+    explicit WindowSamples(const HeldWindow<Height>& window)
+        : window_(window),
+          noData_(window.noData ? static_cast<Height>(*window.noData) : Height{}),
+          noDataIsNan_(window.noData && std::isnan(*window.noData))
+    {
+    }
+
+    std::int64_t columns() const { return window_.inputColumns; }
+    std::int64_t rows() const { return window_.inputRows; }
+
+    double at(std::int64_t column, std::int64_t row) const
+    {
+        return window_.samples[(row - window_.row) * window_.columns + (column - window_.column)];
+    }
+
+    // Whether the sample is a height: the no-data code is compared in the
+    // working type, as the warper masks the samples it has read.
+    bool isHeight(std::int64_t column, std::int64_t row) const
+    {
+        if (!window_.noData) return true;
+        const Height sample = window_.samples[(row - window_.row) * window_.columns + (column - window_.column)];
+        return noDataIsNan_ ? !std::isnan(sample) : !(sample == noData_);
+    }
+
+    bool inside(std::int64_t column, std::int64_t row) const
+    {
+        return column >= 0 && column < columns() && row >= 0 && row < rows();
+    }
+
+private:
+    const HeldWindow<Height>& window_;
+    Height noData_;
+    bool noDataIsNan_;
+};
+
+// The four samples around (x, y), their weights summed over those that are
+// heights, in the order top-left, top-right, bottom-left, bottom-right. A
+// place within half a sample of the west or north edge leans on the edge's
+// samples alone.
+template <typename Height>
+bool bilinearAt(const WindowSamples<Height>& samples, double x, double y, double& height)
+{
+    auto column = static_cast<std::int64_t>(std::floor(x - 0.5));
+    auto row = static_cast<std::int64_t>(std::floor(y - 0.5));
+    double towardWest = 1.5 - (x - static_cast<double>(column));
+    double towardNorth = 1.5 - (y - static_cast<double>(row));
+    if (column == -1) {
+        column = 0;
+        towardWest = 1;
+    }
+    if (row == -1) {
+        row = 0;
+        towardNorth = 1;
+    }
+    double weights = 0.0;
+    double sum = 0.0;
+    auto add = [&](std::int64_t c, std::int64_t r, double weight) {
+        if (!samples.inside(c, r) || !samples.isHeight(c, r)) return;
+        weights += weight;
+        sum += samples.at(c, r) * weight;
+    };
+    add(column, row, towardWest * towardNorth);
+    add(column + 1, row, (1.0 - towardWest) * towardNorth);
+    add(column, row + 1, towardWest * (1.0 - towardNorth));
+    add(column + 1, row + 1, (1.0 - towardWest) * (1.0 - towardNorth));
+    if (weights == 1.0) {
+        height = sum;
+        return true;
+    }
+    if (weights < 0.00001) return false;
+    height = sum / weights;
+    return true;
+}
+
+// Catmull-Rom weights of the four samples around a place `offset` past the
+// second one.
+void cubicWeights(double offset, double (&weights)[4])
+{
+    const double half = 0.5 * offset;
+    const double three = 3.0 * offset;
+    const double halfSquared = half * offset;
+    weights[0] = half * (-1 + offset * (2 - offset));
+    weights[1] = 1 + halfSquared * (-5 + three);
+    weights[2] = half * (1 + offset * (4 - three));
+    weights[3] = halfSquared * (-1 + offset);
+}
+
+double weighted(const double (&weights)[4], const double (&values)[4])
+{
+    return weights[0] * values[0] + weights[1] * values[1] + weights[2] * values[2] + weights[3] * values[3];
+}
+
+template <typename Height>
+bool cubicAt(const WindowSamples<Height>& samples, double x, double y, double& height)
+{
+    // Truncated, not floored: places west or north of the first sample's
+    // centre fall back to bilinear below.
+    const auto column = static_cast<std::int64_t>(static_cast<int>(x - 0.5));
+    const auto row = static_cast<std::int64_t>(static_cast<int>(y - 0.5));
+    if (column - 1 < 0 || column + 2 >= samples.columns() || row - 1 < 0 || row + 2 >= samples.rows()) {
+        return bilinearAt(samples, x, y, height);
+    }
+    double across[4];
+    cubicWeights(x - 0.5 - static_cast<double>(column), across);
+    double rowValues[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t r = row - 1 + i;
+        double values[4];
+        for (int j = 0; j < 4; ++j) {
+            const std::int64_t c = column - 1 + j;
+            if (!samples.isHeight(c, r)) return bilinearAt(samples, x, y, height);
+            values[j] = samples.at(c, r);
+        }
+        rowValues[i] = weighted(across, values);
+    }
+    double down[4];
+    cubicWeights(y - 0.5 - static_cast<double>(row), down);
+    height = weighted(down, rowValues);
+    return true;
+}
+
+// The sample under a place on the input.
+std::pair<std::int64_t, std::int64_t> sampleUnder(std::int64_t columns, std::int64_t rows, double x, double y)
+{
+    auto column = static_cast<std::int64_t>(x + 1.0e-10);
+    auto row = static_cast<std::int64_t>(y + 1.0e-10);
+    if (column == columns) --column;
+    if (row == rows) --row;
+    return {column, row};
+}
+
+enum class Lying { on, off, justOff };
+
+// Whether a place lies on the input: west and north of its edges or past
+// its far edges (by more than a rounding) it has nothing to give. Within a
+// sample of an edge it may be the approximation's doing.
+Lying whereLying(double x, double y, std::int64_t columns, std::int64_t rows)
+{
+    if (std::isnan(x) || std::isnan(y)) return Lying::off;
+    const auto width = static_cast<double>(columns);
+    const auto height = static_cast<double>(rows);
+    if (x < 0 || y < 0 || x + 1e-10 > width || y + 1e-10 > height) {
+        const bool near = x > -1 && y > -1 && x < width + 1 && y < height + 1;
+        return near ? Lying::justOff : Lying::off;
+    }
+    return Lying::on;
+}
+
+}  // namespace
+
+template <typename Height>
+void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> xs,
+                std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
+                std::span<Height> heights)
+{
+    const WindowSamples<Height> samples{window};
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (!placed[i]) continue;
+        double x = xs[i];
+        double y = ys[i];
+        Lying lying = whereLying(x, y, window.inputColumns, window.inputRows);
+        // Just off an edge, the place is worked out again exactly: the
+        // approximation may have moved it off.
+        if (lying == Lying::justOff) {
+            if (!placeAlone(i, x, y)) continue;
+            lying = whereLying(x, y, window.inputColumns, window.inputRows);
+        }
+        if (lying != Lying::on) continue;
+        // No height where the sample under the place is none, whatever the
+        // resampling: a void stays as wide as it is.
+        auto [column, row] = sampleUnder(window.inputColumns, window.inputRows, x, y);
+        if (!samples.isHeight(column, row)) continue;
+        double height = 0;
+        bool found = false;
+        switch (resampling) {
+        case Resampling::nearest:
+            height = samples.at(column, row);
+            found = true;
+            break;
+        case Resampling::bilinear:
+            found = bilinearAt(samples, x, y, height);
+            break;
+        case Resampling::cubic:
+            found = cubicAt(samples, x, y, height);
+            break;
+        }
+        if (found) heights[i] = static_cast<Height>(height);
+    }
+}
+
+template void resampleAt<float>(const HeldWindow<float>&, Resampling, std::span<const double>, std::span<const double>,
+                                std::span<const int>, const PlaceAlone&, std::span<float>);
+template void resampleAt<double>(const HeldWindow<double>&, Resampling, std::span<const double>,
+                                 std::span<const double>, std::span<const int>, const PlaceAlone&, std::span<double>);
+
+}  // namespace terrafold::dem

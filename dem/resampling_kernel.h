@@ -1,0 +1,60 @@
+#pragma once
+
+// Resampling heights at given places of an input, sample by sample, with
+// the rules GDAL's warper applies to a band with a no-data code.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "dem/resampling.h"
+
+namespace terrafold::dem {
+
+// A window of an input's heights held in memory, in the working type. The
+// input's own size bounds the resampling (its edges), the window only says
+// which of its samples are at hand.
+template <typename Height>
+struct HeldWindow {
+    const Height* samples = nullptr;
+    std::int64_t column = 0;  // the window's first sample in the input
+    std::int64_t row = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    std::int64_t inputColumns = 0;
+    std::int64_t inputRows = 0;
+    // Samples equal to it (or NaN, when it is NaN) are no height.
+    std::optional<double> noData;
+};
+
+// How far outside the samples a place reaches may need: the window must
+// hold this many samples beyond the whole samples under the places it is
+// asked for, on every side (or reach the input's edge).
+constexpr std::int64_t kResamplingReach = 3;
+
+// Resamples the input at each place (x[i], y[i]) in its pixel coordinates
+// (0,0 the north-west corner of its first sample) that `placed[i]` marks,
+// writing the height into heights[i] where there is one and leaving it as
+// it was where the input has none there: off the input, and wherever the
+// sample under the place is no height. A place within a sample outside an
+// edge is worked out again by `placeAlone` before it is given up, as the
+// warper does with places its approximation may have pushed off. The arithmetic is the warper's own,
+// operation for operation, so that the heights are the very ones it gives
+// for the same places:
+//  - nearest: the sample under the place;
+//  - bilinear: the four samples around it, weighted by distance, those that
+//    are no height or outside the input left out and the weights of the
+//    rest made to sum to one (no height when they sum to almost nothing);
+//  - cubic: the 4 x 4 cubic convolution, or bilinear where any of those
+//    samples is no height or the place is within two samples of the edge.
+// Works out place i again on its own, exactly: false when it has none.
+using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
+
+template <typename Height>
+void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> x,
+                std::span<const double> y, std::span<const int> placed, const PlaceAlone& placeAlone,
+                std::span<Height> heights);
+
+}  // namespace terrafold::dem

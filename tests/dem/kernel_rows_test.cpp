@@ -1,0 +1,179 @@
+#include "dem/kernel_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dem/gdal_support.h"
+#include "dem/matrix_grid.h"
+#include "dem/source_rasters.h"
+#include "dem/warped_rows.h"
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::dem {
+namespace {
+
+using terrafold::testing::TestRaster;
+
+constexpr double kVoid = -9999;
+
+// Rough terrain: steep slopes and a ragged pattern, so that any place or
+// weight that differs from the warper's shows in the heights.
+double roughHeight(int column, int row)
+{
+    auto hash = static_cast<unsigned>(column * 73856093) ^ static_cast<unsigned>(row * 19349663);
+    return 1500 + 900 * std::sin(column * 0.21) * std::cos(row * 0.17) + static_cast<double>(hash % 97) * 3.7;
+}
+
+// Voids scattered one by one, and a patch of them.
+bool isVoid(int column, int row)
+{
+    return (column * 7 + row * 13) % 41 == 0 || (column >= 40 && column < 47 && row >= 60 && row < 70);
+}
+
+// A UTM zone 32 north raster at 30 m near 7 E, 45.5 N: its rows lie at an
+// angle to the matrix grid's.
+TestRaster utmRaster(GDALDataType type, std::optional<double> noData)
+{
+    TestRaster raster;
+    raster.columns = 90;
+    raster.rows = 110;
+    raster.geoTransform = std::array<double, 6>{345000, 30, 0, 5040000, 0, -30};
+    raster.coordinateSystem = "EPSG:32632";
+    raster.type = type;
+    raster.noData = noData;
+    raster.height = [noData](int column, int row) {
+        if (noData && isVoid(column, row)) return *noData;
+        return roughHeight(column, row);
+    };
+    return raster;
+}
+
+struct KernelCase {
+    const char* what;
+    TestRaster input;
+    Resampling resampling;
+    double spacingSeconds;  // 0: the input's own
+};
+
+// A UTM zone 60 north raster across the 180th meridian (near 833 km east),
+// over the equator: the grid takes it at two turns of longitude.
+TestRaster acrossTheAntimeridian()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    raster.columns = 300;
+    raster.rows = 200;
+    raster.geoTransform = std::array<double, 6>{700000, 1000, 0, 200000, 0, -1000};
+    raster.coordinateSystem = "EPSG:32660";
+    return raster;
+}
+
+std::vector<KernelCase> kernelCases()
+{
+    TestRaster scaled = utmRaster(GDT_Int16, kVoid);
+    scaled.scale = 0.25;
+    scaled.offset = 12;
+    TestRaster nanVoids = utmRaster(GDT_Float32, std::numeric_limits<double>::quiet_NaN());
+    std::vector<KernelCase> cases;
+    for (auto resampling : {Resampling::nearest, Resampling::bilinear, Resampling::cubic}) {
+        cases.push_back({"int16 with a void code", utmRaster(GDT_Int16, kVoid), resampling, 0.5});
+        cases.push_back({"int16 as fine as the grid", utmRaster(GDT_Int16, kVoid), resampling, 0.95});
+        cases.push_back({"float with NaN voids", nanVoids, resampling, 0.5});
+        cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5});
+        cases.push_back({"scaled int16 (read as double)", scaled, resampling, 0.5});
+        cases.push_back({"across 180 degrees", acrossTheAntimeridian(), resampling, 0});
+    }
+    return cases;
+}
+
+// Warps the whole grid in blocks of `blockRows` rows with one resampler.
+template <typename Height>
+std::vector<Height> warpWhole(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test,
+                              GDALDataType type, std::int64_t blockRows, Resampler resampler)
+{
+    std::vector<GridWindow> windows;
+    for (const auto& placement : grid.placementsOf(source.footprint)) {
+        windows.push_back(grid.windowOf(placement.footprint));
+    }
+    WarpedRows rows{source, grid, windows, test.resampling, type, 2, resampler};
+    EXPECT_TRUE(rows.ready());
+    std::vector<Height> heights(static_cast<std::size_t>(grid.columns * grid.rows),
+                                std::numeric_limits<Height>::quiet_NaN());
+    for (std::int64_t first = 0; first < grid.rows; first += blockRows) {
+        const std::int64_t count = std::min(blockRows, grid.rows - first);
+        EXPECT_TRUE(rows.warpInto(first, count, heights.data() + first * grid.columns, true));
+    }
+    return heights;
+}
+
+// Blocks of 50 rows and the whole grid: thinner strips of a rotated input
+// the warper cuts into narrower chunks (it reads too little of their input
+// window otherwise), whose shorter rows its approximation places slightly
+// differently, and whose tighter input windows send cubic to bilinear at
+// their edges; the kernel always places whole rows.
+template <typename Height>
+void expectSameHeights(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test, GDALDataType type)
+{
+    for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
+        auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::kernelWhereItHolds);
+        auto byWarper = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::warperOnly);
+        std::size_t heightsSeen = 0;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < byKernel.size(); ++i) {
+            if (!std::isnan(byWarper[i])) ++heightsSeen;
+            bool same = std::isnan(byKernel[i]) ? std::isnan(byWarper[i])
+                                                : std::memcmp(&byKernel[i], &byWarper[i], sizeof(Height)) == 0;
+            if (!same && differing++ < 5000) {
+                ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (blocks of "
+                              << blockRows << " rows): kernel " << byKernel[i] << ", warper " << byWarper[i];
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "blocks of " << blockRows << " rows";
+        EXPECT_GT(heightsSeen, byKernel.size() / 2) << "the input must cover most of the grid";
+    }
+}
+
+class KernelRowsTest : public ::testing::TestWithParam<KernelCase> {};
+
+// The kernel exists to be faster, not different: every height, void and
+// sample it leaves alone is the warper's, bit for bit.
+TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
+{
+    const KernelCase& test = GetParam();
+    registerGdalDrivers();
+    terrafold::testing::TempFolder folder;
+    const std::string path = (folder.path() / "input.tif").string();
+    terrafold::testing::writeRaster(path, test.input);
+    GdalMessageCapture messages;
+    auto opened = openSourceRaster(path, messages);
+    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+    const SourceRaster& source = std::get<SourceRaster>(opened);
+    GridRequest request;
+    if (test.spacingSeconds > 0) request.spacing = test.spacingSeconds / 3600;
+    MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
+
+    if (source.sampleType == GDT_Float64) {
+        expectSameHeights<double>(source, grid, test, GDT_Float64);
+    } else {
+        expectSameHeights<float>(source, grid, test, GDT_Float32);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases()),
+                         [](const ::testing::TestParamInfo<KernelCase>& info) {
+                             std::string name = std::to_string(info.index) + "_" + info.param.what;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace terrafold::dem
