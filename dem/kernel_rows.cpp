@@ -33,6 +33,28 @@ struct Extent {
         north = std::min(north, y);
         south = std::max(south, y);
     }
+    // The places that were placed; written so that the compiler can take
+    // several at once (a NaN place is left out as an unplaced one).
+    void add(std::span<const double> x, std::span<const double> y, std::span<const int> placed)
+    {
+        constexpr double kNone = std::numeric_limits<double>::infinity();
+        double w = west, e = east, n = north, s = south;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const bool use = placed[i] != 0 && x[i] == x[i] && y[i] == y[i];
+            const double lowX = use ? x[i] : kNone;
+            const double highX = use ? x[i] : -kNone;
+            const double lowY = use ? y[i] : kNone;
+            const double highY = use ? y[i] : -kNone;
+            w = lowX < w ? lowX : w;
+            e = highX > e ? highX : e;
+            n = lowY < n ? lowY : n;
+            s = highY > s ? highY : s;
+        }
+        west = w;
+        east = e;
+        north = n;
+        south = s;
+    }
     void add(const Extent& other)
     {
         add(other.west, other.north);
@@ -150,10 +172,7 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
         for (std::int64_t row = from; row < to; ++row) {
             transformer.placeRow(window, row - firstRow);
-            for (std::size_t i = 0; i < transformer.x.size(); ++i) {
-                if (!transformer.success[i] || std::isnan(transformer.x[i]) || std::isnan(transformer.y[i])) continue;
-                extents[static_cast<std::size_t>(part)].add(transformer.x[i], transformer.y[i]);
-            }
+            extents[static_cast<std::size_t>(part)].add(transformer.x, transformer.y, transformer.success);
         }
     });
     Extent extent;

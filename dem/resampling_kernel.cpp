@@ -5,12 +5,21 @@
 namespace terrafold::dem {
 namespace {
 
+// std::floor for the places the kernel takes (finite, far inside int64),
+// without a call.
+std::int64_t floorOf(double value)
+{
+    auto truncated = static_cast<std::int64_t>(value);
+    return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
+}
+
 template <typename Height>
 class WindowSamples {
 public:
     explicit WindowSamples(const HeldWindow<Height>& window)
         : window_(window),
           noData_(window.noData ? static_cast<Height>(*window.noData) : Height{}),
+          hasNoData_(window.noData.has_value()),
           noDataIsNan_(window.noData && std::isnan(*window.noData))
     {
     }
@@ -18,19 +27,22 @@ public:
     std::int64_t columns() const { return window_.inputColumns; }
     std::int64_t rows() const { return window_.inputRows; }
 
-    double at(std::int64_t column, std::int64_t row) const
+    const Height* pointer(std::int64_t column, std::int64_t row) const
     {
-        return window_.samples[(row - window_.row) * window_.columns + (column - window_.column)];
+        return window_.samples + (row - window_.row) * window_.columns + (column - window_.column);
     }
+    std::int64_t stride() const { return window_.columns; }
 
-    // Whether the sample is a height: the no-data code is compared in the
+    double at(std::int64_t column, std::int64_t row) const { return *pointer(column, row); }
+
+    // Whether a sample is a height: the no-data code is compared in the
     // working type, as the warper masks the samples it has read.
-    bool isHeight(std::int64_t column, std::int64_t row) const
+    bool isHeight(Height sample) const
     {
-        if (!window_.noData) return true;
-        const Height sample = window_.samples[(row - window_.row) * window_.columns + (column - window_.column)];
+        if (!hasNoData_) return true;
         return noDataIsNan_ ? !std::isnan(sample) : !(sample == noData_);
     }
+    bool isHeight(std::int64_t column, std::int64_t row) const { return isHeight(*pointer(column, row)); }
 
     bool inside(std::int64_t column, std::int64_t row) const
     {
@@ -40,6 +52,7 @@ public:
 private:
     const HeldWindow<Height>& window_;
     Height noData_;
+    bool hasNoData_;
     bool noDataIsNan_;
 };
 
@@ -50,8 +63,8 @@ private:
 template <typename Height>
 bool bilinearAt(const WindowSamples<Height>& samples, double x, double y, double& height)
 {
-    auto column = static_cast<std::int64_t>(std::floor(x - 0.5));
-    auto row = static_cast<std::int64_t>(std::floor(y - 0.5));
+    auto column = floorOf(x - 0.5);
+    auto row = floorOf(y - 0.5);
     double towardWest = 1.5 - (x - static_cast<double>(column));
     double towardNorth = 1.5 - (y - static_cast<double>(row));
     if (column == -1) {
@@ -64,15 +77,28 @@ bool bilinearAt(const WindowSamples<Height>& samples, double x, double y, double
     }
     double weights = 0.0;
     double sum = 0.0;
-    auto add = [&](std::int64_t c, std::int64_t r, double weight) {
-        if (!samples.inside(c, r) || !samples.isHeight(c, r)) return;
+    auto addSample = [&](Height sample, double weight) {
+        if (!samples.isHeight(sample)) return;
         weights += weight;
-        sum += samples.at(c, r) * weight;
+        sum += sample * weight;
     };
-    add(column, row, towardWest * towardNorth);
-    add(column + 1, row, (1.0 - towardWest) * towardNorth);
-    add(column, row + 1, towardWest * (1.0 - towardNorth));
-    add(column + 1, row + 1, (1.0 - towardWest) * (1.0 - towardNorth));
+    if (column + 1 < samples.columns() && row + 1 < samples.rows()) {
+        // All four on the input, the common case: no edge to test.
+        const Height* top = samples.pointer(column, row);
+        const Height* bottom = top + samples.stride();
+        addSample(top[0], towardWest * towardNorth);
+        addSample(top[1], (1.0 - towardWest) * towardNorth);
+        addSample(bottom[0], towardWest * (1.0 - towardNorth));
+        addSample(bottom[1], (1.0 - towardWest) * (1.0 - towardNorth));
+    } else {
+        auto add = [&](std::int64_t c, std::int64_t r, double weight) {
+            if (samples.inside(c, r)) addSample(*samples.pointer(c, r), weight);
+        };
+        add(column, row, towardWest * towardNorth);
+        add(column + 1, row, (1.0 - towardWest) * towardNorth);
+        add(column, row + 1, towardWest * (1.0 - towardNorth));
+        add(column + 1, row + 1, (1.0 - towardWest) * (1.0 - towardNorth));
+    }
     if (weights == 1.0) {
         height = sum;
         return true;
@@ -156,12 +182,10 @@ Lying whereLying(double x, double y, std::int64_t columns, std::int64_t rows)
     return Lying::on;
 }
 
-}  // namespace
-
-template <typename Height>
-void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> xs,
-                std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
-                std::span<Height> heights)
+// The loop for one resampling, so that the choice is made once a row.
+template <Resampling kind, typename Height>
+void resampleEach(const HeldWindow<Height>& window, std::span<const double> xs, std::span<const double> ys,
+                  std::span<const int> placed, const PlaceAlone& placeAlone, std::span<Height> heights)
 {
     const WindowSamples<Height> samples{window};
     for (std::size_t i = 0; i < heights.size(); ++i) {
@@ -179,22 +203,30 @@ void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::sp
         // No height where the sample under the place is none, whatever the
         // resampling: a void stays as wide as it is.
         auto [column, row] = sampleUnder(window.inputColumns, window.inputRows, x, y);
-        if (!samples.isHeight(column, row)) continue;
-        double height = 0;
-        bool found = false;
-        switch (resampling) {
-        case Resampling::nearest:
-            height = samples.at(column, row);
-            found = true;
-            break;
-        case Resampling::bilinear:
-            found = bilinearAt(samples, x, y, height);
-            break;
-        case Resampling::cubic:
-            found = cubicAt(samples, x, y, height);
-            break;
-        }
+        const Height under = *samples.pointer(column, row);
+        if (!samples.isHeight(under)) continue;
+        double height = under;
+        bool found = true;
+        if constexpr (kind == Resampling::bilinear) found = bilinearAt(samples, x, y, height);
+        if constexpr (kind == Resampling::cubic) found = cubicAt(samples, x, y, height);
         if (found) heights[i] = static_cast<Height>(height);
+    }
+}
+
+}  // namespace
+
+template <typename Height>
+void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> xs,
+                std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
+                std::span<Height> heights)
+{
+    switch (resampling) {
+    case Resampling::nearest:
+        return resampleEach<Resampling::nearest>(window, xs, ys, placed, placeAlone, heights);
+    case Resampling::bilinear:
+        return resampleEach<Resampling::bilinear>(window, xs, ys, placed, placeAlone, heights);
+    case Resampling::cubic:
+        return resampleEach<Resampling::cubic>(window, xs, ys, placed, placeAlone, heights);
     }
 }
 
