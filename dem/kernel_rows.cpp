@@ -150,13 +150,17 @@ bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, s
 KernelOutcome KernelRows::resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
                                        std::int64_t bottom, void* heights) const
 {
-    if (workingType_ == GDT_Float32) {
-        return resampleAs(window, firstRow, top, bottom, static_cast<float*>(heights));
+    if (workingType_ == GDT_Float64) {
+        return resampleAs<double, double>(window, firstRow, top, bottom, static_cast<double*>(heights));
     }
-    return resampleAs(window, firstRow, top, bottom, static_cast<double*>(heights));
+    // An int16 input is held as it is: half the memory of floats.
+    if (GDALGetRasterDataType(band_) == GDT_Int16) {
+        return resampleAs<std::int16_t, float>(window, firstRow, top, bottom, static_cast<float*>(heights));
+    }
+    return resampleAs<float, float>(window, firstRow, top, bottom, static_cast<float*>(heights));
 }
 
-template <typename Height>
+template <typename Sample, typename Height>
 KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
                                      std::int64_t bottom, Height* heights) const
 {
@@ -188,13 +192,14 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
     if (east <= west || south <= north) return KernelOutcome::resampled;
     if ((east - west) * (south - north) > kMaxHeldSamples) return KernelOutcome::tooLarge;
 
-    samples_.resize(static_cast<std::size_t>((east - west) * (south - north)) * sizeof(Height));
+    samples_.resize(static_cast<std::size_t>((east - west) * (south - north)) * sizeof(Sample));
     if (GDALRasterIO(band_, GF_Read, static_cast<int>(west), static_cast<int>(north), static_cast<int>(east - west),
                      static_cast<int>(south - north), samples_.data(), static_cast<int>(east - west),
-                     static_cast<int>(south - north), workingType_, 0, 0) != CE_None) {
+                     static_cast<int>(south - north), sizeof(Sample) == 2 ? GDT_Int16 : workingType_, 0,
+                     0) != CE_None) {
         return KernelOutcome::failed;
     }
-    HeldWindow<Height> held{reinterpret_cast<const Height*>(samples_.data()),
+    HeldWindow<Sample> held{reinterpret_cast<const Sample*>(samples_.data()),
                             west,
                             north,
                             east - west,
@@ -219,8 +224,8 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
                 transformer.places.toInput(1, &x, &y, &z, &success);
                 return success != FALSE;
             };
-            resampleAt<Height>(held, resampling_, transformer.x, transformer.y, transformer.success, placeAlone,
-                               rowHeights);
+            resampleAt<Sample, Height>(held, resampling_, transformer.x, transformer.y, transformer.success, placeAlone,
+                                       rowHeights);
         }
     });
     return KernelOutcome::resampled;

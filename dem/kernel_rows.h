@@ -52,7 +52,7 @@ public:
 
 private:
     struct Transformer;
-    template <typename Height>
+    template <typename Sample, typename Height>
     KernelOutcome resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
                              Height* heights) const;
 

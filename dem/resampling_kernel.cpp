@@ -13,12 +13,14 @@ std::int64_t floorOf(double value)
     return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
 }
 
-template <typename Height>
+// The held samples as the warper sees them: in the working type, which is
+// where the no-data code is compared.
+template <typename Sample, typename Working>
 class WindowSamples {
 public:
-    explicit WindowSamples(const HeldWindow<Height>& window)
+    explicit WindowSamples(const HeldWindow<Sample>& window)
         : window_(window),
-          noData_(window.noData ? static_cast<Height>(*window.noData) : Height{}),
+          noData_(window.noData ? static_cast<Working>(*window.noData) : Working{}),
           hasNoData_(window.noData.has_value()),
           noDataIsNan_(window.noData && std::isnan(*window.noData))
     {
@@ -27,7 +29,7 @@ public:
     std::int64_t columns() const { return window_.inputColumns; }
     std::int64_t rows() const { return window_.inputRows; }
 
-    const Height* pointer(std::int64_t column, std::int64_t row) const
+    const Sample* pointer(std::int64_t column, std::int64_t row) const
     {
         return window_.samples + (row - window_.row) * window_.columns + (column - window_.column);
     }
@@ -37,10 +39,11 @@ public:
 
     // Whether a sample is a height: the no-data code is compared in the
     // working type, as the warper masks the samples it has read.
-    bool isHeight(Height sample) const
+    bool isHeight(Sample sample) const
     {
         if (!hasNoData_) return true;
-        return noDataIsNan_ ? !std::isnan(sample) : !(sample == noData_);
+        const auto working = static_cast<Working>(sample);
+        return noDataIsNan_ ? !std::isnan(working) : !(working == noData_);
     }
     bool isHeight(std::int64_t column, std::int64_t row) const { return isHeight(*pointer(column, row)); }
 
@@ -50,8 +53,8 @@ public:
     }
 
 private:
-    const HeldWindow<Height>& window_;
-    Height noData_;
+    const HeldWindow<Sample>& window_;
+    Working noData_;
     bool hasNoData_;
     bool noDataIsNan_;
 };
@@ -60,8 +63,8 @@ private:
 // heights, in the order top-left, top-right, bottom-left, bottom-right. A
 // place within half a sample of the west or north edge leans on the edge's
 // samples alone.
-template <typename Height>
-bool bilinearAt(const WindowSamples<Height>& samples, double x, double y, double& height)
+template <typename Sample, typename Working>
+bool bilinearAt(const WindowSamples<Sample, Working>& samples, double x, double y, double& height)
 {
     auto column = floorOf(x - 0.5);
     auto row = floorOf(y - 0.5);
@@ -77,15 +80,15 @@ bool bilinearAt(const WindowSamples<Height>& samples, double x, double y, double
     }
     double weights = 0.0;
     double sum = 0.0;
-    auto addSample = [&](Height sample, double weight) {
+    auto addSample = [&](Sample sample, double weight) {
         if (!samples.isHeight(sample)) return;
         weights += weight;
         sum += sample * weight;
     };
     if (column + 1 < samples.columns() && row + 1 < samples.rows()) {
         // All four on the input, the common case: no edge to test.
-        const Height* top = samples.pointer(column, row);
-        const Height* bottom = top + samples.stride();
+        const Sample* top = samples.pointer(column, row);
+        const Sample* bottom = top + samples.stride();
         addSample(top[0], towardWest * towardNorth);
         addSample(top[1], (1.0 - towardWest) * towardNorth);
         addSample(bottom[0], towardWest * (1.0 - towardNorth));
@@ -126,8 +129,8 @@ double weighted(const double (&weights)[4], const double (&values)[4])
     return weights[0] * values[0] + weights[1] * values[1] + weights[2] * values[2] + weights[3] * values[3];
 }
 
-template <typename Height>
-bool cubicAt(const WindowSamples<Height>& samples, double x, double y, double& height)
+template <typename Sample, typename Working>
+bool cubicAt(const WindowSamples<Sample, Working>& samples, double x, double y, double& height)
 {
     // Truncated, not floored: places west or north of the first sample's
     // centre fall back to bilinear below.
@@ -183,11 +186,11 @@ Lying whereLying(double x, double y, std::int64_t columns, std::int64_t rows)
 }
 
 // The loop for one resampling, so that the choice is made once a row.
-template <Resampling kind, typename Height>
-void resampleEach(const HeldWindow<Height>& window, std::span<const double> xs, std::span<const double> ys,
+template <Resampling kind, typename Sample, typename Height>
+void resampleEach(const HeldWindow<Sample>& window, std::span<const double> xs, std::span<const double> ys,
                   std::span<const int> placed, const PlaceAlone& placeAlone, std::span<Height> heights)
 {
-    const WindowSamples<Height> samples{window};
+    const WindowSamples<Sample, Height> samples{window};
     for (std::size_t i = 0; i < heights.size(); ++i) {
         if (!placed[i]) continue;
         double x = xs[i];
@@ -203,7 +206,7 @@ void resampleEach(const HeldWindow<Height>& window, std::span<const double> xs, 
         // No height where the sample under the place is none, whatever the
         // resampling: a void stays as wide as it is.
         auto [column, row] = sampleUnder(window.inputColumns, window.inputRows, x, y);
-        const Height under = *samples.pointer(column, row);
+        const Sample under = *samples.pointer(column, row);
         if (!samples.isHeight(under)) continue;
         double height = under;
         bool found = true;
@@ -215,24 +218,29 @@ void resampleEach(const HeldWindow<Height>& window, std::span<const double> xs, 
 
 }  // namespace
 
-template <typename Height>
-void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> xs,
+template <typename Sample, typename Height>
+void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, std::span<const double> xs,
                 std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
                 std::span<Height> heights)
 {
     switch (resampling) {
     case Resampling::nearest:
-        return resampleEach<Resampling::nearest>(window, xs, ys, placed, placeAlone, heights);
+        return resampleEach<Resampling::nearest, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
     case Resampling::bilinear:
-        return resampleEach<Resampling::bilinear>(window, xs, ys, placed, placeAlone, heights);
+        return resampleEach<Resampling::bilinear, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
     case Resampling::cubic:
-        return resampleEach<Resampling::cubic>(window, xs, ys, placed, placeAlone, heights);
+        return resampleEach<Resampling::cubic, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
     }
 }
 
-template void resampleAt<float>(const HeldWindow<float>&, Resampling, std::span<const double>, std::span<const double>,
-                                std::span<const int>, const PlaceAlone&, std::span<float>);
-template void resampleAt<double>(const HeldWindow<double>&, Resampling, std::span<const double>,
-                                 std::span<const double>, std::span<const int>, const PlaceAlone&, std::span<double>);
+template void resampleAt<float, float>(const HeldWindow<float>&, Resampling, std::span<const double>,
+                                       std::span<const double>, std::span<const int>, const PlaceAlone&,
+                                       std::span<float>);
+template void resampleAt<std::int16_t, float>(const HeldWindow<std::int16_t>&, Resampling, std::span<const double>,
+                                              std::span<const double>, std::span<const int>, const PlaceAlone&,
+                                              std::span<float>);
+template void resampleAt<double, double>(const HeldWindow<double>&, Resampling, std::span<const double>,
+                                         std::span<const double>, std::span<const int>, const PlaceAlone&,
+                                         std::span<double>);
 
 }  // namespace terrafold::dem

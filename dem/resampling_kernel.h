@@ -13,19 +13,21 @@
 
 namespace terrafold::dem {
 
-// A window of an input's heights held in memory, in the working type. The
-// input's own size bounds the resampling (its edges), the window only says
-// which of its samples are at hand.
-template <typename Height>
+// A window of an input's samples held in memory, in the working type or,
+// for int16 inputs, as they are (every int16 is a float). The input's own
+// size bounds the resampling (its edges), the window only says which of its
+// samples are at hand.
+template <typename Sample>
 struct HeldWindow {
-    const Height* samples = nullptr;
+    const Sample* samples = nullptr;
     std::int64_t column = 0;  // the window's first sample in the input
     std::int64_t row = 0;
     std::int64_t columns = 0;
     std::int64_t rows = 0;
     std::int64_t inputColumns = 0;
     std::int64_t inputRows = 0;
-    // Samples equal to it (or NaN, when it is NaN) are no height.
+    // Samples equal to it in the working type (or NaN, when it is NaN) are
+    // no height.
     std::optional<double> noData;
 };
 
@@ -52,8 +54,8 @@ constexpr std::int64_t kResamplingReach = 3;
 // Works out place i again on its own, exactly: false when it has none.
 using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
 
-template <typename Height>
-void resampleAt(const HeldWindow<Height>& window, Resampling resampling, std::span<const double> x,
+template <typename Sample, typename Height>
+void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, std::span<const double> x,
                 std::span<const double> y, std::span<const int> placed, const PlaceAlone& placeAlone,
                 std::span<Height> heights);
 
