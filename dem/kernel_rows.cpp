@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <span>
@@ -33,14 +34,17 @@ struct Extent {
         north = std::min(north, y);
         south = std::max(south, y);
     }
-    // The places that were placed; written so that the compiler can take
-    // several at once (a NaN place is left out as an unplaced one).
-    void add(std::span<const double> x, std::span<const double> y, std::span<const int> placed)
+    // The places that lie on the input or within `reach` of it (those off
+    // it need none of its samples); written so that the compiler can take
+    // several at once (a NaN place fails every comparison).
+    void add(std::span<const double> x, std::span<const double> y, std::span<const int> placed, double columns,
+             double rows, double reach)
     {
         constexpr double kNone = std::numeric_limits<double>::infinity();
         double w = west, e = east, n = north, s = south;
         for (std::size_t i = 0; i < x.size(); ++i) {
-            const bool use = placed[i] != 0 && x[i] == x[i] && y[i] == y[i];
+            const bool use =
+                placed[i] != 0 && x[i] > -reach && x[i] < columns + reach && y[i] > -reach && y[i] < rows + reach;
             const double lowX = use ? x[i] : kNone;
             const double highX = use ? x[i] : -kNone;
             const double lowY = use ? y[i] : kNone;
@@ -89,6 +93,38 @@ std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, st
 }
 
 }  // namespace
+
+bool HeldRows::hold(GDALRasterBandH band, GDALDataType type, const Box& wanted)
+{
+    const auto sampleBytes = static_cast<std::size_t>(GDALGetDataTypeSizeBytes(type));
+    const std::int64_t heldColumns = box_.east - box_.west;
+    // The last block's rows are kept when they reach into the wanted ones,
+    // over the same columns or a few more.
+    const bool keep = box_.north <= wanted.north && wanted.north < box_.south && box_.west <= wanted.west &&
+                      wanted.east <= box_.east && heldColumns <= (wanted.east - wanted.west) * 5 / 4 + 64;
+    Box next = keep ? Box{box_.west, box_.east, wanted.north, std::max(wanted.south, box_.south)} : wanted;
+    const auto rowBytes = static_cast<std::size_t>(next.east - next.west) * sampleBytes;
+    std::int64_t firstNewRow = next.north;
+    if (keep) {
+        const auto skipped = static_cast<std::size_t>(next.north - box_.north) * rowBytes;
+        const auto kept = static_cast<std::size_t>(box_.south - next.north) * rowBytes;
+        std::memmove(bytes_.data(), bytes_.data() + skipped, kept);
+        firstNewRow = box_.south;
+    }
+    bytes_.resize(static_cast<std::size_t>(next.south - next.north) * rowBytes);
+    box_ = {};
+    if (firstNewRow < next.south) {
+        unsigned char* into = bytes_.data() + static_cast<std::size_t>(firstNewRow - next.north) * rowBytes;
+        const int columns = static_cast<int>(next.east - next.west);
+        const int rows = static_cast<int>(next.south - firstNewRow);
+        if (GDALRasterIO(band, GF_Read, static_cast<int>(next.west), static_cast<int>(firstNewRow), columns, rows, into,
+                         columns, rows, type, 0, 0) != CE_None) {
+            return false;
+        }
+    }
+    box_ = next;
+    return true;
+}
 
 // A transformer of its own for each thread, with one row's places.
 struct KernelRows::Transformer {
@@ -171,12 +207,18 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
 
     // Which input samples the rows need: their places are worked out twice,
     // here and when resampling, which costs less than keeping them.
+    const std::int64_t inputColumns = GDALGetRasterBandXSize(band_);
+    const std::int64_t inputRows = GDALGetRasterBandYSize(band_);
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
         for (std::int64_t row = from; row < to; ++row) {
             transformer.placeRow(window, row - firstRow);
-            extents[static_cast<std::size_t>(part)].add(transformer.x, transformer.y, transformer.success);
+            // Within a sample and a half of an edge, a place may yet be
+            // placed again onto the input.
+            extents[static_cast<std::size_t>(part)].add(transformer.x, transformer.y, transformer.success,
+                                                        static_cast<double>(inputColumns),
+                                                        static_cast<double>(inputRows), 1.5);
         }
     });
     Extent extent;
@@ -185,25 +227,20 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
     }
     if (extent.empty()) return KernelOutcome::resampled;
 
-    const std::int64_t inputColumns = GDALGetRasterBandXSize(band_);
-    const std::int64_t inputRows = GDALGetRasterBandYSize(band_);
     auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns);
     auto [north, south] = samplesUnder(extent.north, extent.south, inputRows);
     if (east <= west || south <= north) return KernelOutcome::resampled;
     if ((east - west) * (south - north) > kMaxHeldSamples) return KernelOutcome::tooLarge;
 
-    samples_.resize(static_cast<std::size_t>((east - west) * (south - north)) * sizeof(Sample));
-    if (GDALRasterIO(band_, GF_Read, static_cast<int>(west), static_cast<int>(north), static_cast<int>(east - west),
-                     static_cast<int>(south - north), samples_.data(), static_cast<int>(east - west),
-                     static_cast<int>(south - north), sizeof(Sample) == 2 ? GDT_Int16 : workingType_, 0,
-                     0) != CE_None) {
+    if (!held_.hold(band_, sizeof(Sample) == 2 ? GDT_Int16 : workingType_, {west, east, north, south})) {
         return KernelOutcome::failed;
     }
-    HeldWindow<Sample> held{reinterpret_cast<const Sample*>(samples_.data()),
-                            west,
-                            north,
-                            east - west,
-                            south - north,
+    const HeldRows::Box& box = held_.box();
+    HeldWindow<Sample> held{reinterpret_cast<const Sample*>(held_.bytes()),
+                            box.west,
+                            box.north,
+                            box.east - box.west,
+                            box.south - box.north,
                             inputColumns,
                             inputRows,
                             hasNoData_ ? std::optional<double>{noData_} : std::nullopt};

@@ -19,6 +19,28 @@ namespace terrafold::dem {
 // which), or too many input samples under it for the kernel to hold.
 enum class KernelOutcome { resampled, failed, tooLarge };
 
+// The input's samples under successive blocks of rows, each read once:
+// rows the last block held that the next one needs are kept.
+class HeldRows {
+public:
+    struct Box {
+        std::int64_t west = 0;
+        std::int64_t east = 0;
+        std::int64_t north = 0;
+        std::int64_t south = 0;
+    };
+
+    // Holds at least the samples in `wanted` (and the bytes of those it
+    // holds), in `type`; false on a read error.
+    bool hold(GDALRasterBandH band, GDALDataType type, const Box& wanted);
+    const Box& box() const { return box_; }
+    const unsigned char* bytes() const { return bytes_.data(); }
+
+private:
+    Box box_;
+    std::vector<unsigned char> bytes_;
+};
+
 // Resamples an input onto windows of the grid a block of rows at a time, as
 // GDAL's warper does for a chunk of the same rows, with the same places
 // (GDAL's approximate transformer called on the same whole rows) and the
@@ -64,7 +86,7 @@ private:
     double noData_ = 0;
     // One per thread: GDAL's transformers are not shared between threads.
     std::vector<std::unique_ptr<Transformer>> transformers_;
-    mutable std::vector<unsigned char> samples_;
+    mutable HeldRows held_;
 };
 
 }  // namespace terrafold::dem
