@@ -45,6 +45,9 @@ struct Mosaic {
     std::vector<MosaicLayer> layers;
     // Set when the grid is one int16 input copied as it is.
     std::optional<WholeGridSamples> wholeGridSamples;
+    // GDAL's block cache that reading its rows needs: what a row of blocks
+    // of the copied inputs takes, unless one is warped.
+    std::int64_t blockCacheBytes = kGdalBlockCacheBytes;
 
     // Reads whole rows of the grid in the sample type; the mosaic must
     // outlive the reader and stay where it is.
