@@ -49,6 +49,28 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
     return std::nullopt;
 }
 
+// GDAL decodes the several tiles of one read of a GeoTIFF on threads of its
+// own, each through a temporary TIFF of its own. An input that is copied is
+// read on the read-ahead thread while the main thread writes, so those
+// threads have no core to gain and double the CPU time (a deflated
+// 20000 x 20000 input: 4.2 s against 1.9 s), and a read across two rows of
+// tiles holds both in the cache. Such inputs are opened once more without
+// them; warped ones keep them.
+std::optional<ConversionResult> reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages,
+                                                    std::vector<SourceRaster>& sources)
+{
+    GdalThreadsSetting oneThread{1};
+    for (auto& source : sources) {
+        if (!copiedAsItIs(source, grid)) continue;
+        auto opened = openSourceRaster(source.name, messages);
+        if (auto* problem = std::get_if<SourceProblem>(&opened)) {
+            return conversionFailure(Outcome::badInput, source.name, problem->reason);
+        }
+        source = std::move(std::get<SourceRaster>(opened));
+    }
+    return std::nullopt;
+}
+
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
                                           const ConversionOptions& options)
 {
@@ -215,6 +237,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     for (const auto& source : sources) footprints.push_back(source.footprint);
     MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
     if (auto failed = checkGrid(grid, sources, options)) return *failed;
+    if (auto failed = reopenCopiedSources(grid, messages, sources)) return *failed;
 
     PendingMatrixFiles files{options.matrixPath};
     if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;

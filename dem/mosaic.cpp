@@ -150,6 +150,21 @@ std::optional<WholeGridSamples> wholeGridSamplesOf(const std::vector<SourceRaste
 
 }  // namespace
 
+bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid)
+{
+    GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+    bool reached = false;
+    for (const auto& placement : grid.placementsOf(source.footprint)) {
+        if (grid.windowOf(placement.footprint).empty()) continue;
+        reached = true;
+        if (!grid.samplesOnGrid(placement.footprint, GDALGetRasterBandXSize(heights),
+                                GDALGetRasterBandYSize(heights))) {
+            return false;
+        }
+    }
+    return reached;
+}
+
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
                                                 Resampling resampling, int threads, GdalMessageCapture& messages)
 {

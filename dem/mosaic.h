@@ -80,6 +80,10 @@ struct MosaicProblem {
     std::string reason;
 };
 
+// Whether the input reaches the grid and every part of it that does lies
+// sample for sample on it: buildMosaic then copies it and warps none of it.
+bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid);
+
 // Lays every input on the part of the grid it covers: an input whose samples
 // lie on the grid as it is (copied sample for sample, consecutive ones
 // through one virtual dataset), any other warped by GDAL's warper with
