@@ -142,18 +142,18 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
 constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 
 // How the heights go through in blocks of rows: warped ones in blocks of the
-// options' size, anything else in blocks no larger than copied ones need;
-// the next block is read while the last is written whenever there is a
-// thread to spare.
+// options' size, anything else, of `heightBytes` a height, in blocks no
+// larger than copied ones need; the next block is read while the last is
+// written whenever there is a thread to spare.
 struct RowBlockPlan {
     std::int64_t samplesPerBlock = 0;
     bool readAhead = false;
 };
 
-RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, int threads)
+RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, std::int64_t heightBytes, int threads)
 {
-    std::int64_t samples =
-        warped ? options.samplesPerRowBlock : std::min(options.samplesPerRowBlock, kCopiedSamplesPerRowBlock);
+    std::int64_t samples = warped ? options.samplesPerRowBlock
+                                  : std::min(options.samplesPerRowBlock, kCopiedBytesPerRowBlock / heightBytes);
     return {samples, threads > 1};
 }
 
@@ -256,7 +256,9 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     result.grid = grid;
     result.headerPath = files.headerPath();
     RowReader heights = mosaic.rows(grid.columns);
-    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), threads);
+    const bool copiesSamples = !options.fillVoids && mosaic.wholeGridSamples;
+    const std::int64_t heightBytes = copiesSamples ? sizeof(std::int16_t) : GDALGetDataTypeSizeBytes(mosaic.sampleType);
+    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), heightBytes, threads);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
@@ -275,16 +277,15 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         // The filled heights are read back from a file: no block cuts them.
-        writingPlan = rowBlockPlan(options, false, threads);
+        writingPlan = rowBlockPlan(options, false, heightBytes, threads);
         writing = {&progress, 0.7, 0.3};
     }
 
     messages.clear();
-    const bool written =
-        !options.fillVoids && mosaic.wholeGridSamples
-            ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights)
-            : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
-                           result.heights);
+    const bool written = copiesSamples ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(),
+                                                              writing, result.heights)
+                                       : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options,
+                                                      files.matrix(), writing, result.heights);
     if (!written) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
