@@ -55,20 +55,18 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
 // threads have no core to gain and double the CPU time (a deflated
 // 20000 x 20000 input: 4.2 s against 1.9 s), and a read across two rows of
 // tiles holds both in the cache. Such inputs are opened once more without
-// them; warped ones keep them.
-std::optional<ConversionResult> reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages,
-                                                    std::vector<SourceRaster>& sources)
+// them (GDAL reads the setting as it opens a file); warped ones keep them.
+// An input that cannot be opened twice (standard input) is read as it was
+// opened first.
+void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, std::vector<SourceRaster>& sources)
 {
     GdalThreadsSetting oneThread{1};
     for (auto& source : sources) {
-        if (!copiedAsItIs(source, grid)) continue;
+        if (source.name.rfind("/vsistdin", 0) == 0 || !copiedAsItIs(source, grid)) continue;
         auto opened = openSourceRaster(source.name, messages);
-        if (auto* problem = std::get_if<SourceProblem>(&opened)) {
-            return conversionFailure(Outcome::badInput, source.name, problem->reason);
-        }
-        source = std::move(std::get<SourceRaster>(opened));
+        if (auto* reopened = std::get_if<SourceRaster>(&opened)) source = std::move(*reopened);
     }
-    return std::nullopt;
+    messages.clear();
 }
 
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
@@ -237,7 +235,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     for (const auto& source : sources) footprints.push_back(source.footprint);
     MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
     if (auto failed = checkGrid(grid, sources, options)) return *failed;
-    if (auto failed = reopenCopiedSources(grid, messages, sources)) return *failed;
+    reopenCopiedSources(grid, messages, sources);
 
     PendingMatrixFiles files{options.matrixPath};
     if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
