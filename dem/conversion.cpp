@@ -247,8 +247,9 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         return conversionFailure(Outcome::badInput, problem->subject, problem->reason);
     }
     const Mosaic& mosaic = std::get<Mosaic>(mosaicked);
-    limitGdalBlockCache(options.fillVoids ? mosaic.blockCacheBytes + voidFillingBlockCacheBytes(grid)
-                                          : mosaic.blockCacheBytes);
+    limitGdalBlockCache(options.fillVoids
+                            ? std::min(mosaic.blockCacheBytes + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes)
+                            : mosaic.blockCacheBytes);
 
     ConversionResult result;
     result.grid = grid;

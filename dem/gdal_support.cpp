@@ -51,7 +51,7 @@ std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs)
         held += bytes;
         most = std::max(most, held);
     }
-    return most + kGdalBlockCacheMarginBytes;
+    return std::min(most + kGdalBlockCacheMarginBytes, kGdalBlockCacheBytes);
 }
 
 GdalThreadsSetting::GdalThreadsSetting(int threads)

@@ -49,7 +49,9 @@ struct CopiedBlockRows {
 
 // The cache that reading the grid's rows in blocks of rows needs when every
 // input is copied: at each row, one row of blocks of every input read there,
-// plus kGdalBlockCacheMarginBytes.
+// plus kGdalBlockCacheMarginBytes; never more than kGdalBlockCacheBytes, so
+// that the memory does not grow with the inputs' width (wider rows of
+// blocks are decoded more than once instead).
 std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs);
 
 // While it lives, GDAL may use `threads` threads of its own where it knows

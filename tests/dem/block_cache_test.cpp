@@ -26,6 +26,9 @@ TEST(BlockCacheTest, CopyingHoldsOneRowOfBlocksOfEveryInputReadAtOnce)
         {"overlapping by a row", {{0, 100, 5000}, {99, 100, 7000}}, 12000},
         {"a narrow one across two wide ones", {{0, 50, 4000}, {50, 50, 4000}, {40, 20, 1000}}, 5000},
         {"one without rows", {{0, 100, 5000}, {0, 0, 7000}}, 5000},
+        {"wider than the fixed cache holds",
+         {{0, 100, kGdalBlockCacheBytes}, {0, 100, 7000}},
+         kGdalBlockCacheBytes - kGdalBlockCacheMarginBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
