@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/io/temporary_name.h"
@@ -64,7 +65,9 @@ void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, s
     for (auto& source : sources) {
         if (source.name.rfind("/vsistdin", 0) == 0 || !copiedAsItIs(source, grid)) continue;
         auto opened = openSourceRaster(source.name, messages);
-        if (auto* reopened = std::get_if<SourceRaster>(&opened)) source = std::move(*reopened);
+        // Swapped, not assigned: the first opening then closes as a whole,
+        // a virtual dataset before the input it reads.
+        if (auto* reopened = std::get_if<SourceRaster>(&opened)) std::swap(source, *reopened);
     }
     messages.clear();
 }
