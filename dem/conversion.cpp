@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/io/temporary_name.h"
@@ -47,6 +48,28 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
         sources.push_back(std::move(std::get<SourceRaster>(opened)));
     }
     return std::nullopt;
+}
+
+// GDAL decodes the several tiles of one read of a GeoTIFF on threads of its
+// own, each through a temporary TIFF of its own. An input that is copied is
+// read on the read-ahead thread while the main thread writes, so those
+// threads have no core to gain and double the CPU time (a deflated
+// 20000 x 20000 input: 4.2 s against 1.9 s), and a read across two rows of
+// tiles holds both in the cache. Such inputs are opened once more without
+// them (GDAL reads the setting as it opens a file); warped ones keep them.
+// An input that cannot be opened twice (standard input) is read as it was
+// opened first.
+void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, std::vector<SourceRaster>& sources)
+{
+    GdalThreadsSetting oneThread{1};
+    for (auto& source : sources) {
+        if (source.name.rfind("/vsistdin", 0) == 0 || !copiedAsItIs(source, grid)) continue;
+        auto opened = openSourceRaster(source.name, messages);
+        // Swapped, not assigned: the first opening then closes as a whole,
+        // a virtual dataset before the input it reads.
+        if (auto* reopened = std::get_if<SourceRaster>(&opened)) std::swap(source, *reopened);
+    }
+    messages.clear();
 }
 
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
@@ -120,18 +143,18 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
 constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 
 // How the heights go through in blocks of rows: warped ones in blocks of the
-// options' size, anything else in blocks no larger than copied ones need;
-// the next block is read while the last is written whenever there is a
-// thread to spare.
+// options' size, anything else, of `heightBytes` a height, in blocks no
+// larger than copied ones need; the next block is read while the last is
+// written whenever there is a thread to spare.
 struct RowBlockPlan {
     std::int64_t samplesPerBlock = 0;
     bool readAhead = false;
 };
 
-RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, int threads)
+RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, std::int64_t heightBytes, int threads)
 {
-    std::int64_t samples =
-        warped ? options.samplesPerRowBlock : std::min(options.samplesPerRowBlock, kCopiedSamplesPerRowBlock);
+    std::int64_t samples = warped ? options.samplesPerRowBlock
+                                  : std::min(options.samplesPerRowBlock, kCopiedBytesPerRowBlock / heightBytes);
     return {samples, threads > 1};
 }
 
@@ -215,6 +238,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     for (const auto& source : sources) footprints.push_back(source.footprint);
     MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
     if (auto failed = checkGrid(grid, sources, options)) return *failed;
+    reopenCopiedSources(grid, messages, sources);
 
     PendingMatrixFiles files{options.matrixPath};
     if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
@@ -226,12 +250,17 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         return conversionFailure(Outcome::badInput, problem->subject, problem->reason);
     }
     const Mosaic& mosaic = std::get<Mosaic>(mosaicked);
+    limitGdalBlockCache(options.fillVoids
+                            ? std::min(mosaic.blockCacheBytes + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes)
+                            : mosaic.blockCacheBytes);
 
     ConversionResult result;
     result.grid = grid;
     result.headerPath = files.headerPath();
     RowReader heights = mosaic.rows(grid.columns);
-    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), threads);
+    const bool copiesSamples = !options.fillVoids && mosaic.wholeGridSamples;
+    const std::int64_t heightBytes = copiesSamples ? sizeof(std::int16_t) : GDALGetDataTypeSizeBytes(mosaic.sampleType);
+    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), heightBytes, threads);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
@@ -250,16 +279,15 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         // The filled heights are read back from a file: no block cuts them.
-        writingPlan = rowBlockPlan(options, false, threads);
+        writingPlan = rowBlockPlan(options, false, heightBytes, threads);
         writing = {&progress, 0.7, 0.3};
     }
 
     messages.clear();
-    const bool written =
-        !options.fillVoids && mosaic.wholeGridSamples
-            ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights)
-            : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
-                           result.heights);
+    const bool written = copiesSamples ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(),
+                                                              writing, result.heights)
+                                       : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options,
+                                                      files.matrix(), writing, result.heights);
     if (!written) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {

@@ -24,8 +24,12 @@ namespace terrafold::dem {
 constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 
 // Copied heights do not depend on the blocks at all; they go through in
-// blocks of this size too.
-constexpr std::int64_t kCopiedSamplesPerRowBlock = std::int64_t{1} << 20;
+// blocks of about this many bytes of heights, twice over with the
+// read-ahead: 2^18 float heights, 2^19 int16 samples. Smaller ones cost
+// time (a 20000-wide int16 input took a tenth longer in blocks of 13 rows
+// than in blocks of 52, and as long in blocks of 26), larger ones only
+// memory.
+constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
 
 // Everything a conversion needs, filled in by the command line; the values
 // given here are the defaults of its options.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "dem/stop_check.h"
 
@@ -17,7 +19,40 @@ void registerGdalDrivers()
     std::call_once(registered, [] { GDALAllRegister(); });
 }
 
-void limitGdalBlockCache() { GDALSetCacheMax64(kGdalBlockCacheBytes); }
+void limitGdalBlockCache(std::int64_t bytes) { GDALSetCacheMax64(bytes); }
+
+std::int64_t blockRowBytes(GDALRasterBandH band, std::int64_t firstColumn, std::int64_t columns)
+{
+    GDALDriverH driver = GDALGetDatasetDriver(GDALGetBandDataset(band));
+    if (driver != nullptr && std::string_view{GDALGetDriverShortName(driver)} == "VRT") return kGdalBlockCacheBytes;
+    int blockColumns = 0;
+    int blockRows = 0;
+    GDALGetBlockSize(band, &blockColumns, &blockRows);
+    if (columns <= 0 || blockColumns <= 0 || blockRows <= 0) return 0;
+    const std::int64_t blocks = (firstColumn + columns - 1) / blockColumns - firstColumn / blockColumns + 1;
+    return blocks * blockColumns * blockRows * GDALGetDataTypeSizeBytes(GDALGetRasterDataType(band));
+}
+
+std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs)
+{
+    // Where an input's rows begin its blocks join the cache, where they end
+    // they leave it: the most at once is found at some input's first row.
+    std::vector<std::pair<std::int64_t, std::int64_t>> changes;
+    for (const auto& input : inputs) {
+        if (input.rows <= 0) continue;
+        changes.emplace_back(input.firstRow, input.bytes);
+        changes.emplace_back(input.firstRow + input.rows, -input.bytes);
+    }
+    // Leaving before joining at the same row: rows that end there are not read with it.
+    std::sort(changes.begin(), changes.end());
+    std::int64_t held = 0;
+    std::int64_t most = 0;
+    for (const auto& [row, bytes] : changes) {
+        held += bytes;
+        most = std::max(most, held);
+    }
+    return std::min(most + kGdalBlockCacheMarginBytes, kGdalBlockCacheBytes);
+}
 
 GdalThreadsSetting::GdalThreadsSetting(int threads)
 {

@@ -11,20 +11,48 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace terrafold::dem {
 
 // Registers GDAL's drivers once per process.
 void registerGdalDrivers();
 
-// GDAL's block cache, for the whole process: enough for a row of 256-row
-// tiles of a 20000-sample-wide int16 input (9.8 MiB), so that no tile is read twice
+// GDAL's block cache, for the whole process, while the inputs are opened and
+// whenever one is warped: enough for a row of 256-row tiles of a
+// 20000-sample-wide int16 input (9.8 MiB), so that no tile is read twice
 // while blocks of rows go through it, and a fixed size whatever the inputs
 // (GDAL's own default grows with the machine's memory).
 constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{12} << 20;
 
-// Sets GDAL's block cache to kGdalBlockCacheBytes.
-void limitGdalBlockCache();
+// What the cache is given beyond the inputs' own rows of blocks: GDAL keeps
+// a few small blocks of its own (masks, the last scanline of a format).
+constexpr std::int64_t kGdalBlockCacheMarginBytes = std::int64_t{1} << 20;
+
+// Sets GDAL's block cache. Whatever it allows fills up with blocks that are
+// never read again, so it is what the reads need and no more.
+void limitGdalBlockCache(std::int64_t bytes = kGdalBlockCacheBytes);
+
+// The bytes of one row of the band's blocks across `columns` of its columns
+// from `firstColumn` on: what GDAL's cache must hold so that rows read a
+// few at a time decode each block once. A virtual band's reads go to other
+// datasets' blocks, of sizes it does not tell; it is given
+// kGdalBlockCacheBytes.
+std::int64_t blockRowBytes(GDALRasterBandH band, std::int64_t firstColumn, std::int64_t columns);
+
+// One input's samples copied onto the grid's rows, as the cache sees them.
+struct CopiedBlockRows {
+    std::int64_t firstRow = 0;  // of the grid
+    std::int64_t rows = 0;
+    std::int64_t bytes = 0;  // blockRowBytes across the columns copied
+};
+
+// The cache that reading the grid's rows in blocks of rows needs when every
+// input is copied: at each row, one row of blocks of every input read there,
+// plus kGdalBlockCacheMarginBytes; never more than kGdalBlockCacheBytes, so
+// that the memory does not grow with the inputs' width (wider rows of
+// blocks are decoded more than once instead).
+std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs);
 
 // While it lives, GDAL may use `threads` threads of its own where it knows
 // how, such as decompressing the several tiles of one read of a GeoTIFF at

@@ -150,14 +150,33 @@ std::optional<WholeGridSamples> wholeGridSamplesOf(const std::vector<SourceRaste
 
 }  // namespace
 
+bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid)
+{
+    GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+    bool reached = false;
+    for (const auto& placement : grid.placementsOf(source.footprint)) {
+        if (grid.windowOf(placement.footprint).empty()) continue;
+        reached = true;
+        if (!grid.samplesOnGrid(placement.footprint, GDALGetRasterBandXSize(heights),
+                                GDALGetRasterBandYSize(heights))) {
+            return false;
+        }
+    }
+    return reached;
+}
+
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,
                                                 Resampling resampling, int threads, GdalMessageCapture& messages)
 {
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
     std::vector<SamplesOnGrid> everyCopied;
+    std::vector<CopiedBlockRows> copiedBlockRows;
     for (const auto& source : sources) {
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+        // The blocks GDAL caches are those of the input as stored.
+        GDALRasterBandH stored =
+            GDALGetRasterBand((source.unscaledFrom ? source.unscaledFrom : source.dataset).get(), 1);
         std::vector<GridWindow> warpedWindows;
         std::vector<Placement> warped;
         std::vector<SamplesOnGrid> copied;
@@ -181,7 +200,11 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             }
             mosaic.layers.back().inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
-            for (const auto& samples : copied) addAsItIs(run, heights, samples);
+            for (const auto& samples : copied) {
+                addAsItIs(run, heights, samples);
+                copiedBlockRows.push_back(
+                    {samples.gridRow, samples.rows, blockRowBytes(stored, samples.sourceColumn, samples.columns)});
+            }
             everyCopied.insert(everyCopied.end(), copied.begin(), copied.end());
         }
         if (warpedWindows.empty()) continue;
@@ -194,7 +217,10 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         }
         mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
-    if (!mosaic.warps()) mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
+    if (!mosaic.warps()) {
+        mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
+        mosaic.blockCacheBytes = blockCacheForCopying(copiedBlockRows);
+    }
     return mosaic;
 }
 

@@ -45,6 +45,9 @@ struct Mosaic {
     std::vector<MosaicLayer> layers;
     // Set when the grid is one int16 input copied as it is.
     std::optional<WholeGridSamples> wholeGridSamples;
+    // GDAL's block cache that reading its rows needs: what a row of blocks
+    // of the copied inputs takes, unless one is warped.
+    std::int64_t blockCacheBytes = kGdalBlockCacheBytes;
 
     // Reads whole rows of the grid in the sample type; the mosaic must
     // outlive the reader and stay where it is.
@@ -76,6 +79,10 @@ struct MosaicProblem {
     std::string subject;  // the input it is about
     std::string reason;
 };
+
+// Whether the input reaches the grid and every part of it that does lies
+// sample for sample on it: buildMosaic then copies it and warps none of it.
+bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid);
 
 // Lays every input on the part of the grid it covers: an input whose samples
 // lie on the grid as it is (copied sample for sample, consecutive ones

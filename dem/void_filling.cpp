@@ -3,6 +3,7 @@
 #include <cpl_conv.h>
 #include <gdal_alg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -27,7 +28,9 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
 {
     GDALDriverH geoTiff = GDALGetDriverByName("GTiff");
     if (geoTiff == nullptr) return nullptr;
-    const char* creation[] = {"TILED=YES", "BIGTIFF=IF_SAFER", nullptr};
+    // Strips, not tiles: every pass over it goes a row at a time, and a
+    // row of tiles would have to stay in GDAL's cache whole.
+    const char* creation[] = {"BIGTIFF=IF_SAFER", nullptr};
     DatasetHandle raster{GDALCreate(geoTiff, path.c_str(), static_cast<int>(request.grid.columns),
                                     static_cast<int>(request.grid.rows), 1, request.sampleType,
                                     const_cast<char**>(creation))};
@@ -85,6 +88,17 @@ public:
 };
 
 }  // namespace
+
+std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid)
+{
+    // Two rows of each of the five files at once, of samples no wider than
+    // a double, in strips of about 8 KiB (GeoTIFF's own) or one row.
+    constexpr std::int64_t kFiles = 5;
+    constexpr std::int64_t kRowsEach = 2;
+    constexpr std::int64_t kStripBytes = 8 << 10;
+    const std::int64_t rowBytes = std::max(grid.columns * std::int64_t{sizeof(double)}, kStripBytes);
+    return kFiles * kRowsEach * rowBytes + kGdalBlockCacheMarginBytes;
+}
 
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
 {

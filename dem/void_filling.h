@@ -43,6 +43,13 @@ struct VoidFillingRequest {
     bool readAhead = false;               // the next block read while the last is copied
 };
 
+// GDAL's block cache filling needs beyond the reading of the heights:
+// GDALFillNodata goes through the heights, their mask and three work files
+// of its own a row at a time, down and back up, and the heights' work file
+// is in strips of rows, not tiles, so that a few rows of each are all the
+// cache has to hold.
+std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid);
+
 // The work file fillVoids writes into `folder`.
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
 

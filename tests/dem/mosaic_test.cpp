@@ -1,0 +1,67 @@
+#include "dem/mosaic.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "dem/source_rasters.h"
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::dem {
+namespace {
+
+using testing::TestRaster;
+
+struct CopiedCase {
+    const char* what;
+    TestRaster input;
+    GridRequest request;
+    bool copied;
+    bool warped;  // by the mosaic: an input beyond the grid is neither
+};
+
+TEST(MosaicTest, AnInputIsCopiedAsItIsWhenTheMosaicWarpsNoneOfIt)
+{
+    TestRaster projected;
+    projected.columns = 40;
+    projected.rows = 30;
+    projected.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
+    projected.coordinateSystem = "EPSG:32632";
+    projected.height = [](int column, int row) { return column - row; };
+    auto tile = [] { return testing::degreeTile(6, 46, 21, [](int column, int row) { return column + row; }); };
+    const std::vector<CopiedCase> cases = {
+        {"on the grid it chose", tile(), {}, true, false},
+        {"on part of a grid over it",
+         tile(),
+         {DegreeBox{6.2, 45.2, 7.5, 46.5}, std::nullopt, std::nullopt},
+         true,
+         false},
+        {"at another spacing", tile(), {std::nullopt, 1.0 / 30, std::nullopt}, false, true},
+        {"beyond the grid", tile(), {DegreeBox{8, 45, 9, 46}, 0.05, std::nullopt}, false, false},
+        {"projected", projected, {}, false, true},
+    };
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        auto opened = openSourceRaster(testing::writeInputRasters(folder.path(), {c.input}).front(), messages);
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+        std::vector<SourceRaster> sources;
+        sources.push_back(std::move(std::get<SourceRaster>(opened)));
+        MatrixGrid grid = chooseMatrixGrid(c.request, {sources.front().footprint});
+
+        EXPECT_EQ(copiedAsItIs(sources.front(), grid), c.copied);
+
+        auto mosaic = buildMosaic(sources, grid, Resampling::bilinear, 1, messages);
+        ASSERT_TRUE(std::holds_alternative<Mosaic>(mosaic));
+        EXPECT_EQ(std::get<Mosaic>(mosaic).warps(), c.warped);
+    }
+}
+
+}  // namespace
+}  // namespace terrafold::dem
