@@ -142,20 +142,29 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
 // block: the block's heights are already the largest buffer.
 constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 
-// How the heights go through in blocks of rows: warped ones in blocks of the
-// options' size, anything else, of `heightBytes` a height, in blocks no
-// larger than copied ones need; the next block is read while the last is
-// written whenever there is a thread to spare.
+// How the heights are made, which sets the size of their blocks of rows.
+enum class HeightsMadeBy { gdalWarper, kernel, copy };
+
+// How the heights go through in blocks of rows: those GDAL's warper warps in
+// blocks of the options' size, anything else, of `heightBytes` a height, in
+// blocks no larger than the kernel or the copy needs; the next block is read
+// while the last is written whenever there is a thread to spare.
 struct RowBlockPlan {
     std::int64_t samplesPerBlock = 0;
     bool readAhead = false;
 };
 
-RowBlockPlan rowBlockPlan(const ConversionOptions& options, bool warped, std::int64_t heightBytes, int threads)
+RowBlockPlan rowBlockPlan(const ConversionOptions& options, HeightsMadeBy madeBy, std::int64_t heightBytes, int threads)
 {
-    std::int64_t samples = warped ? options.samplesPerRowBlock
-                                  : std::min(options.samplesPerRowBlock, kCopiedBytesPerRowBlock / heightBytes);
-    return {samples, threads > 1};
+    if (madeBy == HeightsMadeBy::gdalWarper) return {options.samplesPerRowBlock, threads > 1};
+    const std::int64_t bytes = madeBy == HeightsMadeBy::kernel ? kResampledBytesPerRowBlock : kCopiedBytesPerRowBlock;
+    return {std::min(options.samplesPerRowBlock, bytes / heightBytes), threads > 1};
+}
+
+HeightsMadeBy heightsMadeBy(const Mosaic& mosaic)
+{
+    if (mosaic.warpsByGdal()) return HeightsMadeBy::gdalWarper;
+    return mosaic.warps() ? HeightsMadeBy::kernel : HeightsMadeBy::copy;
 }
 
 int threadCount(const ConversionOptions& options)
@@ -260,7 +269,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     RowReader heights = mosaic.rows(grid.columns);
     const bool copiesSamples = !options.fillVoids && mosaic.wholeGridSamples;
     const std::int64_t heightBytes = copiesSamples ? sizeof(std::int16_t) : GDALGetDataTypeSizeBytes(mosaic.sampleType);
-    RowBlockPlan writingPlan = rowBlockPlan(options, mosaic.warps(), heightBytes, threads);
+    RowBlockPlan writingPlan = rowBlockPlan(options, heightsMadeBy(mosaic), heightBytes, threads);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
     if (options.fillVoids) {
@@ -279,7 +288,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         // The filled heights are read back from a file: no block cuts them.
-        writingPlan = rowBlockPlan(options, false, heightBytes, threads);
+        writingPlan = rowBlockPlan(options, HeightsMadeBy::copy, heightBytes, threads);
         writing = {&progress, 0.7, 0.3};
     }
 

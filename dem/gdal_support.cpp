@@ -33,7 +33,7 @@ std::int64_t blockRowBytes(GDALRasterBandH band, std::int64_t firstColumn, std::
     return blocks * blockColumns * blockRows * GDALGetDataTypeSizeBytes(GDALGetRasterDataType(band));
 }
 
-std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs)
+std::int64_t blockCacheForRowsRead(const std::vector<BlockRowsRead>& inputs)
 {
     // Where an input's rows begin its blocks join the cache, where they end
     // they leave it: the most at once is found at some input's first row.

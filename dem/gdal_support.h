@@ -40,19 +40,20 @@ void limitGdalBlockCache(std::int64_t bytes = kGdalBlockCacheBytes);
 // kGdalBlockCacheBytes.
 std::int64_t blockRowBytes(GDALRasterBandH band, std::int64_t firstColumn, std::int64_t columns);
 
-// One input's samples copied onto the grid's rows, as the cache sees them.
-struct CopiedBlockRows {
+// One input's samples read for the grid's rows, in row order, as the cache
+// sees them: copied, or resampled by the tool's kernel.
+struct BlockRowsRead {
     std::int64_t firstRow = 0;  // of the grid
     std::int64_t rows = 0;
-    std::int64_t bytes = 0;  // blockRowBytes across the columns copied
+    std::int64_t bytes = 0;  // the rows of blocks held at once: blockRowBytes across the columns read
 };
 
-// The cache that reading the grid's rows in blocks of rows needs when every
-// input is copied: at each row, one row of blocks of every input read there,
+// The cache that reading the grid's rows in blocks of rows needs when no
+// input goes through GDAL's warper: at each row, the rows of blocks of every input read there,
 // plus kGdalBlockCacheMarginBytes; never more than kGdalBlockCacheBytes, so
 // that the memory does not grow with the inputs' width (wider rows of
 // blocks are decoded more than once instead).
-std::int64_t blockCacheForCopying(const std::vector<CopiedBlockRows>& inputs);
+std::int64_t blockCacheForRowsRead(const std::vector<BlockRowsRead>& inputs);
 
 // While it lives, GDAL may use `threads` threads of its own where it knows
 // how, such as decompressing the several tiles of one read of a GeoTIFF at

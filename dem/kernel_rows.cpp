@@ -1,6 +1,7 @@
 #include "dem/kernel_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -67,16 +68,23 @@ struct Extent {
     bool empty() const { return west > east; }
 };
 
-// Runs `work` on `parts` contiguous shares of rows [from, to), the first on
-// the calling thread.
+// Runs `work` over rows [from, to) on `parts` threads (the calling thread
+// the first), which take the rows a few at a time: a thread the system
+// holds back (the matrix is written on another meanwhile) leaves its rows
+// to the others instead of keeping them all waiting.
 void shareRows(int parts, std::int64_t from, std::int64_t to,
                const std::function<void(int part, std::int64_t from, std::int64_t to)>& work)
 {
-    const std::int64_t rows = to - from;
-    auto start = [&](int part) { return from + rows * part / parts; };
+    constexpr std::int64_t kRowsATake = 4;
+    std::atomic<std::int64_t> next{from};
+    auto take = [&](int part) {
+        for (std::int64_t first = next.fetch_add(kRowsATake); first < to; first = next.fetch_add(kRowsATake)) {
+            work(part, first, std::min(first + kRowsATake, to));
+        }
+    };
     std::vector<std::thread> helpers;
-    for (int part = 1; part < parts; ++part) helpers.emplace_back(work, part, start(part), start(part + 1));
-    work(0, start(0), start(1));
+    for (int part = 1; part < parts; ++part) helpers.emplace_back(take, part);
+    take(0);
     for (auto& helper : helpers) helper.join();
 }
 

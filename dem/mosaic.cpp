@@ -171,7 +171,8 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
     std::vector<SamplesOnGrid> everyCopied;
-    std::vector<CopiedBlockRows> copiedBlockRows;
+    std::vector<BlockRowsRead> blockRowsRead;
+    bool warpedByGdal = false;
     for (const auto& source : sources) {
         GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
         // The blocks GDAL caches are those of the input as stored.
@@ -202,7 +203,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
             for (const auto& samples : copied) {
                 addAsItIs(run, heights, samples);
-                copiedBlockRows.push_back(
+                blockRowsRead.push_back(
                     {samples.gridRow, samples.rows, blockRowBytes(stored, samples.sourceColumn, samples.columns)});
             }
             everyCopied.insert(everyCopied.end(), copied.begin(), copied.end());
@@ -210,23 +211,37 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         if (warpedWindows.empty()) continue;
         giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
         messages.clear();
+        const std::vector<GridWindow> windows = warpedWindows;
         auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType,
                                                  threads);
         if (!rows->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
+        // The kernel reads each input row once, block after block, as a copy
+        // does. GDAL's warper reads overlapping windows and keeps the fixed
+        // cache.
+        warpedByGdal = warpedByGdal || !rows->resampledByKernel();
+        for (const auto& window : windows) {
+            blockRowsRead.push_back(
+                {window.row, window.rows, blockRowBytes(stored, 0, GDALGetRasterBandXSize(stored))});
+        }
         mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
-    if (!mosaic.warps()) {
-        mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
-        mosaic.blockCacheBytes = blockCacheForCopying(copiedBlockRows);
-    }
+    if (!mosaic.warps()) mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
+    if (!warpedByGdal) mosaic.blockCacheBytes = blockCacheForRowsRead(blockRowsRead);
     return mosaic;
 }
 
 bool Mosaic::warps() const
 {
     return std::any_of(layers.begin(), layers.end(), [](const MosaicLayer& layer) { return layer.warped != nullptr; });
+}
+
+bool Mosaic::warpsByGdal() const
+{
+    return std::any_of(layers.begin(), layers.end(), [](const MosaicLayer& layer) {
+        return layer.warped != nullptr && !layer.warped->resampledByKernel();
+    });
 }
 
 RowReader Mosaic::rows(std::int64_t columns) const

@@ -46,7 +46,8 @@ struct Mosaic {
     // Set when the grid is one int16 input copied as it is.
     std::optional<WholeGridSamples> wholeGridSamples;
     // GDAL's block cache that reading its rows needs: what a row of blocks
-    // of the copied inputs takes, unless one is warped.
+    // of the inputs copied or resampled by the kernel takes, unless GDAL's
+    // warper warps one.
     std::int64_t blockCacheBytes = kGdalBlockCacheBytes;
 
     // Reads whole rows of the grid in the sample type; the mosaic must
@@ -57,9 +58,13 @@ struct Mosaic {
     // with wholeGridSamples set.
     RowReader samples(std::int64_t columns) const;
 
-    // Whether any input is warped: its heights depend on how the rows are
-    // cut into blocks, while copied ones do not.
+    // Whether any input is warped.
     bool warps() const;
+
+    // Whether GDAL's warper warps any input: its heights depend on how the
+    // rows are cut into blocks, while copied ones and those the kernel
+    // resamples do not.
+    bool warpsByGdal() const;
 
     // The inputs of the layer whose reading failed last; empty while none did.
     const std::vector<std::string>& failedInputs() const { return failedInputs_; }

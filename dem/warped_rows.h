@@ -4,6 +4,7 @@
 
 #include <gdalwarper.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,13 @@ public:
 
     // False when the input cannot be placed on the grid (GDAL's message says why).
     bool ready() const { return options_ != nullptr; }
+
+    // Whether the tool's kernel resamples every window (unless a block
+    // turns out to hold too many input samples for it).
+    bool resampledByKernel() const
+    {
+        return kernel_ && std::find(byKernel_.begin(), byKernel_.end(), false) == byKernel_.end();
+    }
 
     // Warps the input over `rowCount` rows from `firstRow` held in `heights`
     // (the working type, a whole grid row each): only the samples the input

@@ -12,7 +12,7 @@ namespace {
 
 struct CopyingCase {
     const char* what;
-    std::vector<CopiedBlockRows> inputs;
+    std::vector<BlockRowsRead> inputs;
     std::int64_t inputBytes;  // what the cache holds of them at most
 };
 
@@ -32,7 +32,7 @@ TEST(BlockCacheTest, CopyingHoldsOneRowOfBlocksOfEveryInputReadAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(blockCacheForCopying(c.inputs), c.inputBytes + kGdalBlockCacheMarginBytes);
+        EXPECT_EQ(blockCacheForRowsRead(c.inputs), c.inputBytes + kGdalBlockCacheMarginBytes);
     }
 }
 
