@@ -28,7 +28,7 @@ constexpr double kVoid = -9999;
 // weight that differs from the warper's shows in the heights.
 double roughHeight(int column, int row)
 {
-    auto hash = static_cast<unsigned>(column * 73856093) ^ static_cast<unsigned>(row * 19349663);
+    auto hash = static_cast<unsigned>(column) * 73856093u ^ static_cast<unsigned>(row) * 19349663u;
     return 1500 + 900 * std::sin(column * 0.21) * std::cos(row * 0.17) + static_cast<double>(hash % 97) * 3.7;
 }
 
