@@ -221,6 +221,43 @@ bool copyWholeGridSamples(const Mosaic& mosaic, const MatrixGrid& grid, const Ro
         });
 }
 
+// Copies the int16 inputs laid on each other, where none has a height the
+// missing code.
+bool copyComposedSamples(const Mosaic& mosaic, const MatrixGrid& grid, const RowBlockPlan& plan,
+                         const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
+                         HeightSummary& summary)
+{
+    return writeBlocks<std::int32_t>(
+        mosaic.composedSamples(grid.columns), grid, plan, matrix, progress, summary,
+        [&](std::span<const std::int32_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
+            dem::copyComposedSamples(part, kNoComposedHeight, options.missingCode, converted, counted);
+        });
+}
+
+// Where the matrix's samples come from: heights (float or double, from the
+// mosaic or the filled file), or int16 inputs as they are.
+enum class SamplesFrom { heights, loneInt16Input, int16Inputs };
+
+SamplesFrom samplesFrom(const Mosaic& mosaic, const ConversionOptions& options)
+{
+    if (options.fillVoids) return SamplesFrom::heights;
+    if (mosaic.wholeGridSamples) return SamplesFrom::loneInt16Input;
+    return mosaic.int16Copies.empty() ? SamplesFrom::heights : SamplesFrom::int16Inputs;
+}
+
+std::int64_t bytesPerHeight(SamplesFrom from, GDALDataType sampleType)
+{
+    switch (from) {
+    case SamplesFrom::loneInt16Input:
+        return sizeof(std::int16_t);
+    case SamplesFrom::int16Inputs:
+        return sizeof(std::int32_t);
+    case SamplesFrom::heights:
+        break;
+    }
+    return GDALGetDataTypeSizeBytes(sampleType);
+}
+
 }  // namespace
 
 bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoadableSamples; }
@@ -267,8 +304,8 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     result.grid = grid;
     result.headerPath = files.headerPath();
     RowReader heights = mosaic.rows(grid.columns);
-    const bool copiesSamples = !options.fillVoids && mosaic.wholeGridSamples;
-    const std::int64_t heightBytes = copiesSamples ? sizeof(std::int16_t) : GDALGetDataTypeSizeBytes(mosaic.sampleType);
+    const SamplesFrom from = samplesFrom(mosaic, options);
+    const std::int64_t heightBytes = bytesPerHeight(from, mosaic.sampleType);
     RowBlockPlan writingPlan = rowBlockPlan(options, heightsMadeBy(mosaic), heightBytes, threads);
     std::optional<FilledHeights> filled;
     ProgressSpan writing{&progress, 0, 1};
@@ -293,10 +330,19 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     }
 
     messages.clear();
-    const bool written = copiesSamples ? copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(),
-                                                              writing, result.heights)
-                                       : writeSamples(heights, mosaic.sampleType, grid, writingPlan, options,
-                                                      files.matrix(), writing, result.heights);
+    bool written = false;
+    switch (from) {
+    case SamplesFrom::loneInt16Input:
+        written = copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights);
+        break;
+    case SamplesFrom::int16Inputs:
+        written = copyComposedSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights);
+        break;
+    case SamplesFrom::heights:
+        written = writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
+                               result.heights);
+        break;
+    }
     if (!written) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {

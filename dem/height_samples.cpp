@@ -73,6 +73,21 @@ void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16
     }
 }
 
+void copyComposedSamples(std::span<const std::int32_t> heights, std::int32_t noHeight, std::int16_t missingCode,
+                         std::span<std::int16_t> samples, HeightSummary& summary)
+{
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (heights[i] == noHeight) {
+            samples[i] = missingCode;
+            ++summary.missingCount;
+            continue;
+        }
+        const auto sample = static_cast<std::int16_t>(heights[i]);
+        samples[i] = sample;
+        countHeight(sample, missingCode, summary);
+    }
+}
+
 template void convertHeights<float>(std::span<const float>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
 template void convertHeights<double>(std::span<const double>, std::int16_t, std::span<std::int16_t>, HeightSummary&);
 

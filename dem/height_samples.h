@@ -37,4 +37,10 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
 void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
                  std::span<std::int16_t> samples, HeightSummary& summary);
 
+// Copies a row of composed int16 heights (in int32, `noHeight` where there
+// is none) into matrix samples, `missingCode` for those, and counts them
+// into `summary` as convertHeights would count the same heights.
+void copyComposedSamples(std::span<const std::int32_t> heights, std::int32_t noHeight, std::int16_t missingCode,
+                         std::span<std::int16_t> samples, HeightSummary& summary);
+
 }  // namespace terrafold::dem

@@ -148,6 +148,17 @@ std::optional<WholeGridSamples> wholeGridSamplesOf(const std::vector<SourceRaste
     return WholeGridSamples{heights, samples.sourceColumn, samples.sourceRow, int16VoidCode(heights)};
 }
 
+// Every input int16 and copied as it is, with a no-data code an int16 holds
+// (or none): each of them in the order they are laid on the grid.
+std::vector<Int16Copy> int16CopiesOf(const std::vector<SourceRaster>& sources, const std::vector<Int16Copy>& copies)
+{
+    for (const auto& source : sources) {
+        if (source.sampleType != GDT_Int16) return {};
+        if (!voidCodeMapsStraight(GDALGetRasterBand(source.dataset.get(), 1))) return {};
+    }
+    return copies;
+}
+
 }  // namespace
 
 bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid)
@@ -171,6 +182,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     Mosaic mosaic;
     mosaic.sampleType = workingTypeFor(sources);
     std::vector<SamplesOnGrid> everyCopied;
+    std::vector<Int16Copy> int16Copies;
     std::vector<BlockRowsRead> blockRowsRead;
     bool warpedByGdal = false;
     for (const auto& source : sources) {
@@ -203,6 +215,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
             for (const auto& samples : copied) {
                 addAsItIs(run, heights, samples);
+                int16Copies.push_back({heights, samples, int16VoidCode(heights), source.name});
                 blockRowsRead.push_back(
                     {samples.gridRow, samples.rows, blockRowBytes(stored, samples.sourceColumn, samples.columns)});
             }
@@ -228,6 +241,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
     }
     if (!mosaic.warps()) mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
+    if (!mosaic.warps() && !mosaic.wholeGridSamples) mosaic.int16Copies = int16CopiesOf(sources, int16Copies);
     if (!warpedByGdal) mosaic.blockCacheBytes = blockCacheForRowsRead(blockRowsRead);
     return mosaic;
 }
@@ -261,6 +275,36 @@ RowReader Mosaic::samples(std::int64_t columns) const
                                  static_cast<int>(rowCount), GDT_Int16, 0, 0) == CE_None;
         if (!read) failedInputs_ = layers.front().inputs;
         return read;
+    };
+}
+
+RowReader Mosaic::composedSamples(std::int64_t columns) const
+{
+    return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* block) {
+        auto* composed = static_cast<std::int32_t*>(block);
+        std::fill(composed, composed + columns * rowCount, kNoComposedHeight);
+        for (const auto& copy : int16Copies) {
+            const SamplesOnGrid& on = copy.samples;
+            const std::int64_t top = std::max(firstRow, on.gridRow);
+            const std::int64_t bottom = std::min(firstRow + rowCount, on.gridRow + on.rows);
+            if (top >= bottom) continue;
+            copyPart_.resize(static_cast<std::size_t>(on.columns * (bottom - top)));
+            if (GDALRasterIO(copy.band, GF_Read, static_cast<int>(on.sourceColumn),
+                             static_cast<int>(on.sourceRow + top - on.gridRow), static_cast<int>(on.columns),
+                             static_cast<int>(bottom - top), copyPart_.data(), static_cast<int>(on.columns),
+                             static_cast<int>(bottom - top), GDT_Int16, 0, 0) != CE_None) {
+                failedInputs_ = {copy.input};
+                return false;
+            }
+            for (std::int64_t row = top; row < bottom; ++row) {
+                const std::int16_t* from = copyPart_.data() + (row - top) * on.columns;
+                std::int32_t* to = composed + (row - firstRow) * columns + on.gridColumn;
+                for (std::int64_t column = 0; column < on.columns; ++column) {
+                    if (!copy.voidCode || from[column] != *copy.voidCode) to[column] = from[column];
+                }
+            }
+        }
+        return true;
     };
 }
 

@@ -4,6 +4,7 @@
 // it, warped elsewhere, and read back as rows of heights.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,17 @@ struct WholeGridSamples {
     std::optional<std::int16_t> voidCode;
 };
 
+// One int16 input's samples that lie on the grid as they are.
+struct Int16Copy {
+    GDALRasterBandH band = nullptr;
+    SamplesOnGrid samples;
+    std::optional<std::int16_t> voidCode;  // unset when it has none an int16 can hold
+    std::string input;                     // its name, for messages
+};
+
+// Where composed int16 samples have no height (no int16 is this).
+constexpr std::int32_t kNoComposedHeight = std::numeric_limits<std::int32_t>::min();
+
 // The inputs laid on the matrix grid: heights, NaN where no input has one.
 // It reads the inputs as it is read, so it holds no more than GDAL's block
 // cache and a block of rows.
@@ -45,6 +57,9 @@ struct Mosaic {
     std::vector<MosaicLayer> layers;
     // Set when the grid is one int16 input copied as it is.
     std::optional<WholeGridSamples> wholeGridSamples;
+    // Otherwise, when every input is int16 and copied as it is (and their
+    // no-data codes are int16 too): each of them in the order they are laid.
+    std::vector<Int16Copy> int16Copies;
     // GDAL's block cache that reading its rows needs: what a row of blocks
     // of the inputs copied or resampled by the kernel takes, unless GDAL's
     // warper warps one.
@@ -57,6 +72,12 @@ struct Mosaic {
     // Reads whole rows of the lone input's int16 samples as they are; only
     // with wholeGridSamples set.
     RowReader samples(std::int64_t columns) const;
+
+    // Reads whole rows of the int16 inputs laid on each other as int32:
+    // kNoComposedHeight where none has a height, a later input's height
+    // over an earlier one's. Only with int16Copies set; the composed rows
+    // are what the float mosaic gives, without a float in between.
+    RowReader composedSamples(std::int64_t columns) const;
 
     // Whether any input is warped.
     bool warps() const;
@@ -77,6 +98,8 @@ private:
 
     // A later run of copied inputs, read before it goes over the heights.
     mutable std::vector<unsigned char> laterRun_;
+    // One int16 input's part of a block, before it goes over the others.
+    mutable std::vector<std::int16_t> copyPart_;
     mutable std::vector<std::string> failedInputs_;
 };
 

@@ -19,7 +19,7 @@ using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCoun
 // Reads a band of the matrix grid's size.
 RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
 
-// Reads the grid a block of whole rows at a time, as float, double or int16
+// Reads the grid a block of whole rows at a time, as float, double, int16 or int32
 // heights (the reader's type), and hands each block on in order from the
 // northernmost row: as many rows a block as `samplesPerBlock` holds (at
 // least one), in whole multiples of 128 from 128 rows on. With `readAhead`,

@@ -367,6 +367,93 @@ TEST(ConversionTest, ALoneInt16InputKeepsEverySampleAndOnlyItsOwnVoids)
     }
 }
 
+// Several int16 inputs copied as they are go onto each other without a float
+// in between: the later input's height wins wherever it has one, each
+// input's own no-data code (or none) says where it has none, and samples
+// no input reaches are missing.
+TEST(ConversionTest, Int16InputsLaidOnEachOtherKeepTheLaterHeight)
+{
+    struct Input {
+        TestRaster raster;
+        std::function<bool(int column, int row)> covers;  // grid samples it reaches
+    };
+    auto first = [](int column, int row) -> double {
+        if ((column * 3 + row) % 13 == 0) return -32768;  // its voids
+        return 200 + column + 40 * row;
+    };
+    auto second = [](int column, int row) -> double {
+        if ((column + row * 5) % 9 == 0) return 1234;  // its voids, a height of the first input's
+        return -500 - column - row;
+    };
+    auto third = [](int column, int row) -> double {
+        if (column == 4 && row == 3) return -9999;  // a height equal to the missing code
+        return 3000 + column * row;
+    };
+    TestRaster whole = degreeTile(6, 46, 21, first);
+    whole.noData = -32768;
+    TestRaster westHalf = degreeTile(6, 46, 21, second);
+    westHalf.columns = 11;
+    westHalf.noData = 1234;
+    // East of the first, on the same grid, over its northern half only: the
+    // grid's south-east quarter is no input's.
+    TestRaster east = degreeTile(7.05, 46, 21, third);
+    east.columns = 10;
+    east.rows = 11;
+    const std::vector<Input> inputs = {
+        {whole, [](int column, int) { return column <= 20; }},
+        {westHalf, [](int column, int) { return column <= 10; }},
+        {east, [](int column, int row) { return column >= 21 && row <= 10; }},
+    };
+
+    terrafold::testing::TempFolder folder;
+    std::vector<TestRaster> rasters;
+    for (const auto& input : inputs) rasters.push_back(input.raster);
+    ConversionOptions options;
+    options.inputs = terrafold::testing::writeInputRasters(folder.path(), rasters);
+    options.matrixPath = folder / "out.bin";
+    options.samplesPerRowBlock = 63;  // blocks of two rows
+
+    ConversionResult result = convertToMatrix(options);
+
+    ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
+    ASSERT_EQ(result.grid.columns, 31);
+    ASSERT_EQ(result.grid.rows, 21);
+    auto samples = terrafold::testing::readSamples(options.matrixPath);
+    ASSERT_EQ(samples.size(), 31u * 21u);
+    HeightSummary expected;
+    expected.lowest = 32767;
+    expected.highest = -32768;
+    const std::vector<int> firstColumns = {0, 0, 21};  // each input's first grid column
+    const std::vector<std::function<double(int, int)>> heights = {first, second, third};
+    for (int row = 0; row < 21; ++row) {
+        for (int column = 0; column < 31; ++column) {
+            std::optional<std::int16_t> height;
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                if (!inputs[i].covers(column, row)) continue;
+                const double value = heights[i](column - firstColumns[i], row);
+                if (inputs[i].raster.noData && value == *inputs[i].raster.noData) continue;
+                height = static_cast<std::int16_t>(value);
+            }
+            ASSERT_EQ(samples[static_cast<std::size_t>(row * 31 + column)], height.value_or(options.missingCode))
+                << "column " << column << ", row " << row;
+            if (!height) {
+                ++expected.missingCount;
+                continue;
+            }
+            ++expected.validCount;
+            expected.lowest = std::min(expected.lowest, *height);
+            expected.highest = std::max(expected.highest, *height);
+            if (*height == options.missingCode) ++expected.heightsEqualToMissingCode;
+        }
+    }
+    EXPECT_GT(expected.missingCount, 100);
+    EXPECT_EQ(result.heights.missingCount, expected.missingCount);
+    EXPECT_EQ(result.heights.validCount, expected.validCount);
+    EXPECT_EQ(result.heights.heightsEqualToMissingCode, 1);
+    EXPECT_EQ(result.heights.lowest, expected.lowest);
+    EXPECT_EQ(result.heights.highest, expected.highest);
+}
+
 TEST(ConversionTest, TheLoadHoldsFewerThan2To30Samples)
 {
     const std::vector<SizeCase> cases = {
