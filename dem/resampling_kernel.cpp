@@ -1,6 +1,8 @@
 #include "dem/resampling_kernel.h"
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace terrafold::dem {
 namespace {
@@ -24,6 +26,15 @@ public:
           hasNoData_(window.noData.has_value()),
           noDataIsNan_(window.noData && std::isnan(*window.noData))
     {
+        // An integer sample equals the code in the working type only if the
+        // code, in that type, is that very integer.
+        if constexpr (std::is_integral_v<Sample>) {
+            voidSample_ = kNeverASample;
+            if (hasNoData_ && !noDataIsNan_ && noData_ == std::trunc(noData_) &&
+                noData_ >= std::numeric_limits<Sample>::min() && noData_ <= std::numeric_limits<Sample>::max()) {
+                voidSample_ = static_cast<std::int32_t>(noData_);
+            }
+        }
     }
 
     std::int64_t columns() const { return window_.inputColumns; }
@@ -41,9 +52,13 @@ public:
     // working type, as the warper masks the samples it has read.
     bool isHeight(Sample sample) const
     {
-        if (!hasNoData_) return true;
-        const auto working = static_cast<Working>(sample);
-        return noDataIsNan_ ? !std::isnan(working) : !(working == noData_);
+        if constexpr (std::is_integral_v<Sample>) {
+            return static_cast<std::int32_t>(sample) != voidSample_;
+        } else {
+            if (!hasNoData_) return true;
+            const auto working = static_cast<Working>(sample);
+            return noDataIsNan_ ? !std::isnan(working) : !(working == noData_);
+        }
     }
     bool isHeight(std::int64_t column, std::int64_t row) const { return isHeight(*pointer(column, row)); }
 
@@ -53,10 +68,13 @@ public:
     }
 
 private:
+    static constexpr std::int32_t kNeverASample = std::numeric_limits<std::int32_t>::min();
+
     const HeldWindow<Sample>& window_;
     Working noData_;
     bool hasNoData_;
     bool noDataIsNan_;
+    std::int32_t voidSample_ = kNeverASample;  // for integer samples
 };
 
 // The four samples around (x, y), their weights summed over those that are
@@ -175,14 +193,12 @@ enum class Lying { on, off, justOff };
 // sample of an edge it may be the approximation's doing.
 Lying whereLying(double x, double y, std::int64_t columns, std::int64_t rows)
 {
-    if (std::isnan(x) || std::isnan(y)) return Lying::off;
     const auto width = static_cast<double>(columns);
     const auto height = static_cast<double>(rows);
-    if (x < 0 || y < 0 || x + 1e-10 > width || y + 1e-10 > height) {
-        const bool near = x > -1 && y > -1 && x < width + 1 && y < height + 1;
-        return near ? Lying::justOff : Lying::off;
-    }
-    return Lying::on;
+    // Every comparison with NaN fails: a NaN place is off the input.
+    if (x >= 0 && y >= 0 && x + 1e-10 <= width && y + 1e-10 <= height) return Lying::on;
+    const bool near = x > -1 && y > -1 && x < width + 1 && y < height + 1;
+    return near ? Lying::justOff : Lying::off;
 }
 
 // The loop for one resampling, so that the choice is made once a row.
