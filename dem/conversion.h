@@ -32,9 +32,9 @@ constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
 
 // Heights the tool's kernel resamples do not depend on the blocks either;
-// each block waits for its slowest row, so twice the copies' blocks keep
-// both cores busier (a UTM input of 5438 x 7537 onto 7707 x 7453: 1.8 s in
-// blocks of 68 rows, 2.2 s in blocks of 34, the same CPU time).
+// twice the copies' blocks kept both cores busier (a UTM input of 5438 x
+// 7537 onto 7707 x 7453: 1.8 s in blocks of 68 rows, 2.2 s in blocks of
+// 34, for the same CPU time).
 constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20;
 
 // Everything a conversion needs, filled in by the command line; the values
