@@ -407,6 +407,7 @@ TEST(ConversionTest, Int16InputsLaidOnEachOtherKeepTheLaterHeight)
 
     terrafold::testing::TempFolder folder;
     std::vector<TestRaster> rasters;
+    rasters.reserve(inputs.size());
     for (const auto& input : inputs) rasters.push_back(input.raster);
     ConversionOptions options;
     options.inputs = terrafold::testing::writeInputRasters(folder.path(), rasters);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <variant>
@@ -128,8 +127,7 @@ void expectSameHeights(const SourceRaster& source, const MatrixGrid& grid, const
         std::size_t differing = 0;
         for (std::size_t i = 0; i < byKernel.size(); ++i) {
             if (!std::isnan(byWarper[i])) ++heightsSeen;
-            bool same = std::isnan(byKernel[i]) ? std::isnan(byWarper[i])
-                                                : std::memcmp(&byKernel[i], &byWarper[i], sizeof(Height)) == 0;
+            bool same = std::isnan(byKernel[i]) ? std::isnan(byWarper[i]) : byKernel[i] == byWarper[i];
             if (!same && differing++ < 5000) {
                 ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (blocks of "
                               << blockRows << " rows): kernel " << byKernel[i] << ", warper " << byWarper[i];
