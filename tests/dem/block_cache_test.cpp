@@ -49,15 +49,25 @@ TEST(BlockCacheTest, ARowOfBlocksIsEveryBlockTheColumnsTouch)
 {
     // 100 x 40 samples.
     const std::vector<BlockRowCase> cases = {
-        {"inside one tile", {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=32"}, GDT_Int16, 16, 16, 16 * 32 * 2},
-        {"across a tile edge", {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=32"}, GDT_Int16, 15, 2, 2 * 16 * 32 * 2},
+        {"inside one tile",
+         {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=32"},
+         GDT_Int16,
+         16,
+         16,
+         std::int64_t{16} * 32 * 2},
+        {"across a tile edge",
+         {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=32"},
+         GDT_Int16,
+         15,
+         2,
+         std::int64_t{2} * 16 * 32 * 2},
         {"the whole width, the last tile partly",
          {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"},
          GDT_Float32,
          0,
          100,
-         7 * 16 * 16 * 4},
-        {"strips of 4 rows", {"BLOCKYSIZE=4"}, GDT_Float64, 30, 10, 100 * 4 * 8},
+         std::int64_t{7} * 16 * 16 * 4},
+        {"strips of 4 rows", {"BLOCKYSIZE=4"}, GDT_Float64, 30, 10, std::int64_t{100} * 4 * 8},
         {"no columns", {"BLOCKYSIZE=4"}, GDT_Float64, 30, 0, 0},
     };
     registerGdalDrivers();
