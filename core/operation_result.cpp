@@ -1,7 +1,8 @@
 #include "core/operation_result.h"
 
-#include <cstring>
 #include <utility>
+
+#include "core/io/file_errors.h"
 
 namespace terrafold {
 
@@ -14,7 +15,7 @@ OperationResult failure(Outcome outcome, std::string file, std::string reason)
 
 OperationResult systemFailure(Outcome outcome, std::string file, int errorNumber)
 {
-    return {outcome, std::move(file), errorNumber, std::strerror(errorNumber)};
+    return {outcome, std::move(file), errorNumber, fileErrorText(errorNumber)};
 }
 
 }  // namespace terrafold

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/io/temporary_name.h"
+#include "core/io/file_errors.h"
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/gdal_support.h"
@@ -103,13 +103,19 @@ std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles
                                                         const std::vector<SourceRaster>& sources)
 {
     auto outputs = files.everyPath();
-    outputs.push_back(voidFillingWorkFile(files.matrixPath().parent_path()));
     auto clash = findOutputOverInput(outputs, sources);
     if (!clash) return std::nullopt;
     std::string reason = "is a file of the input " + clash->input;
     if (clash->inputFile != clash->output) reason += " (as " + clash->inputFile.string() + ")";
     return conversionFailure(Outcome::outputFailed, clash->output.string(),
                              reason + ", which convert would write over; choose another OUT");
+}
+
+std::vector<std::filesystem::path> inputFilePaths(const std::vector<SourceRaster>& sources)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& source : sources) paths.insert(paths.end(), source.files.begin(), source.files.end());
+    return paths;
 }
 
 // The conversion stopped when asked; the files it began go with their owners.
@@ -122,7 +128,7 @@ ConversionResult interruptedConversion(const ConversionOptions& options)
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
     return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
-                             verb + ": " + std::strerror(files.errorNumber()));
+                             verb + ": " + fileErrorText(files.errorNumber()));
 }
 
 // Which input a read failure is about: the one of the failed layer whose
@@ -288,7 +294,8 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
 
     PendingMatrixFiles files{options.matrixPath};
     if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
-    removeStaleTemporaryFiles(options.matrixPath.parent_path());
+    files.spare(inputFilePaths(sources));
+    removeAbandonedRuns(options.matrixPath.parent_path(), inputFilePaths(sources));
     if (!files.create()) return outputFailure(files, "cannot be created");
 
     auto mosaicked = buildMosaic(sources, grid, options.resampling, threads, messages);
@@ -315,7 +322,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
                                    mosaic.sampleType,
                                    grid,
                                    options.fillDistance,
-                                   options.matrixPath.parent_path(),
+                                   files.workFolder(),
                                    writingPlan.samplesPerBlock,
                                    writingPlan.readAhead};
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
@@ -347,7 +354,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
             return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
-                                     std::string{"cannot be written: "} + std::strerror(files.matrix().errorNumber()));
+                                     std::string{"cannot be written: "} + fileErrorText(files.matrix().errorNumber()));
         }
         std::string reason = messages.lastError("GDAL gave no reason");
         return conversionFailure(Outcome::badInput, unreadableInput(mosaic.failedInputs(), reason),

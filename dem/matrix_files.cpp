@@ -1,25 +1,26 @@
 #include "dem/matrix_files.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "core/formats/matrix_header.h"
+#include "core/io/abandoned_temporaries.h"
+#include "core/io/file_lock.h"
 #include "core/io/posix_file.h"
-#include "core/io/temporary_name.h"
 #include "core/matrix_file_name.h"
 
 namespace terrafold::dem {
 namespace {
 
-// Where the earlier matrix is kept while the new pair is renamed in.
-std::filesystem::path earlierNameFor(const std::filesystem::path& path)
-{
-    return temporaryNameFor(path.parent_path() / (path.filename().string() + ".earlier"));
-}
+// The files of a run's work folder. "committing" is made once both new
+// files are whole and on the disk, before the first rename: a work folder
+// without it was abandoned before anything outside it changed.
+constexpr const char* kNewMatrix = "matrix";
+constexpr const char* kNewHeader = "header";
+constexpr const char* kEarlierMatrix = "earlier-matrix";
+constexpr const char* kCommitting = "committing";
 
 bool isFolder(const std::filesystem::path& path)
 {
@@ -27,10 +28,51 @@ bool isFolder(const std::filesystem::path& path)
     return std::filesystem::is_directory(path, ignored);
 }
 
+bool isThere(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
 void removeQuietly(const std::filesystem::path& path)
 {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+}
+
+// 0, or the errno of the failure.
+int createEmptyFile(const std::filesystem::path& path)
+{
+    PosixFile file;
+    if (file.open(path, PosixFile::Access::createNew) && file.sync() && file.close()) return 0;
+    return file.errorNumber();
+}
+
+// A run killed after it began renaming but before its header was in place
+// left its new matrix beside the earlier header: the earlier matrix it
+// kept goes back (or, where there was none, the lone new matrix goes), and
+// the earlier pair stands again. Once the header was in, the new pair is
+// whole and stays.
+void restoreAbandonedPair(const std::filesystem::path& workFolder, const std::filesystem::path& matrixPath)
+{
+    if (!isThere(workFolder / kCommitting) || !isThere(workFolder / kNewHeader)) return;
+    if (isThere(workFolder / kEarlierMatrix)) {
+        std::error_code ignored;
+        std::filesystem::rename(workFolder / kEarlierMatrix, matrixPath, ignored);
+    } else if (!isThere(workFolder / kNewMatrix)) {
+        removeQuietly(matrixPath);
+    }
+}
+
+// Called with the folder's commit lock held.
+void removeAbandonedRunsLocked(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& inputs)
+{
+    removeAbandonedTemporaries(folder, inputs, restoreAbandonedPair);
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path)
+{
+    return path.parent_path().empty() ? std::filesystem::path{"."} : path.parent_path();
 }
 
 }  // namespace
@@ -44,37 +86,55 @@ std::string matrixNameProblem(const std::filesystem::path& matrixPath)
     return matrixFileNameLengthProblem(name);
 }
 
-PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath, RenameFile renameFile)
-    : renameFile_(std::move(renameFile)),
-      matrixPath_(matrixPath),
-      headerPath_(matrixPath.parent_path() / headerNameFor(matrixPath.filename().string())),
-      temporaryMatrix_(temporaryNameFor(matrixPath_)),
-      temporaryHeader_(temporaryNameFor(headerPath_))
+int renameWithTheSystem(const char* from, const char* to)
 {
+    int error = replaceFile(from, to);
+    if (error == 0) return 0;
+    errno = error;
+    return -1;
+}
+
+void removeAbandonedRuns(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& inputs)
+{
+    const std::filesystem::path where = folder.empty() ? "." : folder;
+    FolderCommitLock lock{where};
+    removeAbandonedRunsLocked(where, inputs);
+}
+
+PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath, RenameFile renameFile,
+                                       BetweenSteps betweenSteps)
+    : renameFile_(std::move(renameFile)),
+      betweenSteps_(std::move(betweenSteps)),
+      matrixPath_(matrixPath),
+      headerPath_(matrixPath.parent_path() / headerNameFor(matrixPath.filename().string()))
+{
+    int matrixRefusal = 0;
+    int headerRefusal = 0;
+    matrixTarget_ = fileToReplace(matrixPath_, matrixRefusal);
+    headerTarget_ = fileToReplace(headerPath_, headerRefusal);
+    if (matrixRefusal != 0) {
+        fail(matrixPath_, matrixRefusal);
+    } else if (headerRefusal != 0) {
+        fail(headerPath_, headerRefusal);
+    }
 }
 
 std::vector<std::filesystem::path> PendingMatrixFiles::everyPath() const
 {
-    return {matrixPath_, headerPath_, temporaryMatrix_, temporaryHeader_, earlierNameFor(matrixPath_)};
-}
-
-int renameWithTheSystem(const char* from, const char* to) { return std::rename(from, to); }
-
-PendingMatrixFiles::~PendingMatrixFiles()
-{
-    if (published_) return;
-    removeQuietly(temporaryMatrix_);
-    removeQuietly(temporaryHeader_);
+    return {matrixPath_, headerPath_, matrixTarget_, headerTarget_};
 }
 
 bool PendingMatrixFiles::create()
 {
-    if (isFolder(matrixPath_)) return fail(matrixPath_, EISDIR);
-    if (isFolder(headerPath_)) return fail(headerPath_, EISDIR);
+    if (errorNumber_ != 0) return false;
+    if (isFolder(matrixTarget_)) return fail(matrixPath_, EISDIR);
+    if (isFolder(headerTarget_)) return fail(headerPath_, EISDIR);
     // An earlier pair the user may not write is refused, as opening it would be.
-    if (int refusal = refusalToReplace(matrixPath_); refusal != 0) return fail(matrixPath_, refusal);
-    if (int refusal = refusalToReplace(headerPath_); refusal != 0) return fail(headerPath_, refusal);
-    if (!matrix_.create(temporaryMatrix_, OutputFile::Placement::inPlace)) {
+    if (int refusal = refusalToReplace(matrixTarget_); refusal != 0) return fail(matrixPath_, refusal);
+    if (int refusal = refusalToReplace(headerTarget_); refusal != 0) return fail(headerPath_, refusal);
+    if (!workFolder_.create(matrixTarget_)) return fail(matrixPath_, workFolder_.errorNumber());
+    if (!matrix_.create(workFolder_.path() / kNewMatrix, OutputFile::Placement::inPlace,
+                        OutputFile::Durability::onDiskWhenCommitted)) {
         return fail(matrixPath_, matrix_.errorNumber());
     }
     return true;
@@ -84,57 +144,72 @@ bool PendingMatrixFiles::publish(const std::string& headerText)
 {
     if (!matrix_.commit()) return fail(matrixPath_, matrix_.errorNumber());
     if (!writeHeader(headerText)) return false;
-    takePermissionsOf(matrixPath_, temporaryMatrix_);
-    takePermissionsOf(headerPath_, temporaryHeader_);
+    takeOwnerAndPermissionsOf(matrixTarget_, workFolder_.path() / kNewMatrix);
+    takeOwnerAndPermissionsOf(headerTarget_, workFolder_.path() / kNewHeader);
+    FolderCommitLock commitLock{folderOf(matrixTarget_)};
+    // A run killed mid-commit since this one began must be undone before
+    // this pair goes in, or undoing it later would undo this pair.
+    removeAbandonedRunsLocked(folderOf(matrixTarget_), inputs_);
     return renameBothIntoPlace();
 }
 
-// A new matrix beside an earlier header would load wrongly, so when the
-// header cannot be renamed in, the earlier matrix is put back: it is kept
-// under a second name (a hard link, or where the file system has none, the
-// file itself moved aside) until the header is in place.
+void PendingMatrixFiles::stepDone(CommitStep step) const
+{
+    if (betweenSteps_) betweenSteps_(step);
+}
+
+// A new matrix beside an earlier header would load wrongly, so until the
+// header is in place the earlier matrix is kept under a second name in the
+// work folder (a hard link, or where the file system has none, the file
+// itself moved aside): a failed rename puts it back at once, and a kill
+// leaves it for the next run to put back.
 bool PendingMatrixFiles::renameBothIntoPlace()
 {
-    std::filesystem::path earlier = earlierNameFor(matrixPath_);
+    const auto& folder = workFolder_.path();
+    if (int error = createEmptyFile(folder / kCommitting); error != 0) return fail(matrixPath_, error);
+    stepDone(CommitStep::committing);
+    const auto earlier = folder / kEarlierMatrix;
     bool earlierKept = false;
     bool earlierMovedAside = false;
     // A folder in the matrix's place is left there: the rename fails on it.
-    auto earlierStatus = std::filesystem::symlink_status(matrixPath_);
+    auto earlierStatus = std::filesystem::symlink_status(matrixTarget_);
     if (std::filesystem::exists(earlierStatus) && !std::filesystem::is_directory(earlierStatus)) {
-        removeQuietly(earlier);
-        earlierKept = ::link(matrixPath_.c_str(), earlier.c_str()) == 0;
+        std::error_code linkError;
+        std::filesystem::create_hard_link(matrixTarget_, earlier, linkError);
+        earlierKept = !linkError;
         if (!earlierKept) {
-            if (std::rename(matrixPath_.c_str(), earlier.c_str()) != 0) return fail(matrixPath_, errno);
+            if (renameFile_(matrixTarget_.c_str(), earlier.c_str()) != 0) return fail(matrixPath_, errno);
             earlierKept = earlierMovedAside = true;
         }
     }
+    stepDone(CommitStep::earlierKept);
     auto putEarlierBack = [&] {
         if (earlierKept) {
-            std::rename(earlier.c_str(), matrixPath_.c_str());
+            renameFile_(earlier.c_str(), matrixTarget_.c_str());
         } else {
-            removeQuietly(matrixPath_);
+            removeQuietly(matrixTarget_);
         }
     };
-    if (renameFile_(temporaryMatrix_.c_str(), matrixPath_.c_str()) != 0) {
+    if (renameFile_((folder / kNewMatrix).c_str(), matrixTarget_.c_str()) != 0) {
         int renameError = errno;
         if (earlierMovedAside) putEarlierBack();
-        removeQuietly(earlier);
         return fail(matrixPath_, renameError);
     }
-    if (renameFile_(temporaryHeader_.c_str(), headerPath_.c_str()) != 0) {
+    stepDone(CommitStep::matrixRenamed);
+    if (renameFile_((folder / kNewHeader).c_str(), headerTarget_.c_str()) != 0) {
         int renameError = errno;
         putEarlierBack();
         return fail(headerPath_, renameError);
     }
-    removeQuietly(earlier);
-    published_ = true;
+    stepDone(CommitStep::headerRenamed);
     return true;
 }
 
 bool PendingMatrixFiles::writeHeader(const std::string& headerText)
 {
     OutputFile header;
-    if (!header.create(temporaryHeader_, OutputFile::Placement::inPlace)) {
+    if (!header.create(workFolder_.path() / kNewHeader, OutputFile::Placement::inPlace,
+                       OutputFile::Durability::onDiskWhenCommitted)) {
         return fail(headerPath_, header.errorNumber());
     }
     header.write(headerText.data(), headerText.size());

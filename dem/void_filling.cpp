@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/io/temporary_name.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/stop_check.h"
@@ -109,7 +108,7 @@ std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid)
 
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
 {
-    return temporaryNameFor(folder / ".terrafold-fill.tif");
+    return folder / "fill.tif";
 }
 
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept

@@ -13,7 +13,7 @@
 
 namespace terrafold::dem {
 
-// The heights copied into a temporary GeoTIFF in the output's folder (it
+// The heights copied into a temporary GeoTIFF in the run's work folder (it
 // needs a raster GDAL can write, and one of any size must not have to fit
 // in memory), with their voids filled there. The file goes with it.
 class FilledHeights {
@@ -38,7 +38,7 @@ struct VoidFillingRequest {
     GDALDataType sampleType = GDT_Float32;  // what the reader reads
     MatrixGrid grid;
     double searchDistance = 100;          // in samples
-    std::filesystem::path folder;         // where the temporary file goes
+    std::filesystem::path folder;         // where the work files go, GDAL's own too
     std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
     bool readAhead = false;               // the next block read while the last is copied
 };

@@ -1,6 +1,7 @@
 #include "core/io/output_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -26,48 +27,82 @@ bool isFolder(const std::filesystem::path& path)
     return std::filesystem::is_directory(path, error);
 }
 
-// A link to a regular file is kept a link: the file it points to is the one
-// replaced.
-std::filesystem::path replacedFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return path;
-    auto target = std::filesystem::canonical(path, error);
-    return error ? path : target;
-}
+// A process of the same number in another PID namespace, or a clean-up
+// that took a temporary in the instant before it was locked, makes the
+// writer try another name; a few tries are plenty.
+constexpr int kNameTries = 16;
 
 }  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
 
-bool OutputFile::create(const std::filesystem::path& path, Placement placement)
+bool OutputFile::create(const std::filesystem::path& path, Placement placement, Durability durability)
 {
     abandon();
     path_ = path;
     finalPath_.clear();
     removable_ = true;
     placingError_ = 0;
-    if (isStream(path)) {
+    durability_ = durability;
+    if (placement == Placement::inPlace) return open(PosixFile::Access::create);
+    // A link to a device is no safer to follow than a link to a file.
+    auto target = fileToReplace(path, placingError_);
+    if (placingError_ != 0) {
         removable_ = false;
-    } else if (placement == Placement::replaceWhenWhole) {
-        // Without this the folder would only show when the rename fails.
-        if (isFolder(path)) {
-            removable_ = false;
-            file_.open(path, PosixFile::Access::create);
-            return false;
-        }
-        finalPath_ = replacedFile(path);
-        placingError_ = refusalToReplace(finalPath_);
-        if (placingError_ != 0) {
-            removable_ = false;
-            return false;
-        }
-        path_ = temporaryNameFor(finalPath_);
+        return false;
     }
-    if (!file_.open(path_, PosixFile::Access::create)) return false;
+    if (isStream(target)) {
+        removable_ = false;
+        return open(PosixFile::Access::create);
+    }
+    // Without this the folder would only show when the rename fails.
+    if (isFolder(target)) {
+        removable_ = false;
+        file_.open(path, PosixFile::Access::create);
+        return false;
+    }
+    finalPath_ = target;
+    placingError_ = refusalToReplace(finalPath_);
+    if (placingError_ != 0) {
+        removable_ = false;
+        return false;
+    }
+    if (!createTemporary()) return false;
+    startBuffer();
+    return true;
+}
+
+bool OutputFile::open(PosixFile::Access access)
+{
+    if (!file_.open(path_, access)) return false;
+    startBuffer();
+    return true;
+}
+
+void OutputFile::startBuffer()
+{
     buffer_ = obtainLargeBlock<std::uint8_t>(kBufferSize, LargeBlockContent::leftOver);
     bufferedCount_ = 0;
-    return true;
+}
+
+// A new name, never an existing file or a link planted under it, locked
+// before anything is written into it.
+bool OutputFile::createTemporary()
+{
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        path_ = temporaryNameFor(finalPath_);
+        if (!file_.open(path_, PosixFile::Access::createNew)) {
+            if (file_.errorNumber() == EEXIST) continue;
+            removable_ = false;
+            return false;
+        }
+        if (temporaryLock_.tryLock(path_) && temporaryLock_.stillAt(path_)) return true;
+        // Taken by a clean-up in between: it is that one's to remove.
+        file_.close();
+        temporaryLock_.release();
+    }
+    removable_ = false;
+    return false;
 }
 
 void OutputFile::write(const void* bytes, std::size_t size)
@@ -94,10 +129,11 @@ bool OutputFile::commit()
 {
     if (!file_.isOpen()) return false;
     sendBuffered();
+    if (durability_ == Durability::onDiskWhenCommitted && file_.errorNumber() == 0) file_.sync();
     file_.close();
     buffer_.reset();
     if (file_.errorNumber() == 0 && !finalPath_.empty()) {
-        takePermissionsOf(finalPath_, path_);
+        takeOwnerAndPermissionsOf(finalPath_, path_);
         placingError_ = replaceFile(path_, finalPath_);
     }
     if (errorNumber() != 0) {
@@ -105,9 +141,11 @@ bool OutputFile::commit()
             std::error_code ignored;
             std::filesystem::remove(path_, ignored);
         }
+        temporaryLock_.release();
         return false;
     }
     removable_ = false;
+    temporaryLock_.release();
     return true;
 }
 
@@ -116,9 +154,11 @@ void OutputFile::abandon()
     if (!file_.isOpen()) return;
     file_.close();
     buffer_.reset();
-    if (!removable_) return;
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    if (removable_) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    temporaryLock_.release();
 }
 
 }  // namespace terrafold

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/io/file_lock.h"
 #include "core/io/large_block.h"
 #include "core/io/posix_file.h"
 
@@ -14,15 +15,24 @@ namespace terrafold {
 
 // A binary output written front to back through one large buffer, whose
 // every write and the closing are checked. A regular file is written under
-// a temporary name beside it and renamed over the earlier file only once
-// committed whole, so a failure or an interruption leaves the earlier file
-// as it was and no part of the new one. A pipe or a device (/dev/stdout) is
-// written as it goes: there is nothing to replace, and nothing is removed.
+// a new temporary name beside it, locked while this run writes it, and
+// renamed over the earlier file only once committed whole, so a failure or
+// an interruption leaves the earlier file as it was and no part of the new
+// one, and a run killed outright leaves a temporary that a later clean-up
+// can tell for abandoned. A pipe or a device (/dev/stdout) is written as it
+// goes: there is nothing to replace, and nothing is removed. A link is
+// written through (the file it leads to is replaced) where the rule for
+// shared folders lets the running user follow it.
 class OutputFile {
 public:
     enum class Placement {
         replaceWhenWhole,  // through a temporary file, renamed over `path` by commit()
         inPlace,           // `path` is itself a temporary name its caller renames
+    };
+
+    enum class Durability {
+        whenTheSystemWrites,  // the system's cache decides when the bytes reach the disk
+        onDiskWhenCommitted,  // commit() waits until they are on the disk
     };
 
     OutputFile() = default;
@@ -33,12 +43,13 @@ public:
     // Opens the file to write. False when it cannot be created (a folder of
     // that name gives EISDIR, an earlier file the user may not write
     // EACCES); the earlier file is then untouched.
-    bool create(const std::filesystem::path& path, Placement placement = Placement::replaceWhenWhole);
+    bool create(const std::filesystem::path& path, Placement placement = Placement::replaceWhenWhole,
+                Durability durability = Durability::whenTheSystemWrites);
 
     void write(const void* bytes, std::size_t size);
 
     // Sends what is buffered, closes, and puts the file in place with the
-    // earlier file's permissions. False,
+    // earlier file's owner and permissions. False,
     // with the new file removed and the earlier one kept, when any write,
     // the closing or the renaming failed.
     bool commit();
@@ -49,13 +60,18 @@ public:
 private:
     void sendBuffered();
     void abandon();
+    bool createTemporary();
+    bool open(PosixFile::Access access);
+    void startBuffer();
 
     PosixFile file_;
+    FileLock temporaryLock_;  // held from creating the temporary until it is renamed or removed
     LargeBlock<std::uint8_t> buffer_;
     std::size_t bufferedCount_ = 0;
     std::filesystem::path path_;       // where the bytes go now
     std::filesystem::path finalPath_;  // where they end up; empty when that is path_
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
+    Durability durability_ = Durability::whenTheSystemWrites;
     int placingError_ = 0;             // refusing the earlier file, or the renaming over it
 };
 

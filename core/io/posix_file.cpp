@@ -19,6 +19,8 @@ int openFlags(PosixFile::Access access)
         return O_RDWR;
     case PosixFile::Access::create:
         return O_WRONLY | O_CREAT | O_TRUNC;
+    case PosixFile::Access::createNew:
+        return O_WRONLY | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -119,6 +121,13 @@ bool PosixFile::append(const void* bytes, std::size_t count)
     return true;
 }
 
+bool PosixFile::sync()
+{
+    if (fsync(descriptorOf(handle_)) == 0) return true;
+    keepFailure(errno);
+    return false;
+}
+
 bool PosixFile::close()
 {
     if (handle_ < 0) return false;
@@ -150,11 +159,62 @@ int refusalToReplace(const std::filesystem::path& path)
     return errno;
 }
 
-void takePermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to)
+void takeOwnerAndPermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     struct stat earlier {};
     if (stat(from.c_str(), &earlier) != 0) return;
+    // Refused (EPERM) where the user may not give the file away; the bits
+    // are set after, as a change of owner may clear the set-id bits.
+    if (lchown(to.c_str(), earlier.st_uid, earlier.st_gid) != 0 && earlier.st_uid != geteuid()) {
+        [[maybe_unused]] int refused = lchown(to.c_str(), static_cast<uid_t>(-1), earlier.st_gid);
+    }
     chmod(to.c_str(), earlier.st_mode & 07777);
+}
+
+namespace {
+
+// The rule of the kernel's fs.protected_symlinks: in a sticky folder that
+// others may write, a link is followed only when it is the follower's or
+// the folder's owner's, so that nobody can plant a link there that leads
+// someone else's program onto a file of theirs.
+bool mayFollow(const std::filesystem::path& link)
+{
+    struct stat folder {};
+    struct stat linkStatus {};
+    auto parent = link.parent_path();
+    if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0 || lstat(link.c_str(), &linkStatus) != 0) {
+        return false;
+    }
+    bool sharedSticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !sharedSticky || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
+}  // namespace
+
+std::filesystem::path fileToReplace(const std::filesystem::path& path, int& refusal)
+{
+    refusal = 0;
+    constexpr int kMostLinks = 40;  // the kernel's own limit
+    std::filesystem::path current = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error)) return current;
+        if (!mayFollow(current)) {
+            refusal = kLinkOfAnotherUser;
+            return path;
+        }
+        auto target = std::filesystem::read_symlink(current, error);
+        if (error) return current;
+        current = (current.parent_path() / target).lexically_normal();
+    }
+    refusal = ELOOP;
+    return path;
+}
+
+bool ownedByRunningUser(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
 }
 
 }  // namespace terrafold

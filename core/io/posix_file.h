@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/io/file_errors.h"
+
 namespace terrafold {
 
 // The one place the core calls the system's file functions. Every reader
@@ -23,6 +25,7 @@ public:
         read,       // an existing file, read only
         readWrite,  // an existing file, rewritten in place
         create,     // created, or cut to length 0, for writing
+        createNew,  // created for writing; EEXIST when anything has that name, a link too
     };
 
     PosixFile() = default;
@@ -48,6 +51,10 @@ public:
     // Writes all `count` bytes at the file offset and moves it on: the form
     // for outputs that may be pipes or devices, where positions mean nothing.
     bool append(const void* bytes, std::size_t count);
+
+    // Waits until what was written is on the disk, so that it survives a
+    // power loss. False when the system says it is not.
+    bool sync();
 
     // False when the closing failed (or nothing was open).
     bool close();
@@ -75,10 +82,27 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 // opening the earlier file for writing would refuse.
 int refusalToReplace(const std::filesystem::path& path);
 
-// Gives the file at `to` the permission bits of the file at `from`, when
-// there is one, so that a file renamed over an earlier one keeps its
-// permissions rather than taking the umask's. Windows keeps no such bits:
-// nothing happens there.
-void takePermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to);
+// Gives the file at `to` the owner, group and permission bits of the file
+// at `from`, when there is one, so that a file renamed over an earlier one
+// is still its owner's and keeps its permissions rather than taking the
+// umask's. The owner changes only where the running user may change it
+// (root); elsewhere the group changes where the user is in it. Windows
+// keeps no such bits: nothing happens there (a replaced file takes the
+// folder's inherited permissions, as any new file does).
+void takeOwnerAndPermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The file an output named `path` replaces: `path` itself, or where it is a
+// symbolic link, the file it leads to (the link stays a link). A link is
+// followed only where the system's own rule for shared folders would follow
+// it: in a sticky folder that every user may write (/tmp), only a link of
+// the running user or of the folder's owner. Otherwise `refusal` is
+// kLinkOfAnotherUser (and ELOOP for a chain of links without end), and
+// `path` is returned.
+std::filesystem::path fileToReplace(const std::filesystem::path& path, int& refusal);
+
+// True when the file or folder at `path` (a link itself, not followed)
+// belongs to the running user. On Windows, which keeps no such owner for
+// the tool to compare, always true.
+bool ownedByRunningUser(const std::filesystem::path& path);
 
 }  // namespace terrafold

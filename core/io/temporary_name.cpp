@@ -1,44 +1,47 @@
 #include "core/io/temporary_name.h"
 
-#include <charconv>
+#include <atomic>
 #include <string>
 
 #include "core/io/process_ids.h"
 #include "core/io/utf8_paths.h"
 
 namespace terrafold {
+namespace {
 
-std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
+std::filesystem::path markedName(const std::filesystem::path& path, std::string_view mark)
 {
-    auto name = utf8FromPath(path.filename()) + std::string{kTemporaryNameMark} + std::to_string(currentProcessId());
+    static std::atomic<long> count{0};
+    auto name = utf8FromPath(path.filename()) + std::string{mark} + std::to_string(currentProcessId()) + "-" +
+                std::to_string(++count);
     return path.parent_path() / pathFromUtf8(name);
 }
 
-std::optional<long> temporaryNameOwner(const std::filesystem::path& path)
+bool allDigits(std::string_view text)
 {
-    std::string name = utf8FromPath(path.filename());
-    auto mark = name.rfind(kTemporaryNameMark);
-    if (mark == std::string::npos || mark == 0) return std::nullopt;
-    const char* digits = name.data() + mark + kTemporaryNameMark.size();
-    const char* end = name.data() + name.size();
-    long owner = 0;
-    auto [stop, error] = std::from_chars(digits, end, owner);
-    if (error != std::errc{} || stop != end || digits == end || owner <= 0) return std::nullopt;
-    return owner;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void removeStaleTemporaryFiles(const std::filesystem::path& folder)
+}  // namespace
+
+std::filesystem::path temporaryNameFor(const std::filesystem::path& path)
 {
-    std::error_code error;
-    std::filesystem::directory_iterator entries{folder.empty() ? "." : folder, error};
-    for (; !error && entries != std::filesystem::directory_iterator{}; entries.increment(error)) {
-        auto owner = temporaryNameOwner(entries->path());
-        if (!owner || !entries->is_regular_file(error)) continue;
-        if (processHasEnded(*owner)) {
-            std::error_code ignored;
-            std::filesystem::remove(entries->path(), ignored);
-        }
+    return markedName(path, kTemporaryFileMark);
+}
+
+std::filesystem::path workFolderNameFor(const std::filesystem::path& path) { return markedName(path, kWorkFolderMark); }
+
+std::optional<std::string> nameMarkedBy(const std::filesystem::path& path, std::string_view mark)
+{
+    std::string name = utf8FromPath(path.filename());
+    auto at = name.rfind(mark);
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    std::string_view numbers = std::string_view{name}.substr(at + mark.size());
+    auto dash = numbers.find('-');
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) || !allDigits(numbers.substr(dash + 1))) {
+        return std::nullopt;
     }
+    return name.substr(0, at);
 }
 
 }  // namespace terrafold

@@ -75,6 +75,8 @@ OpenMode openModeFor(PosixFile::Access access)
         return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
     case PosixFile::Access::create:
         return {GENERIC_WRITE, CREATE_ALWAYS};
+    case PosixFile::Access::createNew:
+        return {GENERIC_WRITE, CREATE_NEW};
     }
     return {GENERIC_READ, OPEN_EXISTING};
 }
@@ -185,6 +187,13 @@ bool PosixFile::append(const void* bytes, std::size_t count)
     return error == 0;
 }
 
+bool PosixFile::sync()
+{
+    if (FlushFileBuffers(handleOf(handle_))) return true;
+    keepFailure(errnoFor(GetLastError()));
+    return false;
+}
+
 bool PosixFile::close()
 {
     if (!isOpen()) return false;
@@ -220,6 +229,19 @@ int refusalToReplace(const std::filesystem::path& path)
     return readOnlyFile ? EACCES : 0;
 }
 
-void takePermissionsOf(const std::filesystem::path&, const std::filesystem::path&) {}
+void takeOwnerAndPermissionsOf(const std::filesystem::path&, const std::filesystem::path&) {}
+
+// Windows has no sticky folders: a link is followed as the system would
+// follow it, to the end of its chain.
+std::filesystem::path fileToReplace(const std::filesystem::path& path, int& refusal)
+{
+    refusal = 0;
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    auto target = std::filesystem::canonical(path, error);
+    return error ? path : target;
+}
+
+bool ownedByRunningUser(const std::filesystem::path&) { return true; }
 
 }  // namespace terrafold

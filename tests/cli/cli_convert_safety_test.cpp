@@ -10,10 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/io/file_lock.h"
 #include "tests/cli/cli_signal_support.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/dem/raster_fixture.h"
@@ -139,12 +142,12 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
 {
     const struct {
         int signalNumber;
-        const char* whileWriting;  // the temporary file the signal waits for, before ".partial-PID"
+        const char* whileWriting;  // the file in the run's work folder the signal waits for
     } cases[] = {
-        {SIGINT, ".terrafold-fill.tif"},
-        {SIGTERM, ".terrafold-fill.tif"},
-        {SIGHUP, ".terrafold-fill.tif"},
-        {SIGINT, "out.bin"},
+        {SIGINT, "fill.tif"},
+        {SIGTERM, "fill.tif"},
+        {SIGHUP, "fill.tif"},
+        {SIGINT, "matrix"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string{strsignal(c.signalNumber)} + " while writing " + c.whileWriting);
@@ -162,7 +165,8 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         pid_t cli = startCli(
             {"convert", "in.tif", "-o", "out.bin", "--size", "2000", "2000", "--fill-voids", "--fill-distance", "3000"},
             folder.path());
-        bool seen = appears(folder / (std::string{c.whileWriting} + ".partial-" + std::to_string(cli)));
+        auto workFolder = folder / ("out.bin.terrafold-run-" + std::to_string(cli) + "-1");
+        bool seen = appears(workFolder / c.whileWriting);
         kill(cli, c.signalNumber);
         int status = 0;
         waitpid(cli, &status, 0);
@@ -178,30 +182,112 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
     }
 }
 
-// A run killed outright leaves its temporary files; the next convert into
-// the folder removes those of processes that are gone, and no others.
-TEST(CliConvertSafetyTest, ConvertRemovesTemporaryFilesOfProcessesThatAreGone)
+// OUT and its header named through links are written through, as every
+// other output is: the links stay links and the files they lead to get the
+// new pair, so nothing that reads them is left with a stale matrix.
+TEST(CliConvertSafetyTest, ConvertWritesThroughLinksNamedOut)
 {
     TempFolder folder;
     writeRaster(folder / "in.tif", tileIn("GTiff"));
-    pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::string ofGone = ".partial-" + std::to_string(gone);
-    const std::string ofThis = ".partial-" + std::to_string(getpid());
-    const std::vector<std::string> names = {"old.bin" + ofGone, ".terrafold-fill.tif" + ofGone, "old.bin" + ofThis,
-                                            "notes.partial-x", "partial-" + std::to_string(gone)};
-    for (const auto& name : names) {
-        testing::writeTextFile(folder / name, "left");
+    std::filesystem::create_directory(folder / "data");
+    testing::writeTextFile(folder / "data" / "real.bin", "earlier matrix");
+    testing::writeTextFile(folder / "data" / "real.hdr", "earlier header");
+    std::filesystem::create_symlink("data/real.bin", folder / "out.bin");
+    std::filesystem::create_symlink("data/real.hdr", folder / "out.hdr");
+    ASSERT_EQ(runCli({"convert", "in.tif", "-o", "direct.bin"}, folder.path()).exitCode, 0);
+
+    auto run = runCli({"convert", "in.tif", "-o", "out.bin"}, folder.path());
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "out.bin"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "out.hdr"));
+    EXPECT_EQ(testing::readFileBytes(folder / "data" / "real.bin"), testing::readFileBytes(folder / "direct.bin"));
+    auto header = testing::readFileBytes(folder / "data" / "real.hdr");
+    EXPECT_NE(std::string(header.begin(), header.end()).find("int16"), std::string::npos);
+    EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(folder / "data"),
+                                             std::filesystem::directory_iterator{}),
+              (std::set<std::filesystem::path>{folder / "data" / "real.bin", folder / "data" / "real.hdr"}));
+}
+
+// A file or folder as a run killed outright, a live run, a user or another
+// user may leave it in OUT's folder.
+struct LeftBehind {
+    const char* name;
+    enum Kind { file, workFolder, link } kind = file;
+    bool heldByALiveRun = false;  // its lock held (by this test process) while convert runs
+    bool ofAnotherUser = false;   // owned by nobody
+    bool isTheInput = false;      // convert reads it
+    bool removed = false;         // what the clean-up must do with it
+};
+
+void leave(const std::filesystem::path& folder, const LeftBehind& left)
+{
+    auto path = folder / left.name;
+    switch (left.kind) {
+    case LeftBehind::file:
+        if (left.isTheInput) {
+            writeRaster(path, tileIn("GTiff"));
+        } else {
+            testing::writeTextFile(path, "left");
+        }
+        break;
+    case LeftBehind::workFolder:
+        std::filesystem::create_directory(path);
+        testing::writeTextFile(path / "lock", "");
+        // What GDAL's fill leaves in it when the run is killed.
+        testing::writeTextFile(path / "fill.tif", "work");
+        testing::writeTextFile(path / "_12_1fill_work.tif", "work");
+        break;
+    case LeftBehind::link:
+        testing::writeTextFile(folder / "linked.txt", "linked");
+        std::filesystem::create_symlink("linked.txt", path);
+        break;
+    }
+    if (left.ofAnotherUser) ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+}
+
+// Before it writes, convert removes what runs killed outright left in OUT's
+// folder: only files and work folders with the tool's mark, that are its
+// user's, that no live run holds, and that are not the input. A number in a
+// name proves nothing: another program's ".partial-NUMBER" file stays.
+TEST(CliConvertSafetyTest, ConvertRemovesOnlyItsOwnAbandonedTemporaries)
+{
+    std::vector<LeftBehind> cases = {
+        {"old.bin.terrafold-partial-99999-1", LeftBehind::file, false, false, false, true},
+        {"out.bin.terrafold-run-99999-1", LeftBehind::workFolder, false, false, false, true},
+        {"live.bin.terrafold-partial-1-1", LeftBehind::file, true, false, false, false},
+        {"out.bin.terrafold-run-1-1", LeftBehind::workFolder, true, false, false, false},
+        {"alice.iso.terrafold-partial-32765-1", LeftBehind::file, false, true, false, false},
+        {"alice.terrafold-run-32765-1", LeftBehind::workFolder, false, true, false, false},
+        {"dem.tif.terrafold-partial-32766-1", LeftBehind::file, false, false, true, false},
+        {"note.terrafold-partial-7-1", LeftBehind::link, false, false, false, false},
+        {"notes.txt.partial-99999", LeftBehind::file, false, false, false, false},
+        {"dem.tif.partial-32766", LeftBehind::file, false, false, false, false},
+        {"old.bin.terrafold-partial-x", LeftBehind::file, false, false, false, false},
+    };
+    // Only root can give a file to another user (CI runs as root).
+    if (geteuid() != 0) std::erase_if(cases, [](const LeftBehind& left) { return left.ofAnotherUser; });
+    TempFolder folder;
+    std::string input;
+    std::vector<std::unique_ptr<FileLock>> liveRuns;
+    for (const auto& left : cases) {
+        leave(folder.path(), left);
+        if (left.isTheInput) input = left.name;
+        if (!left.heldByALiveRun) continue;
+        auto lockFile = folder / left.name;
+        if (left.kind == LeftBehind::workFolder) lockFile /= "lock";
+        liveRuns.push_back(std::make_unique<FileLock>());
+        ASSERT_TRUE(liveRuns.back()->tryLock(lockFile));
     }
 
-    ASSERT_EQ(runCli({"convert", "in.tif", "-o", "out.bin"}, folder.path()).exitCode, 0);
+    auto run = runCli({"convert", input, "-o", "out.bin"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    EXPECT_FALSE(std::filesystem::exists(folder / ("old.bin" + ofGone)));
-    EXPECT_FALSE(std::filesystem::exists(folder / (".terrafold-fill.tif" + ofGone)));
-    EXPECT_TRUE(std::filesystem::exists(folder / ("old.bin" + ofThis)));
-    EXPECT_TRUE(std::filesystem::exists(folder / "notes.partial-x"));
-    EXPECT_TRUE(std::filesystem::exists(folder / ("partial-" + std::to_string(gone))));
+    for (const auto& left : cases) {
+        SCOPED_TRACE(left.name);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / left.name)), !left.removed);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "linked.txt"));
 }
 
 }  // namespace

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
+#include "core/io/abandoned_temporaries.h"
+#include "core/io/file_lock.h"
+#include "core/write_output_file.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
@@ -103,6 +111,97 @@ TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesPermissions)
         auto bytes = testing::readFileBytes(folder / "a.bin");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
     }
+}
+
+#ifndef _WIN32
+constexpr uid_t kNobody = 65534;
+
+// Root replacing a user's file leaves it the user's: the user can still
+// read a 0600 output.
+TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesOwner)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::kFileOwners);
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    TempFolder folder;
+    testing::writeTextFile(folder / "a.bin", "earlier");
+    ASSERT_EQ(chown((folder / "a.bin").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod((folder / "a.bin").c_str(), 0600), 0);
+    OutputFile out;
+    ASSERT_TRUE(out.create(folder / "a.bin"));
+    out.write("new", 3);
+    ASSERT_TRUE(out.commit());
+    struct stat status {};
+    ASSERT_EQ(stat((folder / "a.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// A link is written through only where the kernel's rule for shared folders
+// would follow it: in a sticky folder every user may write, a link planted
+// by another user must not lead root's output onto a file of root's.
+TEST(OutputFileTest, LinkIsFollowedOnlyWhereTheSharedFolderRuleAllows)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::kStickyFolders);
+    if (geteuid() != 0) GTEST_SKIP() << "links of another user are made with lchown, as root";
+    const struct {
+        const char* what;
+        bool sharedSticky;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky folder", true, 0, kNobody, false},
+        {"the running user's link in a shared sticky folder", true, kNobody, 0, true},
+        {"the folder owner's link in a shared sticky folder", true, kNobody, kNobody, true},
+        {"another user's link in a folder of one's own", false, 0, kNobody, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), c.sharedSticky ? 01777 : 0755), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        testing::writeTextFile(folder / "victim.bin", "root's own");
+        std::filesystem::create_symlink(folder / "victim.bin", shared / "map.bmp");
+        ASSERT_EQ(lchown((shared / "map.bmp").c_str(), c.linkOwner, c.linkOwner), 0);
+
+        auto result = writeOutputFile(shared / "map.bmp", [](OutputFile& out) { out.write("new", 3); });
+
+        auto victim = testing::readFileBytes(folder / "victim.bin");
+        EXPECT_EQ(std::string(victim.begin(), victim.end()), c.followed ? "new" : "root's own");
+        EXPECT_TRUE(std::filesystem::is_symlink(shared / "map.bmp"));
+        EXPECT_EQ(static_cast<bool>(result), c.followed);
+        if (!c.followed) {
+            EXPECT_EQ(result.reason,
+                      "is a link of another user in a folder every user may write, which is not followed");
+        }
+    }
+}
+#endif
+
+// While it is written, the temporary is locked: a clean-up by another run
+// (or another process of the same number in another PID namespace) leaves
+// it alone; once abandoned, nothing of it stays.
+TEST(OutputFileTest, TemporaryIsLockedWhileWritten)
+{
+    TempFolder folder;
+    OutputFile out;
+    ASSERT_TRUE(out.create(folder / "a.bin"));
+    out.write("abc", 3);
+    std::vector<std::filesystem::path> temporaries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) temporaries.push_back(entry.path());
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_EQ(temporaries[0].filename().string().rfind("a.bin.terrafold-partial-", 0), 0u);
+    FileLock otherRun;
+    EXPECT_FALSE(otherRun.tryLock(temporaries[0]));
+    removeAbandonedTemporaries(folder.path(), {});
+    EXPECT_TRUE(std::filesystem::exists(temporaries[0]));
+    ASSERT_TRUE(out.commit());
+    EXPECT_FALSE(std::filesystem::exists(temporaries[0]));
+    auto bytes = testing::readFileBytes(folder / "a.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
 }
 
 TEST(OutputFileTest, AbandonedFileIsRemoved)

@@ -1,12 +1,18 @@
 #include "dem/matrix_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/system_needs.h"
@@ -146,6 +152,142 @@ TEST(PendingMatrixFilesTest, NewPairKeepsTheEarlierFilesPermissions)
     EXPECT_EQ(std::filesystem::status(folder / "out.bin").permissions(), matrixMode);
     EXPECT_EQ(std::filesystem::status(folder / "out.hdr").permissions(), headerMode);
     EXPECT_EQ(terrafold::testing::readFileBytes(folder / "out.bin").size(), 4u);
+}
+
+// What a file holds, or "(none)".
+std::string contentOf(const std::filesystem::path& path)
+{
+    if (!std::filesystem::exists(path)) return "(none)";
+    auto bytes = terrafold::testing::readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Writes the pair "WHO matrix" / "WHO header" as one run does: 0 when
+// published, else the step that failed.
+int publishPair(const std::filesystem::path& matrixPath, const std::string& who,
+                const PendingMatrixFiles::BetweenSteps& betweenSteps)
+{
+    PendingMatrixFiles files{matrixPath, renameWithTheSystem, betweenSteps};
+    if (!files.create()) return 2;
+    std::string matrix = who + " matrix";
+    files.matrix().write(matrix.data(), matrix.size());
+    return files.publish(who + " header") ? 0 : 3;
+}
+
+// Writes the pair "new matrix" / "new header" as one run, in a child process
+// that `betweenSteps` may stop; its exit status, as waitpid gives it.
+int publishInChild(const std::filesystem::path& matrixPath, const PendingMatrixFiles::BetweenSteps& betweenSteps)
+{
+    pid_t child = fork();
+    if (child == 0) _exit(publishPair(matrixPath, "new", betweenSteps));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// A run killed outright at any instant of its commit (here, after each
+// step) leaves either the earlier pair or the new one, or what lets the
+// next run put the earlier pair back; never a new matrix beside an earlier
+// header, and never without the only copy of the earlier matrix.
+TEST(PendingMatrixFilesTest, KillAtAnyStepLeavesOnePairWholeForTheNextRun)
+{
+    const struct {
+        CommitStep killedAfter;
+        bool newPairStands;
+    } steps[] = {
+        {CommitStep::committing, false},
+        {CommitStep::earlierKept, false},
+        {CommitStep::matrixRenamed, false},
+        {CommitStep::headerRenamed, true},
+    };
+    for (bool earlierPair : {true, false}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(step.killedAfter)) + (earlierPair ? " over" : " without") +
+                         " an earlier pair");
+            TempFolder folder;
+            if (earlierPair) {
+                terrafold::testing::writeTextFile(folder / "out.bin", "earlier matrix");
+                terrafold::testing::writeTextFile(folder / "out.hdr", "earlier header");
+            }
+            int status = publishInChild(folder / "out.bin", [&](CommitStep done) {
+                if (done == step.killedAfter) raise(SIGKILL);
+            });
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+            // The next run, before it writes anything.
+            removeAbandonedRuns(folder.path(), {});
+
+            if (step.newPairStands) {
+                EXPECT_EQ(contentOf(folder / "out.bin"), "new matrix");
+                EXPECT_EQ(contentOf(folder / "out.hdr"), "new header");
+            } else {
+                EXPECT_EQ(contentOf(folder / "out.bin"), earlierPair ? "earlier matrix" : "(none)");
+                EXPECT_EQ(contentOf(folder / "out.hdr"), earlierPair ? "earlier header" : "(none)");
+            }
+            std::set<std::string> expected;
+            if (earlierPair || step.newPairStands) expected = {"out.bin", "out.hdr"};
+            EXPECT_EQ(folderContents(folder.path()), expected);
+        }
+    }
+}
+
+// Two runs into one OUT: while one is between its two renames, the other
+// waits for it, so the pair on disk is one run's, never one file of each.
+TEST(PendingMatrixFilesTest, SecondRunWaitsForTheFirstsCommit)
+{
+    TempFolder folder;
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    pid_t first = fork();
+    if (first == 0) {
+        _exit(publishPair(folder / "out.bin", "first", [&](CommitStep done) {
+            if (done != CommitStep::matrixRenamed) return;
+            char signal = 0;
+            if (write(paused[1], "p", 1) != 1 || read(resume[0], &signal, 1) != 1) _exit(4);
+        }));
+    }
+    char signal = 0;
+    ASSERT_EQ(read(paused[0], &signal, 1), 1);
+
+    pid_t second = fork();
+    if (second == 0) _exit(publishPair(folder / "out.bin", "second", {}));
+    // Time for the second run to reach its commit, had it not to wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(write(resume[1], "r", 1), 1);
+    int firstStatus = 0;
+    int secondStatus = 0;
+    waitpid(first, &firstStatus, 0);
+    waitpid(second, &secondStatus, 0);
+
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+    EXPECT_EQ(contentOf(folder / "out.bin"), "second matrix");
+    EXPECT_EQ(contentOf(folder / "out.hdr"), "second header");
+    EXPECT_EQ(folderContents(folder.path()), (std::set<std::string>{"out.bin", "out.hdr"}));
+}
+
+// Root writing over a user's pair leaves both files the user's.
+TEST(PendingMatrixFilesTest, NewPairKeepsTheEarlierFilesOwner)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    constexpr uid_t kNobody = 65534;
+    TempFolder folder;
+    for (const char* name : {"out.bin", "out.hdr"}) {
+        terrafold::testing::writeTextFile(folder / name, "earlier");
+        ASSERT_EQ(chown((folder / name).c_str(), kNobody, kNobody), 0);
+    }
+    PendingMatrixFiles files{folder / "out.bin"};
+    ASSERT_TRUE(files.create());
+    files.matrix().write("\x01\x00\x02\x00", 4);
+    ASSERT_TRUE(files.publish("the header\n"));
+    for (const char* name : {"out.bin", "out.hdr"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((folder / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, kNobody) << name;
+        EXPECT_EQ(status.st_gid, kNobody) << name;
+    }
 }
 
 }  // namespace

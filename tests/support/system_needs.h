@@ -37,12 +37,18 @@ inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no per-process fi
 // Permission bits an output keeps from the file it replaces: Windows files
 // have only the read-only attribute.
 inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permission bits"};
+// A replaced file takes the folder's inherited permissions there, as any new
+// file does; there is no owner of the POSIX kind to give back.
+inline constexpr SystemNeed kFileOwners{false, "Windows files have no owner and group the tool keeps"};
+inline constexpr SystemNeed kStickyFolders{false, "Windows has no sticky folders shared by every user"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
 inline constexpr SystemNeed kPipeInFolder{true, ""};
 inline constexpr SystemNeed kFileSizeLimit{true, ""};
 inline constexpr SystemNeed kPermissionBits{true, ""};
+inline constexpr SystemNeed kFileOwners{true, ""};
+inline constexpr SystemNeed kStickyFolders{true, ""};
 #endif
 
 // Makes a FIFO at `path`; true when it was made (never where kPipeInFolder
