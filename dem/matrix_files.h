@@ -27,10 +27,10 @@ int renameWithTheSystem(const char* from, const char* to);
 // The steps of publishing a pair, in their order: a test stops a run
 // between them to show that the pair survives a kill at any instant.
 enum class CommitStep {
-    committing,      // the work folder is marked: renames may have begun
-    earlierKept,     // the earlier matrix has a second name in the work folder
-    matrixRenamed,   // the new matrix is in place, beside the earlier header
-    headerRenamed,   // the new pair is whole
+    committing,     // the work folder is marked: renames may have begun
+    earlierKept,    // the earlier matrix has a second name in the work folder
+    matrixRenamed,  // the new matrix is in place, beside the earlier header
+    headerRenamed,  // the new pair is whole
 };
 
 // The matrix file and its header, written in a locked work folder of the

@@ -106,10 +106,7 @@ std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid)
     return kFiles * kRowsEach * rowBytes + kGdalBlockCacheMarginBytes;
 }
 
-std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder)
-{
-    return folder / "fill.tif";
-}
+std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder) { return folder / "fill.tif"; }
 
 FilledHeights::FilledHeights(FilledHeights&& other) noexcept
     : path_(std::exchange(other.path_, {})),

@@ -72,7 +72,7 @@ private:
     std::filesystem::path finalPath_;  // where they end up; empty when that is path_
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
     Durability durability_ = Durability::whenTheSystemWrites;
-    int placingError_ = 0;             // refusing the earlier file, or the renaming over it
+    int placingError_ = 0;  // refusing the earlier file, or the renaming over it
 };
 
 }  // namespace terrafold

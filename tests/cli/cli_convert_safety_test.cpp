@@ -205,7 +205,7 @@ TEST(CliConvertSafetyTest, ConvertWritesThroughLinksNamedOut)
     auto header = testing::readFileBytes(folder / "data" / "real.hdr");
     EXPECT_NE(std::string(header.begin(), header.end()).find("int16"), std::string::npos);
     EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(folder / "data"),
-                                             std::filesystem::directory_iterator{}),
+                                              std::filesystem::directory_iterator{}),
               (std::set<std::filesystem::path>{folder / "data" / "real.bin", folder / "data" / "real.hdr"}));
 }
 

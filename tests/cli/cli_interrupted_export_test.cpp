@@ -41,7 +41,8 @@ TEST(CliInterruptedExportTest, SignalRemovesThePictureBegunAndKeepsTheEarlierOne
         std::vector<std::string> arguments{"export", "m.bin", "-o", "."};
         arguments.insert(arguments.end(), c.format.begin(), c.format.end());
         pid_t cli = testing::startCli(arguments, folder.path());
-        bool seen = testing::appears(folder / (std::string{c.picture} + ".terrafold-partial-" + std::to_string(cli) + "-1"));
+        bool seen =
+            testing::appears(folder / (std::string{c.picture} + ".terrafold-partial-" + std::to_string(cli) + "-1"));
         kill(cli, c.signalNumber);
         int status = 0;
         waitpid(cli, &status, 0);
