@@ -7,18 +7,12 @@
 namespace terrafold::dem {
 namespace {
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 // stat() follows symbolic links, so a link is known by what it points to.
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 struct InputFile {
@@ -40,6 +34,8 @@ std::vector<InputFile> filesOf(const std::vector<SourceRaster>& sources)
 
 }  // namespace
 
+bool sameFile(const FileIdentity& a, const FileIdentity& b) { return a.device == b.device && a.inode == b.inode; }
+
 std::optional<OutputOverInput> findOutputOverInput(const std::vector<std::filesystem::path>& outputs,
                                                    const std::vector<SourceRaster>& sources)
 {
@@ -48,7 +44,7 @@ std::optional<OutputOverInput> findOutputOverInput(const std::vector<std::filesy
         auto identity = identityOf(output);
         if (!identity) continue;
         for (const auto& file : inputFiles) {
-            if (file.identity == *identity) return OutputOverInput{output, file.source->name, file.path};
+            if (sameFile(file.identity, *identity)) return OutputOverInput{output, file.source->name, file.path};
         }
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 // Which files the inputs consist of, so that nothing convert writes lands on
 // one of them.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,17 @@
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
+
+// A file as the system tells it apart, whatever path names it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+// Whether two identities are one file. An inode number is unique only
+// within its file system: an output on another one may well share an
+// input's number without being that input.
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // An output that is one of an input's files.
 struct OutputOverInput {

@@ -159,6 +159,17 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
          1,
          true,
          {}},
+        // The last column (359.67) reaches past 360 by a part of a pixel,
+        // where the globe meets the grid a second time: the seam between the
+        // two turns falls between columns, not on one as at 0.75 degrees,
+        // and the column west of it is the first turn's.
+        {"the same globe at 3000 seconds over its own area",
+         {globeFrom0To360()},
+         {std::nullopt, 3000.0 / 3600, std::nullopt},
+         Resampling::bilinear,
+         1,
+         true,
+         {}},
         {"tiles on both sides of 180, copied onto the matrix across it",
          {tileFrom(179, 1000), tileFrom(-180, 3000)},
          {},

@@ -1,7 +1,9 @@
 #include "dem/kernel_rows.h"
 
 #include <gtest/gtest.h>
+#include <ogr_srs_api.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -60,6 +62,9 @@ struct KernelCase {
     TestRaster input;
     Resampling resampling;
     double spacingSeconds;  // 0: the input's own
+    // The grid's area: the input's, less this fraction of its width and
+    // height on each side.
+    double inset;
 };
 
 // A UTM zone 60 north raster across the 180th meridian (near 833 km east),
@@ -74,6 +79,37 @@ TestRaster acrossTheAntimeridian()
     return raster;
 }
 
+// An int16 raster whose no-data code, set through a virtual dataset, is a
+// fraction: no sample equals it, not even those equal to its whole part.
+TestRaster fractionalVoidCode()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid - 0.5);
+    raster.driver = "VRT";
+    raster.height = [](int column, int row) { return isVoid(column, row) ? kVoid : roughHeight(column, row); };
+    return raster;
+}
+
+// The UTM raster turned 10 degrees clockwise about its north-west corner:
+// each row leans down to the east, so that further south the grid's rows
+// need input columns further east.
+TestRaster rotatedRaster()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    const double turn = -10 * std::acos(-1.0) / 180;
+    raster.geoTransform = std::array<double, 6>{345000,  30 * std::cos(turn), 30 * std::sin(turn),
+                                                5040000, 30 * std::sin(turn), -30 * std::cos(turn)};
+    return raster;
+}
+
+// A float raster without a void code, a patch of it masked by a .msk file.
+bool isMasked(int column, int row) { return column >= 20 && column < 50 && row >= 30 && row < 70; }
+TestRaster maskedRaster()
+{
+    TestRaster raster = utmRaster(GDT_Float32, std::nullopt);
+    raster.masked = isMasked;
+    return raster;
+}
+
 std::vector<KernelCase> kernelCases()
 {
     TestRaster scaled = utmRaster(GDT_Int16, kVoid);
@@ -82,12 +118,16 @@ std::vector<KernelCase> kernelCases()
     TestRaster nanVoids = utmRaster(GDT_Float32, std::numeric_limits<double>::quiet_NaN());
     std::vector<KernelCase> cases;
     for (auto resampling : {Resampling::nearest, Resampling::bilinear, Resampling::cubic}) {
-        cases.push_back({"int16 with a void code", utmRaster(GDT_Int16, kVoid), resampling, 0.5});
-        cases.push_back({"int16 as fine as the grid", utmRaster(GDT_Int16, kVoid), resampling, 0.95});
-        cases.push_back({"float with NaN voids", nanVoids, resampling, 0.5});
-        cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5});
-        cases.push_back({"scaled int16 (read as double)", scaled, resampling, 0.5});
-        cases.push_back({"across 180 degrees", acrossTheAntimeridian(), resampling, 0});
+        cases.push_back({"int16 with a void code", utmRaster(GDT_Int16, kVoid), resampling, 0.5, 0});
+        cases.push_back({"int16 as fine as the grid", utmRaster(GDT_Int16, kVoid), resampling, 0.95, 0});
+        cases.push_back({"int16 finer than the grid", utmRaster(GDT_Int16, kVoid), resampling, 1.5, 0});
+        cases.push_back({"int16 with a fractional void code", fractionalVoidCode(), resampling, 0.5, 0});
+        cases.push_back({"float with NaN voids", nanVoids, resampling, 0.5, 0});
+        cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5, 0});
+        cases.push_back({"float with a mask", maskedRaster(), resampling, 0.5, 0});
+        cases.push_back({"scaled int16 (read as double)", scaled, resampling, 0.5, 0});
+        cases.push_back({"across 180 degrees", acrossTheAntimeridian(), resampling, 0, 0});
+        cases.push_back({"rotated, the grid within it", rotatedRaster(), resampling, 0.5, 0.25});
     }
     return cases;
 }
@@ -138,6 +178,52 @@ void expectSameHeights(const SourceRaster& source, const MatrixGrid& grid, const
     }
 }
 
+// Where a grid sample's place lies well inside the input's masked samples
+// (more than the approximation of places could move it), it has no height,
+// whichever resampler made it.
+void expectNoHeightsUnderTheMask(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test)
+{
+    OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);
+    OGRSpatialReferenceH input = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(degrees, "EPSG:4326");
+    OSRSetFromUserInput(input, test.input.coordinateSystem.c_str());
+    OSRSetAxisMappingStrategy(degrees, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(input, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationH toInput = OCTNewCoordinateTransformation(degrees, input);
+    ASSERT_NE(toInput, nullptr);
+    std::array<double, 6> toPixels{};
+    ASSERT_TRUE(GDALInvGeoTransform(const_cast<double*>(test.input.geoTransform->data()), toPixels.data()));
+
+    auto heights = warpWhole<float>(source, grid, test, GDT_Float32, 50, Resampler::kernelWhereItHolds);
+    int underTheMask = 0;
+    int withHeights = 0;
+    for (std::int64_t row = 0; row < grid.rows; ++row) {
+        for (std::int64_t column = 0; column < grid.columns; ++column) {
+            double x = grid.west + static_cast<double>(column) * grid.spacing;
+            double y = grid.north - static_cast<double>(row) * grid.spacing;
+            if (!OCTTransform(toInput, 1, &x, &y, nullptr)) continue;
+            const double pixel = toPixels[0] + toPixels[1] * x + toPixels[2] * y;
+            const double line = toPixels[3] + toPixels[4] * x + toPixels[5] * y;
+            auto maskedAt = [&](double across, double down) {
+                return test.input.masked(static_cast<int>(std::floor(pixel + across)),
+                                         static_cast<int>(std::floor(line + down)));
+            };
+            constexpr double kMargin = 0.25;
+            if (!maskedAt(-kMargin, -kMargin) || !maskedAt(kMargin, -kMargin) || !maskedAt(-kMargin, kMargin) ||
+                !maskedAt(kMargin, kMargin)) {
+                continue;
+            }
+            ++underTheMask;
+            if (!std::isnan(heights[static_cast<std::size_t>(row * grid.columns + column)])) ++withHeights;
+        }
+    }
+    OCTDestroyCoordinateTransformation(toInput);
+    OSRDestroySpatialReference(degrees);
+    OSRDestroySpatialReference(input);
+    EXPECT_GT(underTheMask, 100) << "the grid must have samples under the mask";
+    EXPECT_EQ(withHeights, 0) << "of " << underTheMask << " samples under the mask";
+}
+
 class KernelRowsTest : public ::testing::TestWithParam<KernelCase> {};
 
 // The kernel exists to be faster, not different: every height, void and
@@ -147,7 +233,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     const KernelCase& test = GetParam();
     registerGdalDrivers();
     terrafold::testing::TempFolder folder;
-    const std::string path = (folder.path() / "input.tif").string();
+    const std::string path = (folder.path() / (test.input.driver == "VRT" ? "input.vrt" : "input.tif")).string();
     terrafold::testing::writeRaster(path, test.input);
     GdalMessageCapture messages;
     auto opened = openSourceRaster(path, messages);
@@ -155,6 +241,12 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     const SourceRaster& source = std::get<SourceRaster>(opened);
     GridRequest request;
     if (test.spacingSeconds > 0) request.spacing = test.spacingSeconds / 3600;
+    if (test.inset > 0) {
+        const DegreeBox& edges = source.footprint.edges;
+        const double across = (edges.east - edges.west) * test.inset;
+        const double down = (edges.north - edges.south) * test.inset;
+        request.bounds = DegreeBox{edges.west + across, edges.south + down, edges.east - across, edges.north - down};
+    }
     MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
 
     if (source.sampleType == GDT_Float64) {
@@ -162,6 +254,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     } else {
         expectSameHeights<float>(source, grid, test, GDT_Float32);
     }
+    if (test.input.masked) expectNoHeightsUnderTheMask(source, grid, test);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases()),

@@ -55,6 +55,26 @@ TEST(LongitudesTest, AutomaticAreaCrosses180OnlyWhereThePlainUnionWouldBeMostlyE
         {"two conventions of the whole globe: one turn", {{-180, 180}, {0, 360}}, {-180, 180 - kSpacing}},
         {"a 0..360 grid and a tile within it given in -180..180", {{0.5, 359.5}, {-10, -9}}, {0.5, 359.5}},
         {"two conventions far apart", {{190, 191}, {-180, -179}}, {-180, -169}},
+        {"a tile given west of -180 and one east of 170", {{-200, -199}, {170, 171}}, {160, 171}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LongitudeRange span = spanOfLongitudes(c.ranges, kSpacing);
+        EXPECT_NEAR(span.west, c.span.west, 1e-9);
+        EXPECT_NEAR(span.east, c.span.east, 1e-9);
+    }
+}
+
+// Tiles that together go round the globe with no longitude left out: the
+// gap between neighbours' facing sample centres is one spacing, which is no
+// gap at all. One turn of samples then starts at their plain union's west
+// edge.
+TEST(LongitudesTest, TilesWrappingTheGlobeGiveOneTurnFromTheirWestEdge)
+{
+    constexpr double kSpacing = 1;
+    const std::vector<SpanCase> cases = {
+        {"two tiles, the eastern one reaching a sample past a turn", {{-10.5, 169.5}, {170.5, 350.5}}, {-10.5, 348.5}},
+        {"three tiles, the last across 180", {{-179.5, -0.5}, {0.5, 90.5}, {91.5, 181.5}}, {-179.5, 179.5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

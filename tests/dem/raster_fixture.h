@@ -12,7 +12,9 @@
 namespace terrafold::testing {
 
 // A small raster for a test to convert, written by GDAL itself in any format
-// whose driver can copy a dataset.
+// whose driver can copy a dataset. "VRT" writes the samples into a GTiff of
+// the same name ending in ".tif" and the virtual dataset over it, which
+// carries the no-data code: any code, even one the samples' type cannot hold.
 struct TestRaster {
     std::string driver = "GTiff";
     int columns = 0;
@@ -25,6 +27,9 @@ struct TestRaster {
     double scale = 1;              // the band's heights are stored value * scale + offset
     double offset = 0;
     std::function<double(int column, int row)> height;
+    // When set, a mask of the whole dataset in a .msk file beside it, which
+    // leaves the samples it is true for without a height.
+    std::function<bool(int column, int row)> masked;
 };
 
 void writeRaster(const std::filesystem::path& path, const TestRaster& raster);

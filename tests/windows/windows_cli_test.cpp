@@ -1,10 +1,12 @@
 // What is Windows' own: what the build leaves out says so (convert, GDAL;
 // the 16-bit PNG heightmap, libpng) in one line with exit status 1, and
 // --help names both gaps; an output Windows will not let be replaced fails
-// with the reason the Linux build gives for the same refusal.
+// with the reason the Linux build gives for the same refusal; messages name
+// files with "/" even where the user typed "\".
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,28 @@ TEST(WindowsCliTest, OutputHeldOpenElsewhereIsPermissionDenied)
 
     EXPECT_TRUE(failedWith(run, 1, "terrafold-cli: held.f32: Permission denied\n"));
     EXPECT_EQ(testing::readFileBytes(folder / "held.f32"), kept);
+}
+
+// Windows takes "\" between folders as well as "/"; messages name files
+// with "/" however the user typed them, as the Linux build does.
+TEST(WindowsCliTest, MessagesNameFoldersWithSlashes)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"import", "sub\\out.bmp", "m.bin"}, "terrafold-cli: sub/out.bmp: No such file or directory\n"},
+        {{"export", "m.bin", "-o", "sub\\none"}, "terrafold-cli: sub/none/editable.bmp: No such file or directory\n"},
+        {{"grid", "m.bin", "sub\\none\\out.f32"}, "terrafold-cli: sub/none/out.f32: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message)) << c.arguments[0];
+    }
+    EXPECT_EQ(testing::readSamples(folder / "m.bin"), (std::vector<std::int16_t>{1, 2, 3, 4}));
 }
 
 }  // namespace
