@@ -21,6 +21,7 @@ enum class Outcome {
     noMatrix,   // the matrix file cannot be opened (for the import: for reading and writing)
     // Writing a file.
     cannotCreate,  // the output cannot be created
+    outputIsInput, // an output (or the imported picture) is a file the operation reads: nothing is written
     readError,
     writeError,
     // Exporting and importing the editable bitmap.
