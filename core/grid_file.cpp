@@ -12,8 +12,8 @@ namespace terrafold {
 
 OperationResult writeGridFile(const Workspace& workspace, const std::filesystem::path& path)
 {
-    OperationResult refused =
-        refuseFileThatIsRead({path}, workspace.loadedFiles, ", which the grid file would write over; choose another file");
+    OperationResult refused = refuseFileThatIsRead({path}, workspace.loadedFiles,
+                                                   ", which the grid file would write over; choose another file");
     if (!refused) return refused;
     const MapGrid& grid = workspace.grid;
     return writeOutputFile(path, [&grid](OutputFile& out) {

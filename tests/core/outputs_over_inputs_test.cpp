@@ -35,7 +35,7 @@ struct Clash {
     // Runs the operation over the loaded Workspace and its folder; sets
     // `started` when the import's start notification came.
     std::function<OperationResult(const Workspace&, const std::filesystem::path& folder, bool& started)> run;
-    const char* refused;  // the file the refusal names
+    const char* refused;   // the file the refusal names
     const char* readFile;  // which file it is: "m.bin" or "m.hdr"
 };
 

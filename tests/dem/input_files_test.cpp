@@ -153,8 +153,9 @@ TEST(InputFilesTest, VirtualDatasetsInACircleAreListedOnce)
     terrafold::testing::writeRaster(folder / "dem.tif", smallTile());
     // a.vrt reads dem.tif and b.vrt; b.vrt reads a.vrt through another spelling.
     std::string a = virtualDatasetOver("dem.tif");
-    a.insert(a.find("  </VRTRasterBand>"), "    <SimpleSource>\n      <SourceFilename relativeToVRT=\"1\">b.vrt"
-                                           "</SourceFilename>\n      <SourceBand>1</SourceBand>\n    </SimpleSource>\n");
+    a.insert(a.find("  </VRTRasterBand>"),
+             "    <SimpleSource>\n      <SourceFilename relativeToVRT=\"1\">b.vrt"
+             "</SourceFilename>\n      <SourceBand>1</SourceBand>\n    </SimpleSource>\n");
     terrafold::testing::writeTextFile(folder / "a.vrt", a);
     terrafold::testing::writeTextFile(folder / "b.vrt", virtualDatasetOver("./a.vrt"));
     auto opened = openSourceRaster((folder / "a.vrt").string(), messages);
