@@ -135,9 +135,11 @@ TEST(InputFilesTest, OutputReadDeepInsideAnInputIsFound)
 
         auto clash = findOutputOverInput({folder / "m.bin", folder / "m.hdr"}, sources);
 
-        ASSERT_TRUE(clash.has_value());
-        EXPECT_EQ(clash->output, folder / "m.bin");
-        EXPECT_EQ(clash->input, input);
+        EXPECT_TRUE(clash.has_value());
+        if (clash) {
+            EXPECT_EQ(clash->output, folder / "m.bin");
+            EXPECT_EQ(clash->input, input);
+        }
         // A file beside them that the input does not read is none of its files.
         EXPECT_FALSE(findOutputOverInput({folder / "other.bin"}, sources).has_value());
     }
