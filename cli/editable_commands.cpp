@@ -20,6 +20,7 @@
 #include "core/editable_import.h"
 #include "core/formats/editable_bitmap.h"
 #include "core/formats/png_heightmap.h"
+#include "core/import_refusals.h"
 #include "core/interruption.h"
 #include "core/io/file_paths.h"
 #include "core/io/utf8_paths.h"
@@ -109,6 +110,8 @@ int runImport(const EditableOptions& options)
         options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
             const auto imagePath = pathFromUtf8(options.imagePath);
             const auto matrixPath = pathFromUtf8(options.matrixPath);
+            // Before the picture's kind: the matrix is no picture at all.
+            if (OperationResult refused = checkPictureIsNotTheMatrix(imagePath, matrixPath); !refused) return refused;
             switch (pictureKindOf(imagePath)) {
             case PictureKind::png: {
                 auto result = importPng16(imagePath, matrixPath, columns, rows, progress);

@@ -20,7 +20,7 @@ int runGrid(const std::string& matrixPath, const std::string& outPath)
     if (!loadMatrixArgument(*matrix, workspace)) return kExitFailure;
     // A stop asked for while the grid is written removes what was begun.
     InterruptSignals interruptSignals;
-    OperationResult written = writeGridFile(workspace.grid, pathFromUtf8(outPath));
+    OperationResult written = writeGridFile(workspace, pathFromUtf8(outPath));
     reportFailure(written);
     if (int signalNumber = interruptingSignal()) return exitStatusForSignal(signalNumber);
     return written ? kExitSuccess : kExitFailure;

@@ -12,6 +12,7 @@
 #include "core/io/file_paths.h"
 #include "core/io/output_file.h"
 #include "core/io/utf8_paths.h"
+#include "core/read_files.h"
 #include "core/text/size_text.h"
 
 namespace terrafold {
@@ -68,6 +69,11 @@ OperationResult exportEditableBitmapFile(const std::filesystem::path& matrixPath
             "a " + sizeText(picture.width, picture.height) + " picture is more than a bitmap file can hold (4 GiB)");
     }
 
+    if (OperationResult refused = refuseFileThatIsRead({bitmapPath}, matrixFiles(matrixPath),
+                                                       ", which the export would write over; choose another folder");
+        !refused) {
+        return refused;
+    }
     BlockReader matrix;
     if (!matrix.open(matrixPath))
         return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());

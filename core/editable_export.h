@@ -14,7 +14,9 @@ namespace terrafold {
 
 // Writes the matrix file named by matrixFileName as "editable.bmp", both in
 // `folder` (empty: the working directory), from the Workspace's columns and
-// rows. The matrix is opened first, so a missing matrix leaves an existing
+// rows. A bitmap that would be the matrix or its header (a link of that
+// name, or a matrix named so) is refused before anything is touched. The
+// matrix is opened first, so a missing matrix leaves an existing
 // "editable.bmp" as it was; negative sizes and a picture past the format's
 // 4 GiB are refused before any file is touched; a read or write error
 // removes the partial bitmap. The result is ok once "editable.bmp" is

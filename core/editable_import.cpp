@@ -147,6 +147,7 @@ OperationResult importEditableBitmapFile(const std::filesystem::path& bitmapPath
                                          const ProgressReport& progress)
 {
     const ImportFiles files{utf8FromPath(bitmapPath), utf8FromPath(matrixPath)};
+    if (OperationResult refused = checkPictureIsNotTheMatrix(bitmapPath, matrixPath); !refused) return refused;
     BlockReader bitmap;
     if (!bitmap.open(bitmapPath))
         return systemFailure(Outcome::pictureUnavailable, files.picture, bitmap.errorNumber());

@@ -22,7 +22,8 @@ namespace terrafold {
 // matrix untouched) that announces no pixels, is not 24-bit uncompressed, is
 // wider than columns or taller than rows, ends before its last pixel, would
 // write past the matrix file's end, or whose size does not fit the format's
-// 32-bit fields. False without the notification when a file cannot be opened.
+// 32-bit fields. False without the notification when a file cannot be opened
+// or the bitmap is the matrix or its header (checkPictureIsNotTheMatrix).
 OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
                                      const std::function<void()>& startNotification,
                                      const std::filesystem::path& folder = {});

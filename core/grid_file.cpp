@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "core/io/little_endian.h"
+#include "core/read_files.h"
 #include "core/write_output_file.h"
 
 namespace terrafold {
 
-OperationResult writeGridFile(const MapGrid& grid, const std::filesystem::path& path)
+OperationResult writeGridFile(const Workspace& workspace, const std::filesystem::path& path)
 {
+    OperationResult refused = refuseFileThatIsRead({path}, workspace.loadedFiles,
+                                                   ", which the grid file would write over; choose another file");
+    if (!refused) return refused;
+    const MapGrid& grid = workspace.grid;
     return writeOutputFile(path, [&grid](OutputFile& out) {
         std::vector<std::uint8_t> row(std::size_t{MapGrid::kSize} * 4);
         for (int r = 0; r < MapGrid::kSize; ++r) {

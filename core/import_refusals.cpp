@@ -1,8 +1,16 @@
 #include "core/import_refusals.h"
 
 #include "core/formats/editable_bitmap.h"
+#include "core/read_files.h"
 
 namespace terrafold {
+
+OperationResult checkPictureIsNotTheMatrix(const std::filesystem::path& picturePath,
+                                           const std::filesystem::path& matrixPath)
+{
+    return refuseFileThatIsRead({picturePath}, matrixFiles(matrixPath),
+                                ", which the import would write into, not a picture to import; choose another picture");
+}
 
 OperationResult checkPictureFitsMatrix(std::string_view pictureNoun, std::int64_t width, std::int64_t height,
                                        std::int32_t columns, std::int32_t rows, const ImportFiles& files)

@@ -4,6 +4,7 @@
 // fit the matrix, or a matrix file too short for it.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ struct ImportFiles {
     std::string picture;
     std::string matrix;
 };
+
+// The picture must be neither the matrix it goes into nor the matrix's
+// header, however either is named or linked: the import would rewrite the
+// very file it reads. Asked before either file is opened; the command line
+// asks it first too, before it looks at what the picture holds.
+OperationResult checkPictureIsNotTheMatrix(const std::filesystem::path& picturePath,
+                                           const std::filesystem::path& matrixPath);
 
 // A picture of width x height samples must lie inside the matrix's columns
 // and rows: the import writes in place and never grows a row or the file.

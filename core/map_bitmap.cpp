@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/io/file_paths.h"
+#include "core/map_files.h"
 #include "core/write_output_file.h"
 
 namespace terrafold {
@@ -98,6 +99,7 @@ void writeMapBitmapContent(const Workspace& workspace, OutputFile& out)
 OperationResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
                                const std::filesystem::path& folder)
 {
+    if (OperationResult refused = refuseMapFileOverInput(workspace, fileName, folder); !refused) return refused;
     return writeOutputFile(pathInFolder(folder, fileName),
                            [&workspace](OutputFile& out) { writeMapBitmapContent(workspace, out); });
 }

@@ -35,8 +35,8 @@ const Palette& colourPalette();
 std::uint8_t paletteIndex(float height, float offset, float scale);
 
 // Writes the MapGrid as `fileName` in `folder` (empty: the working
-// directory), from offset, scale and greyscale. Not written when the file
-// cannot be created, or when a write or the closing fails; a file not
+// directory), from offset, scale and greyscale. Not written when it would
+// write over the matrix or header loaded, when the file cannot be created, or when a write or the closing fails; a file not
 // written whole is removed.
 OperationResult writeMapBitmap(const Workspace& workspace, std::string_view fileName,
                                const std::filesystem::path& folder = {});

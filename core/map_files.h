@@ -29,7 +29,15 @@ struct MapFilesResult {
 };
 
 // Writes the layout's bitmap, then its descriptor, in `folder` (empty: the
-// working directory).
+// working directory). Neither is written when either would write over the
+// matrix or the header the Workspace was loaded from (through a link of
+// that name, or the matrix's own name): the bitmap's result tells it.
+
+// Ok, or the refusal of a map file `fileName` in `folder` that is the
+// matrix or the header the Workspace was loaded from.
+OperationResult refuseMapFileOverInput(const Workspace& workspace, std::string_view fileName,
+                                       const std::filesystem::path& folder);
+
 MapFilesResult writeMapFiles(const Workspace& workspace, MapLayout layout, const std::filesystem::path& folder = {});
 
 }  // namespace terrafold

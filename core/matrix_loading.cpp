@@ -115,6 +115,10 @@ float heightScaleFor(float heightMin, float heightMax)
 OperationResult loadMatrixHeader(Workspace& workspace, const std::filesystem::path& folder)
 {
     std::string headerName = headerNameFor(workspace.matrixFileName);
+    workspace.loadedFiles.clear();
+    if (!workspace.matrixFileName.empty()) {
+        workspace.loadedFiles = matrixFiles(pathInFolder(folder, workspace.matrixFileName));
+    }
     std::ifstream header = openInputFile(folder, headerName);
     if (!header.is_open()) {
         std::string reason = "header file " + openFailureReason(pathInFolder(folder, headerName));

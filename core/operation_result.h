@@ -20,7 +20,8 @@ enum class Outcome {
     noStorage,  // rows x columns samples cannot be held
     noMatrix,   // the matrix file cannot be opened (for the import: for reading and writing)
     // Writing a file.
-    cannotCreate,  // the output cannot be created
+    cannotCreate,   // the output cannot be created
+    outputIsInput,  // an output (or the imported picture) is a file the operation reads: nothing is written
     readError,
     writeError,
     // Exporting and importing the editable bitmap.

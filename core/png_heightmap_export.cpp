@@ -12,6 +12,7 @@
 #include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/output_file.h"
+#include "core/read_files.h"
 
 namespace terrafold {
 namespace {
@@ -53,6 +54,11 @@ OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, 
 {
     if (columns <= 0 || rows <= 0) return noPixelsRefusal(matrixPath, columns, rows);
 
+    if (OperationResult refused = refuseFileThatIsRead({pngPath}, matrixFiles(matrixPath),
+                                                       ", which the export would write over; choose another folder");
+        !refused) {
+        return refused;
+    }
     BlockReader matrix;
     if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
     OutputFile out;

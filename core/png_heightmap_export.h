@@ -11,7 +11,8 @@ namespace terrafold {
 
 // Writes the matrix file as a 16-bit greyscale PNG of columns x rows pixels
 // (every column and row), top line = matrix row 0, grey = sample + 32768,
-// with a text chunk that says so. The matrix is opened first, so a missing
+// with a text chunk that says so. A PNG that would be the matrix or its
+// header is refused before anything is touched. The matrix is opened first, so a missing
 // matrix leaves an existing PNG as it was; sizes of 0 or less are refused
 // before any file is touched; a read, encoding or write error removes the
 // partial PNG. Samples past the matrix file's end are written as 0.

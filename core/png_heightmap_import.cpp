@@ -163,6 +163,7 @@ OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, con
                                        const std::function<void()>& startNotification, const ProgressReport& progress)
 {
     const ImportFiles files{pngPath.string(), matrixPath.string()};
+    if (OperationResult refused = checkPictureIsNotTheMatrix(pngPath, matrixPath); !refused) return refused;
     BlockReader image;
     if (!image.open(pngPath)) return systemFailure(Outcome::pictureUnavailable, files.picture, image.errorNumber());
     InPlaceFile matrix;

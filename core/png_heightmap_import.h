@@ -26,7 +26,8 @@ bool isPngFile(const std::filesystem::path& path);
 // named), an interlaced image, an image wider than columns or taller than
 // rows, a matrix file too short for it, and a damaged or cut-short file
 // (libpng's own sentence). False without the notification when a file
-// cannot be opened.
+// cannot be opened or the PNG is the matrix or its header
+// (checkPictureIsNotTheMatrix).
 OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, const std::filesystem::path& matrixPath,
                                        std::int32_t columns, std::int32_t rows,
                                        const std::function<void()>& startNotification,

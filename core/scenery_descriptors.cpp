@@ -78,6 +78,9 @@ std::string sceneryIniText(const Workspace& workspace)
 OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
                                        const std::filesystem::path& folder)
 {
+    if (OperationResult refused = refuseMapFileOverInput(workspace, descriptorName(layout), folder); !refused) {
+        return refused;
+    }
     std::string text = layout == MapLayout::cfg ? sceneryCfgText(workspace) : sceneryIniText(workspace);
     return writeText(text, pathInFolder(folder, descriptorName(layout)));
 }

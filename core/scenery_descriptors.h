@@ -26,9 +26,9 @@ std::string sceneryCfgText(const Workspace& workspace);
 std::string sceneryIniText(const Workspace& workspace);
 
 // Writes the layout's descriptor, "scenery.cfg" or "scenery.ini", in
-// `folder` (empty: the working directory). Not written when the file cannot
-// be created, or when a write or the closing fails; a file not written whole
-// is removed. The dialog goes on the same way whatever the result.
+// `folder` (empty: the working directory). Not written when it would write
+// over the matrix or header loaded, when the file cannot be created, or when
+// a write or the closing fails; a file not written whole is removed. The dialog goes on the same way whatever the result.
 OperationResult writeSceneryDescriptor(const Workspace& workspace, MapLayout layout,
                                        const std::filesystem::path& folder = {});
 

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/io/large_block.h"
+#include "core/read_files.h"
 
 namespace terrafold {
 
@@ -54,6 +56,10 @@ struct Workspace {
     // Bare name, without folder, of the matrix file chosen last.
     static constexpr std::size_t kMaxFileNameLength = 127;
     std::string matrixFileName;
+    // The matrix and header the last load read (or tried to): the map files
+    // and the grid are made from them, and may not write over either, even
+    // once the working folder has moved on. Empty before any load.
+    std::vector<ReadFile> loadedFiles;
 
     float scale = 0;
     float offset = 0;

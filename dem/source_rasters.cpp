@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+
+#include "core/io/file_identity.h"
 
 namespace terrafold::dem {
 namespace {
@@ -114,12 +117,62 @@ std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH data
     return *footprint;
 }
 
-std::vector<std::string> filesOf(GDALDatasetH dataset)
+// Only the virtual dataset driver: a listed file is opened again only to
+// learn its own sources.
+constexpr const char* kVirtualDatasetDriver[] = {"VRT", nullptr};
+
+// How deep virtual datasets may stand on each other before the rest is not
+// looked into; GDAL itself opens far fewer levels.
+constexpr int kVirtualDatasetLevels = 32;
+
+// The virtual datasets already looked into, by file identity where the name
+// is a file on disk (so that no spelling of one leads round a cycle again),
+// by name otherwise.
+struct VisitedDatasets {
+    std::vector<FileIdentity> identities;
+    std::set<std::string> names;
+
+    // False when `name` was visited before; records it otherwise.
+    bool visit(const std::string& name)
+    {
+        if (auto identity = fileIdentityOf(std::filesystem::path{name})) {
+            auto same = [&](const FileIdentity& seen) { return isSameFile(seen, *identity); };
+            if (std::any_of(identities.begin(), identities.end(), same)) return false;
+            identities.push_back(*identity);
+            return true;
+        }
+        return names.insert(name).second;
+    }
+};
+
+// GDAL lists a virtual dataset's own sources, not what they read in turn: a
+// source that is itself a virtual dataset (a mosaic of mosaics, a dataset
+// that reads a raw file) is opened and its list taken too, down to the
+// bottom.
+void addFilesOf(GDALDatasetH dataset, int level, VisitedDatasets& visited, std::vector<std::string>& files)
+{
+    char** list = GDALGetFileList(dataset);
+    for (char** entry = list; entry != nullptr && *entry != nullptr; ++entry) {
+        std::string name{*entry};
+        if (std::find(files.begin(), files.end(), name) != files.end()) continue;
+        files.push_back(name);
+        if (level >= kVirtualDatasetLevels) continue;
+        if (GDALIdentifyDriverEx(name.c_str(), GDAL_OF_RASTER, kVirtualDatasetDriver, nullptr) == nullptr) continue;
+        if (!visited.visit(name)) continue;
+        CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+        DatasetHandle nested{
+            GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, kVirtualDatasetDriver, nullptr, nullptr)};
+        if (nested) addFilesOf(nested.get(), level + 1, visited, files);
+    }
+    CSLDestroy(list);
+}
+
+std::vector<std::string> filesOf(const std::string& name, GDALDatasetH dataset)
 {
     std::vector<std::string> files;
-    char** list = GDALGetFileList(dataset);
-    for (char** name = list; name != nullptr && *name != nullptr; ++name) files.emplace_back(*name);
-    CSLDestroy(list);
+    VisitedDatasets visited;
+    visited.visit(name);
+    addFilesOf(dataset, 0, visited, files);
     return files;
 }
 
@@ -167,7 +220,7 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 
     SourceRaster raster;
     raster.name = name;
-    raster.files = filesOf(dataset.get());
+    raster.files = filesOf(name, dataset.get());
     GDALRasterBandH band = GDALGetRasterBand(dataset.get(), 1);
     raster.sampleType = GDALGetRasterDataType(band);
     int hasScale = FALSE;

@@ -21,7 +21,8 @@ struct SourceRaster {
     // Of its first band, the heights: Float64 when the band's values are
     // scaled (raw * scale + offset), as they are then read.
     GDALDataType sampleType = GDT_Unknown;
-    // Every file the input consists of, as GDAL lists them.
+    // Every file the input consists of, as GDAL lists them, with the files of
+    // every virtual dataset among them, to the bottom.
     std::vector<std::string> files;
 };
 

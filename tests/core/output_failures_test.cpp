@@ -50,7 +50,7 @@ const Writer kWriters[] = {
     {"scenery.ini", Outcome::cannotCreate,
      [](const Workspace& w, const std::filesystem::path& f) { return writeSceneryDescriptor(w, MapLayout::ini, f); }},
     {"grid.f32", Outcome::cannotCreate,
-     [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w.grid, f / "grid.f32"); }},
+     [](const Workspace& w, const std::filesystem::path& f) { return writeGridFile(w, f / "grid.f32"); }},
     {"editable.bmp", Outcome::pictureUnavailable,
      [](const Workspace& w, const std::filesystem::path& f) { return exportEditableBitmap(w, f); }},
 #ifdef TERRAFOLD_TESTS_HAVE_LIBPNG

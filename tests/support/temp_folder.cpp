@@ -48,4 +48,13 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text)
     out << text;
 }
 
+void linkInFolder(const std::filesystem::path& folder, const std::string& target, const std::string& link)
+{
+#ifdef _WIN32
+    std::filesystem::create_hard_link(folder / pathFromUtf8(target), folder / pathFromUtf8(link));
+#else
+    std::filesystem::create_symlink(pathFromUtf8(target), folder / pathFromUtf8(link));
+#endif
+}
+
 }  // namespace terrafold::testing

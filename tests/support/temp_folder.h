@@ -30,4 +30,9 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
 
+// Makes `link`, in `folder`, another name of the file `target` of the same
+// folder: a symbolic link (its text the bare name), or on Windows, where
+// making one asks for a privilege, a hard link.
+void linkInFolder(const std::filesystem::path& folder, const std::string& target, const std::string& link);
+
 }  // namespace terrafold::testing
