@@ -65,9 +65,7 @@ void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, s
     for (auto& source : sources) {
         if (source.name.rfind("/vsistdin", 0) == 0 || !copiedAsItIs(source, grid)) continue;
         auto opened = openSourceRaster(source.name, messages);
-        // Swapped, not assigned: the first opening then closes as a whole,
-        // a virtual dataset before the input it reads.
-        if (auto* reopened = std::get_if<SourceRaster>(&opened)) std::swap(source, *reopened);
+        if (auto* reopened = std::get_if<SourceRaster>(&opened)) source = std::move(*reopened);
     }
     messages.clear();
 }

@@ -146,20 +146,50 @@ DatasetHandle unscaled(GDALDatasetH input, const GeoTransform& transform, double
 
 }  // namespace
 
+InputDataset::InputDataset(DatasetHandle stored)
+{
+    if (stored) layers_.push_back(std::move(stored));
+}
+
+InputDataset::~InputDataset() { close(); }
+
+InputDataset& InputDataset::operator=(InputDataset&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        layers_ = std::move(other.layers_);
+    }
+    return *this;
+}
+
+void InputDataset::close()
+{
+    while (!layers_.empty()) layers_.pop_back();
+}
+
+bool InputDataset::layOver(const std::function<DatasetHandle(GDALDatasetH top)>& over)
+{
+    if (layers_.empty()) return false;
+    DatasetHandle laid = over(heights());
+    if (!laid) return false;
+    layers_.push_back(std::move(laid));
+    return true;
+}
+
 const char* matrixCoordinateSystem() { return "EPSG:4326"; }
 
 std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages)
 {
     if (auto reason = missingFileReason(name); !reason.empty()) return SourceProblem{reason};
     messages.clear();
-    DatasetHandle dataset{
-        GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)};
+    InputDataset dataset{DatasetHandle{
+        GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)}};
     if (!dataset) return SourceProblem{"cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
-    if (GDALGetRasterCount(dataset.get()) < 1) return SourceProblem{"holds no raster band"};
+    if (GDALGetRasterCount(dataset.stored()) < 1) return SourceProblem{"holds no raster band"};
 
     GeoTransform transform{};
-    if (GDALGetGeoTransform(dataset.get(), transform.data()) != CE_None ||
-        GDALGetSpatialRef(dataset.get()) == nullptr) {
+    if (GDALGetGeoTransform(dataset.stored(), transform.data()) != CE_None ||
+        GDALGetSpatialRef(dataset.stored()) == nullptr) {
         return SourceProblem{
             "has no georeferencing (no position or no coordinate system); "
             "give it one with gdal_translate -a_srs and -a_ullr"};
@@ -167,22 +197,23 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 
     SourceRaster raster;
     raster.name = name;
-    raster.files = filesOf(dataset.get());
-    GDALRasterBandH band = GDALGetRasterBand(dataset.get(), 1);
+    raster.files = filesOf(dataset.stored());
+    GDALRasterBandH band = GDALGetRasterBand(dataset.stored(), 1);
     raster.sampleType = GDALGetRasterDataType(band);
     int hasScale = FALSE;
     int hasOffset = FALSE;
     double scale = GDALGetRasterScale(band, &hasScale);
     double offset = GDALGetRasterOffset(band, &hasOffset);
     if ((hasScale && scale != 1) || (hasOffset && offset != 0)) {
-        raster.unscaledFrom = std::move(dataset);
-        dataset = unscaled(raster.unscaledFrom.get(), transform, hasScale ? scale : 1, hasOffset ? offset : 0);
+        dataset.layOver([&](GDALDatasetH stored) {
+            return unscaled(stored, transform, hasScale ? scale : 1, hasOffset ? offset : 0);
+        });
         raster.sampleType = GDT_Float64;
     }
-    if (isNorthUpLatitudeLongitude(dataset.get(), transform)) {
-        raster.footprint = footprintOnGrid(dataset.get(), transform);
+    if (isNorthUpLatitudeLongitude(dataset.heights(), transform)) {
+        raster.footprint = footprintOnGrid(dataset.heights(), transform);
     } else {
-        auto placed = footprintByWarper(dataset.get(), messages);
+        auto placed = footprintByWarper(dataset.heights(), messages);
         if (auto* problem = std::get_if<SourceProblem>(&placed)) return *problem;
         raster.footprint = std::get<SourceFootprint>(placed);
     }

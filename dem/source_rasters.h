@@ -3,6 +3,7 @@
 // The input rasters opened with GDAL, each with where it lies in degrees.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,11 +13,40 @@
 
 namespace terrafold::dem {
 
+// One input open for reading: the dataset as stored and the virtual
+// datasets laid over it, each reading the one below it. A virtual dataset
+// reaches into its sources until it is gone (closing it flushes them), so
+// they must close from the top down: this type alone holds them and closes
+// them in that order, whether it is dropped, moved or assigned over.
+class InputDataset {
+public:
+    InputDataset() = default;
+    explicit InputDataset(DatasetHandle stored);
+    ~InputDataset();
+    InputDataset(InputDataset&& other) noexcept = default;
+    InputDataset& operator=(InputDataset&& other) noexcept;
+    InputDataset(const InputDataset&) = delete;
+    InputDataset& operator=(const InputDataset&) = delete;
+
+    // Lays the dataset `over` makes from the top one over it: that one is
+    // then what is read. False (and nothing laid) when it makes none.
+    bool layOver(const std::function<DatasetHandle(GDALDatasetH top)>& over);
+
+    // The input as stored: the blocks GDAL caches are its own.
+    GDALDatasetH stored() const { return layers_.empty() ? nullptr : layers_.front().get(); }
+    // What its heights are read from.
+    GDALDatasetH heights() const { return layers_.empty() ? nullptr : layers_.back().get(); }
+    explicit operator bool() const { return !layers_.empty(); }
+
+private:
+    void close();
+    std::vector<DatasetHandle> layers_;  // the stored one first
+};
+
 // One input, open, with where it lies in degrees.
 struct SourceRaster {
-    std::string name;            // as the user gave it
-    DatasetHandle unscaledFrom;  // the input as stored, when `dataset` unscales it
-    DatasetHandle dataset;       // declared after unscaledFrom: closed before it
+    std::string name;  // as the user gave it
+    InputDataset dataset;
     SourceFootprint footprint;
     // Of its first band, the heights: Float64 when the band's values are
     // scaled (raw * scale + offset), as they are then read.

@@ -111,10 +111,10 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
                        Resampling resampling, GDALDataType workingType, int threads, Resampler resampler)
     : grid_(grid),
       windows_(std::move(windows)),
-      places_(std::make_unique<GridToInput>(source.dataset.get()))
+      places_(std::make_unique<GridToInput>(source.dataset.heights()))
 {
     if (!places_->ready()) return;
-    GDALDatasetH input = source.dataset.get();
+    GDALDatasetH input = source.dataset.heights();
     options_ = GDALCreateWarpOptions();
     options_->hSrcDS = input;
     options_->eResampleAlg = resampleAlgorithm(resampling);
