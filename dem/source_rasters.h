@@ -49,7 +49,8 @@ struct SourceRaster {
     InputDataset dataset;
     SourceFootprint footprint;
     // Of its first band, the heights: Float64 when the band's values are
-    // scaled (raw * scale + offset), as they are then read.
+    // scaled (raw * scale + offset), as they are then read; a float when
+    // a mask or an alpha band leaves some of them NaN.
     GDALDataType sampleType = GDT_Unknown;
     // Every file the input consists of, as GDAL lists them.
     std::vector<std::string> files;
@@ -65,7 +66,11 @@ struct SourceProblem {
 // that its samples can be copied as they are), otherwise as GDAL's warper
 // would place it in latitude/longitude. A band that stores its heights
 // scaled is read through a virtual dataset that gives raw * scale + offset,
-// its no-data code still compared with the raw value.
+// its no-data code still compared with the raw value. An input with a mask
+// of its own (internal, a .msk file) or an alpha band is read through
+// virtual datasets that leave NaN wherever the mask hides a sample or the
+// alpha is less than opaque, so that every path that reads it (copy, the
+// kernel, GDAL's warper) sees no height there, as at its no-data code.
 std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
 
 // The WGS 84 latitude/longitude system the matrix is in, in GDAL's

@@ -74,6 +74,15 @@ TestRaster acrossTheAntimeridian()
     return raster;
 }
 
+// Without a void code: a mask or an alpha band hides blocks of samples instead.
+TestRaster withMask(testing::SampleMask mask)
+{
+    TestRaster raster = utmRaster(GDT_Int16, std::nullopt);
+    raster.mask = mask;
+    raster.hidden = [](int column, int row) { return (column / 6 + row / 5) % 3 == 0; };
+    return raster;
+}
+
 std::vector<KernelCase> kernelCases()
 {
     TestRaster scaled = utmRaster(GDT_Int16, kVoid);
@@ -88,6 +97,8 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5});
         cases.push_back({"scaled int16 (read as double)", scaled, resampling, 0.5});
         cases.push_back({"across 180 degrees", acrossTheAntimeridian(), resampling, 0});
+        cases.push_back({"int16 with an internal mask", withMask(testing::SampleMask::internal), resampling, 0.5});
+        cases.push_back({"int16 with an alpha band", withMask(testing::SampleMask::alpha), resampling, 0.5});
     }
     return cases;
 }
