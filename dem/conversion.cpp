@@ -89,7 +89,8 @@ std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area)
                "(samples no input reaches are missing)";
     }
     const char* side = grid.columns < 2 && grid.rows < 2 ? "wide and high" : grid.columns < 2 ? "wide" : "high";
-    return reason + ", less than a spacing " + side + "); choose a smaller --spacing, a larger --size or wider --bounds";
+    return reason + ", less than a spacing " + side +
+           "); choose a smaller --spacing, a larger --size or wider --bounds";
 }
 
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,

@@ -611,8 +611,9 @@ TEST(CliConvertTest, OneColumnOrOneRowInputsAreRefusedWithTheBoundsThatConvertTh
         int matrixColumns;
         int matrixRows;
     };
-    const std::string bounds = "); give --bounds W S E N around it, at least a spacing wide and high "
-                               "(samples no input reaches are missing)\n";
+    const std::string bounds =
+        "); give --bounds W S E N around it, at least a spacing wide and high "
+        "(samples no input reaches are missing)\n";
     const std::vector<Case> cases = {
         {"a profile of 1 x 1201",
          1,
@@ -621,10 +622,20 @@ TEST(CliConvertTest, OneColumnOrOneRowInputsAreRefusedWithTheBoundsThatConvertTh
          {"6", "45", "6.001", "46"},
          2,
          1201},
-        {"one sample", 1, 1, "(the area gives 1 x 1, its sample centres at one place whatever the spacing" + bounds,
-         {"6", "45.999", "6.001", "46"}, 2, 2},
-        {"a row of 3", 3, 1, "(the area gives 3 x 1, its sample centres in one row whatever the spacing" + bounds,
-         {"6", "45.999", "6.002", "46"}, 3, 2},
+        {"one sample",
+         1,
+         1,
+         "(the area gives 1 x 1, its sample centres at one place whatever the spacing" + bounds,
+         {"6", "45.999", "6.001", "46"},
+         2,
+         2},
+        {"a row of 3",
+         3,
+         1,
+         "(the area gives 3 x 1, its sample centres in one row whatever the spacing" + bounds,
+         {"6", "45.999", "6.002", "46"},
+         3,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
