@@ -65,14 +65,36 @@ void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, s
     for (auto& source : sources) {
         if (source.name.rfind("/vsistdin", 0) == 0 || !copiedAsItIs(source, grid)) continue;
         auto opened = openSourceRaster(source.name, messages);
-        // Swapped, not assigned: the first opening then closes as a whole,
-        // a virtual dataset before the input it reads.
-        if (auto* reopened = std::get_if<SourceRaster>(&opened)) std::swap(source, *reopened);
+        if (auto* reopened = std::get_if<SourceRaster>(&opened)) source = std::move(*reopened);
     }
     messages.clear();
 }
 
+// Why a grid has too few columns or rows, and what gives it more. Where the
+// area's sample centres lie in one column or one row (a one-column input's
+// do), no spacing fits a second one in: only wider bounds do. Otherwise the
+// area is narrower than one spacing, and a finer one helps as well.
+std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area)
+{
+    // Centres this close are the same: a footprint's edges less its half
+    // spacing on either side may differ by a rounding.
+    const double sameCentre = 1e-6 * grid.spacing;
+    const bool oneColumn = grid.columns < 2 && !(area.east - area.west > sameCentre);
+    const bool oneRow = grid.rows < 2 && !(area.north - area.south > sameCentre);
+    std::string reason = std::string{kTooFewSamples} + " (the area gives " + sizeText(grid.columns, grid.rows);
+    if (oneColumn || oneRow) {
+        const char* line = oneColumn && oneRow ? "at one place" : oneColumn ? "in one column" : "in one row";
+        return reason + ", its sample centres " + line +
+               " whatever the spacing); give --bounds W S E N around it, at least a spacing wide and high "
+               "(samples no input reaches are missing)";
+    }
+    const char* side = grid.columns < 2 && grid.rows < 2 ? "wide and high" : grid.columns < 2 ? "wide" : "high";
+    return reason + ", less than a spacing " + side +
+           "); choose a smaller --spacing, a larger --size or wider --bounds";
+}
+
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
+                                          const std::vector<SourceFootprint>& footprints,
                                           const ConversionOptions& options)
 {
     bool anyOverlap = false;
@@ -80,8 +102,7 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     std::string matrixName = options.matrixPath.string();
     if (grid.columns < 2 || grid.rows < 2) {
         return conversionFailure(Outcome::tooManySamples, matrixName,
-                                 std::string{kTooFewSamples} + " (the area gives " + sizeText(grid.columns, grid.rows) +
-                                     "); choose a smaller --spacing");
+                                 tooFewSamplesReason(grid, matrixArea(options.grid, footprints)));
     }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
@@ -289,7 +310,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     footprints.reserve(sources.size());
     for (const auto& source : sources) footprints.push_back(source.footprint);
     MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
-    if (auto failed = checkGrid(grid, sources, options)) return *failed;
+    if (auto failed = checkGrid(grid, sources, footprints, options)) return *failed;
     reopenCopiedSources(grid, messages, sources);
 
     PendingMatrixFiles files{options.matrixPath};

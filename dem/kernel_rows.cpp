@@ -159,7 +159,7 @@ struct KernelRows::Transformer {
 
 KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling,
                        GDALDataType workingType, int threads)
-    : band_(GDALGetRasterBand(source.dataset.get(), 1)),
+    : band_(GDALGetRasterBand(source.dataset.heights(), 1)),
       grid_(grid),
       resampling_(resampling),
       workingType_(workingType)
@@ -168,7 +168,7 @@ KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resam
     noData_ = GDALGetRasterNoDataValue(band_, &hasNoData);
     hasNoData_ = hasNoData != FALSE;
     for (int thread = 0; thread < std::max(threads, 1); ++thread) {
-        auto transformer = std::make_unique<Transformer>(source.dataset.get());
+        auto transformer = std::make_unique<Transformer>(source.dataset.heights());
         if (!transformer->places.ready()) {
             transformers_.clear();
             return;
@@ -181,7 +181,7 @@ KernelRows::~KernelRows() = default;
 
 bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, std::pair<double, double> scale)
 {
-    GDALRasterBandH band = GDALGetRasterBand(source.dataset.get(), 1);
+    GDALRasterBandH band = GDALGetRasterBand(source.dataset.heights(), 1);
     if (workingType != GDT_Float32 && workingType != GDT_Float64) return false;
     if (GDALGetRasterBandXSize(band) < 4 || GDALGetRasterBandYSize(band) < 4) return false;
     const int mask = GDALGetMaskFlags(band);

@@ -110,9 +110,14 @@ bool onSample(double coordinate, double gridCoordinate, double spacing)
 
 bool sameSpacing(double a, double b) { return std::fabs(a - b) <= kSameSpacing * std::max(std::fabs(a), std::fabs(b)); }
 
+DegreeBox matrixArea(const GridRequest& request, const std::vector<SourceFootprint>& sources)
+{
+    return request.bounds ? *request.bounds : unionOfSources(sources);
+}
+
 MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<SourceFootprint>& sources)
 {
-    DegreeBox area = request.bounds ? *request.bounds : unionOfSources(sources);
+    DegreeBox area = matrixArea(request, sources);
     MatrixGrid grid;
     grid.west = area.west;
     grid.north = area.north;

@@ -121,10 +121,13 @@ struct GridRequest {
     std::optional<std::pair<std::int64_t, std::int64_t>> size;  // columns, rows, at least 2 each
 };
 
+// The area a request covers, as outer sample centres: its bounds, or the
+// union of the inputs' sample centres (across the 180th meridian where they
+// lie on both sides of it, as spanOfLongitudes says).
+DegreeBox matrixArea(const GridRequest& request, const std::vector<SourceFootprint>& sources);
+
 // The matrix grid for a request over the given inputs (at least one):
-// - the area is the request's bounds, or the union of the inputs' sample
-//   centres (across the 180th meridian where they lie on both sides of it,
-//   as spanOfLongitudes says);
+// - the area is matrixArea's;
 // - the spacing is the request's, or the one that fits the area into both
 //   counts of the requested size (the larger of the two directions' spacing;
 //   the other direction then has fewer samples, as many as fit the area),

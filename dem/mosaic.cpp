@@ -143,7 +143,7 @@ std::optional<WholeGridSamples> wholeGridSamplesOf(const std::vector<SourceRaste
         samples.rows != grid.rows) {
         return std::nullopt;
     }
-    GDALRasterBandH heights = GDALGetRasterBand(sources.front().dataset.get(), 1);
+    GDALRasterBandH heights = GDALGetRasterBand(sources.front().dataset.heights(), 1);
     if (!voidCodeMapsStraight(heights)) return std::nullopt;
     return WholeGridSamples{heights, samples.sourceColumn, samples.sourceRow, int16VoidCode(heights)};
 }
@@ -154,7 +154,7 @@ std::vector<Int16Copy> int16CopiesOf(const std::vector<SourceRaster>& sources, c
 {
     for (const auto& source : sources) {
         if (source.sampleType != GDT_Int16) return {};
-        if (!voidCodeMapsStraight(GDALGetRasterBand(source.dataset.get(), 1))) return {};
+        if (!voidCodeMapsStraight(GDALGetRasterBand(source.dataset.heights(), 1))) return {};
     }
     return copies;
 }
@@ -163,7 +163,7 @@ std::vector<Int16Copy> int16CopiesOf(const std::vector<SourceRaster>& sources, c
 
 bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid)
 {
-    GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+    GDALRasterBandH heights = GDALGetRasterBand(source.dataset.heights(), 1);
     bool reached = false;
     for (const auto& placement : grid.placementsOf(source.footprint)) {
         if (grid.windowOf(placement.footprint).empty()) continue;
@@ -186,10 +186,9 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
     std::vector<BlockRowsRead> blockRowsRead;
     bool warpedByGdal = false;
     for (const auto& source : sources) {
-        GDALRasterBandH heights = GDALGetRasterBand(source.dataset.get(), 1);
+        GDALRasterBandH heights = GDALGetRasterBand(source.dataset.heights(), 1);
         // The blocks GDAL caches are those of the input as stored.
-        GDALRasterBandH stored =
-            GDALGetRasterBand((source.unscaledFrom ? source.unscaledFrom : source.dataset).get(), 1);
+        GDALRasterBandH stored = GDALGetRasterBand(source.dataset.stored(), 1);
         std::vector<GridWindow> warpedWindows;
         std::vector<Placement> warped;
         std::vector<SamplesOnGrid> copied;

@@ -4,9 +4,12 @@
 #include <gdal_alg.h>
 #include <gdal_vrt.h>
 #include <ogr_srs_api.h>
+#include <vrtdataset.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -176,28 +179,156 @@ std::vector<std::string> filesOf(const std::string& name, GDALDatasetH dataset)
     return files;
 }
 
-// The heights as the band means them: a virtual dataset of the input's size,
-// place and coordinate system whose one Float64 band is raw * scale +
-// offset; samples at the input's no-data code are left NaN.
-DatasetHandle unscaled(GDALDatasetH input, const GeoTransform& transform, double scale, double offset)
+// Where the input says which of its samples have no height beyond its
+// no-data code: an alpha band, or a mask of its band's own (internal, a .msk
+// file, per band).
+struct HeightMask {
+    int alphaBand = 0;  // 0: none; it decides when there is one, as in gdalwarp
+    double opaqueAlpha = 255;
+    bool ownMask = false;
+
+    bool any() const { return alphaBand != 0 || ownMask; }
+};
+
+// The value of a fully opaque sample of an alpha band, as gdalwarp takes it:
+// from the bits its format says it has, else from its type.
+double opaqueAlphaOf(GDALRasterBandH alpha)
 {
-    int columns = GDALGetRasterXSize(input);
-    int rows = GDALGetRasterYSize(input);
-    DatasetHandle heights{VRTCreate(columns, rows)};
+    if (const char* bits = GDALGetMetadataItem(alpha, "NBITS", "IMAGE_STRUCTURE")) {
+        unsigned count = 0;
+        auto [end, error] = std::from_chars(bits, bits + std::strlen(bits), count);
+        if (error == std::errc{} && count >= 1 && count <= 32) return std::ldexp(1.0, static_cast<int>(count)) - 1;
+    }
+    switch (GDALGetRasterDataType(alpha)) {
+    case GDT_Int16:
+        return 32767;
+    case GDT_UInt16:
+        return 65535;
+    default:
+        return 255;
+    }
+}
+
+HeightMask heightMaskOf(GDALDatasetH input)
+{
+    HeightMask mask;
+    // gdalwarp takes the last band for the alpha band when it says it is one.
+    const int count = GDALGetRasterCount(input);
+    if (count >= 2 && GDALGetRasterColorInterpretation(GDALGetRasterBand(input, count)) == GCI_AlphaBand) {
+        mask.alphaBand = count;
+        mask.opaqueAlpha = opaqueAlphaOf(GDALGetRasterBand(input, count));
+        return mask;
+    }
+    // A mask that is the no-data code's alone is already the heights' own
+    // test; an alpha band the mask names is the case above.
+    const int flags = GDALGetMaskFlags(GDALGetRasterBand(input, 1));
+    mask.ownMask = (flags & (GMF_ALL_VALID | GMF_NODATA | GMF_ALPHA)) == 0;
+    return mask;
+}
+
+// A virtual dataset of the input's size, place and coordinate system with
+// one band of `type` that has no height (NaN) wherever no source gives one.
+DatasetHandle virtualLike(GDALDatasetH input, const GeoTransform& transform, GDALDataType type)
+{
+    DatasetHandle heights{VRTCreate(GDALGetRasterXSize(input), GDALGetRasterYSize(input))};
     GDALSetGeoTransform(heights.get(), const_cast<double*>(transform.data()));
     GDALSetSpatialRef(heights.get(), GDALGetSpatialRef(input));
-    VRTAddBand(heights.get(), GDT_Float64, nullptr);
+    VRTAddBand(heights.get(), type, nullptr);
+    GDALSetRasterNoDataValue(GDALGetRasterBand(heights.get(), 1), std::numeric_limits<double>::quiet_NaN());
+    return heights;
+}
+
+// The heights as the band means them, in `type`: raw * scale + offset,
+// samples at the input's no-data code left NaN. Where the input has a mask
+// or alpha band of its own, the virtual dataset carries it as its mask: a
+// fully opaque alpha sample is a height (anything less gives gdalwarp's
+// warper a blend with no height), any other is none.
+DatasetHandle unscaled(GDALDatasetH input, const GeoTransform& transform, GDALDataType type, double scale,
+                       double offset, const HeightMask& mask)
+{
+    const int columns = GDALGetRasterXSize(input);
+    const int rows = GDALGetRasterYSize(input);
+    DatasetHandle heights = virtualLike(input, transform, type);
     auto* band = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(heights.get(), 1));
-    GDALSetRasterNoDataValue(band, std::numeric_limits<double>::quiet_NaN());
     GDALRasterBandH raw = GDALGetRasterBand(input, 1);
     int hasNoData = FALSE;
     double noData = GDALGetRasterNoDataValue(raw, &hasNoData);
     VRTAddComplexSource(band, raw, 0, 0, columns, rows, 0, 0, columns, rows, offset, scale,
                         hasNoData ? noData : VRT_NODATA_UNSET);
+    if (!mask.any()) return heights;
+    if (GDALCreateDatasetMaskBand(heights.get(), GMF_PER_DATASET) != CE_None) return nullptr;
+    auto* masked = static_cast<VRTSourcedRasterBand*>(GDALRasterBand::FromHandle(GDALGetMaskBand(band)));
+    if (mask.alphaBand != 0) {
+        // 255 where the alpha is opaque, 0 from one below it on: the mask
+        // band's bytes hold nothing beyond.
+        masked->AddComplexSource(GDALRasterBand::FromHandle(GDALGetRasterBand(input, mask.alphaBand)), 0, 0, columns,
+                                 rows, 0, 0, columns, rows, -255 * (mask.opaqueAlpha - 1), 255);
+    } else {
+        masked->AddMaskBandSource(GDALRasterBand::FromHandle(raw), 0, 0, columns, rows, 0, 0, columns, rows);
+    }
     return heights;
 }
 
+// The heights with no height wherever their mask says so: what every path
+// (copy, the tool's kernel, GDAL's warper) then reads is NaN there, as at
+// the no-data code. A virtual source that compares a no-data code ignores
+// the mask, hence a second dataset over the first.
+DatasetHandle withoutMaskedSamples(GDALDatasetH heights, const GeoTransform& transform)
+{
+    const int columns = GDALGetRasterXSize(heights);
+    const int rows = GDALGetRasterYSize(heights);
+    GDALRasterBandH band = GDALGetRasterBand(heights, 1);
+    DatasetHandle masked = virtualLike(heights, transform, GDALGetRasterDataType(band));
+    auto* maskedBand =
+        static_cast<VRTSourcedRasterBand*>(GDALRasterBand::FromHandle(GDALGetRasterBand(masked.get(), 1)));
+    auto* source = new VRTComplexSource();
+    source->SetUseMaskBand(true);
+    // As VRTAddComplexSource does: the source takes a reference to the
+    // dataset it reads, the band takes the source.
+    maskedBand->ConfigureSource(source, GDALRasterBand::FromHandle(band), FALSE, 0, 0, columns, rows, 0, 0, columns,
+                                rows);
+    if (maskedBand->AddSource(source) != CE_None) return nullptr;
+    return masked;
+}
+
+// Heights of 16-bit integers and single-precision floats are exact in
+// single precision.
+bool exactInFloat(GDALDataType type)
+{
+    return type == GDT_Byte || type == GDT_Int16 || type == GDT_UInt16 || type == GDT_Float32;
+}
+
 }  // namespace
+
+InputDataset::InputDataset(DatasetHandle stored)
+{
+    if (stored) layers_.push_back(std::move(stored));
+}
+
+InputDataset::~InputDataset() { close(); }
+
+InputDataset& InputDataset::operator=(InputDataset&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        layers_ = std::move(other.layers_);
+    }
+    return *this;
+}
+
+void InputDataset::close()
+{
+    while (!layers_.empty()) layers_.pop_back();
+}
+
+bool InputDataset::layOver(const std::function<DatasetHandle(GDALDatasetH top)>& over)
+{
+    if (layers_.empty()) return false;
+    DatasetHandle laid = over(heights());
+    if (!laid) return false;
+    layers_.push_back(std::move(laid));
+    return true;
+}
 
 const char* matrixCoordinateSystem() { return "EPSG:4326"; }
 
@@ -205,14 +336,14 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 {
     if (auto reason = missingFileReason(name); !reason.empty()) return SourceProblem{reason};
     messages.clear();
-    DatasetHandle dataset{
-        GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)};
+    InputDataset dataset{DatasetHandle{GDALOpenEx(
+        name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)}};
     if (!dataset) return SourceProblem{"cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
-    if (GDALGetRasterCount(dataset.get()) < 1) return SourceProblem{"holds no raster band"};
+    if (GDALGetRasterCount(dataset.stored()) < 1) return SourceProblem{"holds no raster band"};
 
     GeoTransform transform{};
-    if (GDALGetGeoTransform(dataset.get(), transform.data()) != CE_None ||
-        GDALGetSpatialRef(dataset.get()) == nullptr) {
+    if (GDALGetGeoTransform(dataset.stored(), transform.data()) != CE_None ||
+        GDALGetSpatialRef(dataset.stored()) == nullptr) {
         return SourceProblem{
             "has no georeferencing (no position or no coordinate system); "
             "give it one with gdal_translate -a_srs and -a_ullr"};
@@ -220,22 +351,31 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
 
     SourceRaster raster;
     raster.name = name;
-    raster.files = filesOf(name, dataset.get());
-    GDALRasterBandH band = GDALGetRasterBand(dataset.get(), 1);
+    raster.files = filesOf(name, dataset.stored());
+    GDALRasterBandH band = GDALGetRasterBand(dataset.stored(), 1);
     raster.sampleType = GDALGetRasterDataType(band);
     int hasScale = FALSE;
     int hasOffset = FALSE;
     double scale = GDALGetRasterScale(band, &hasScale);
     double offset = GDALGetRasterOffset(band, &hasOffset);
-    if ((hasScale && scale != 1) || (hasOffset && offset != 0)) {
-        raster.unscaledFrom = std::move(dataset);
-        dataset = unscaled(raster.unscaledFrom.get(), transform, hasScale ? scale : 1, hasOffset ? offset : 0);
-        raster.sampleType = GDT_Float64;
+    const bool scaled = (hasScale && scale != 1) || (hasOffset && offset != 0);
+    const HeightMask mask = heightMaskOf(dataset.stored());
+    if (scaled || mask.any()) {
+        // Scaled heights are read in double precision whatever the type.
+        const GDALDataType type = scaled || !exactInFloat(raster.sampleType) ? GDT_Float64 : GDT_Float32;
+        bool laid = dataset.layOver([&](GDALDatasetH stored) {
+            return unscaled(stored, transform, type, hasScale ? scale : 1, hasOffset ? offset : 0, mask);
+        });
+        if (laid && mask.any()) {
+            laid = dataset.layOver([&](GDALDatasetH heights) { return withoutMaskedSamples(heights, transform); });
+        }
+        if (!laid) return SourceProblem{"cannot be read: " + messages.lastError("its mask cannot be read")};
+        raster.sampleType = type;
     }
-    if (isNorthUpLatitudeLongitude(dataset.get(), transform)) {
-        raster.footprint = footprintOnGrid(dataset.get(), transform);
+    if (isNorthUpLatitudeLongitude(dataset.heights(), transform)) {
+        raster.footprint = footprintOnGrid(dataset.heights(), transform);
     } else {
-        auto placed = footprintByWarper(dataset.get(), messages);
+        auto placed = footprintByWarper(dataset.heights(), messages);
         if (auto* problem = std::get_if<SourceProblem>(&placed)) return *problem;
         raster.footprint = std::get<SourceFootprint>(placed);
     }

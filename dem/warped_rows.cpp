@@ -48,13 +48,6 @@ DatasetHandle datasetOver(void* heights, std::int64_t columns, std::int64_t rows
     return dataset;
 }
 
-int alphaBandOf(GDALDatasetH dataset)
-{
-    int count = GDALGetRasterCount(dataset);
-    if (count < 2) return 0;
-    return GDALGetRasterColorInterpretation(GDALGetRasterBand(dataset, count)) == GCI_AlphaBand ? count : 0;
-}
-
 // A number as GDAL reads an option's value, whatever the process locale.
 std::string numberText(double value)
 {
@@ -111,10 +104,10 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
                        Resampling resampling, GDALDataType workingType, int threads, Resampler resampler)
     : grid_(grid),
       windows_(std::move(windows)),
-      places_(std::make_unique<GridToInput>(source.dataset.get()))
+      places_(std::make_unique<GridToInput>(source.dataset.heights()))
 {
     if (!places_->ready()) return;
-    GDALDatasetH input = source.dataset.get();
+    GDALDatasetH input = source.dataset.heights();
     options_ = GDALCreateWarpOptions();
     options_->hSrcDS = input;
     options_->eResampleAlg = resampleAlgorithm(resampling);
@@ -124,7 +117,6 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
     options_->panSrcBands[0] = 1;
     options_->panDstBands = static_cast<int*>(CPLMalloc(sizeof(int)));
     options_->panDstBands[0] = 1;
-    options_->nSrcAlphaBand = alphaBandOf(input);
     int hasNoData = FALSE;
     double noData = GDALGetRasterNoDataValue(GDALGetRasterBand(input, 1), &hasNoData);
     if (hasNoData) {

@@ -553,7 +553,8 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"a spacing wider than the area",
          {"tile.tif", "-o", "out.bin", "--spacing", "1e9"},
          1,
-         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1)"},
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1, less than a "
+         "spacing wide and high); choose a smaller --spacing, a larger --size or wider --bounds"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
         {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
@@ -600,6 +601,78 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         EXPECT_EQ(folderContents(folder.path()), before);
         auto earlier = testing::readFileBytes(folder / "out.bin");
         EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier matrix");
+    }
+}
+
+// An input one sample wide or high gives an area whose sample centres lie
+// in one column or row, which no spacing widens: the refusal says to give
+// bounds around it, and bounds a spacing wider convert it, its samples
+// where they lie and the rest missing.
+TEST(CliConvertTest, OneColumnOrOneRowInputsAreRefusedWithTheBoundsThatConvertThem)
+{
+    struct Case {
+        const char* what;
+        int columns;
+        int rows;
+        std::string refusal;  // after "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows "
+        std::vector<std::string> bounds;
+        int matrixColumns;
+        int matrixRows;
+    };
+    const std::string bounds =
+        "); give --bounds W S E N around it, at least a spacing wide and high "
+        "(samples no input reaches are missing)\n";
+    const std::vector<Case> cases = {
+        {"a profile of 1 x 1201",
+         1,
+         1201,
+         "(the area gives 1 x 1201, its sample centres in one column whatever the spacing" + bounds,
+         {"6", "45", "6.001", "46"},
+         2,
+         1201},
+        {"one sample",
+         1,
+         1,
+         "(the area gives 1 x 1, its sample centres at one place whatever the spacing" + bounds,
+         {"6", "45.999", "6.001", "46"},
+         2,
+         2},
+        {"a row of 3",
+         3,
+         1,
+         "(the area gives 3 x 1, its sample centres in one row whatever the spacing" + bounds,
+         {"6", "45.999", "6.002", "46"},
+         3,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        // 3 arc seconds apart, its north-west sample at 6 E, 46 N.
+        TestRaster raster = degreeTile(6, 46, 1201, [](int column, int row) { return 100 + 10 * column + row; });
+        raster.columns = c.columns;
+        raster.rows = c.rows;
+        writeRaster(folder / "thin.tif", raster);
+
+        auto refused = runCli({"convert", "thin.tif", "-o", "out.bin"}, folder.path());
+
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows " + c.refusal);
+
+        std::vector<std::string> arguments{"convert", "thin.tif", "-o", "out.bin", "--bounds"};
+        arguments.insert(arguments.end(), c.bounds.begin(), c.bounds.end());
+        auto run = runCli(arguments, folder.path());
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        auto samples = samplesOf(folder / "out.bin");
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.matrixColumns) * c.matrixRows);
+        for (int row = 0; row < c.matrixRows; ++row) {
+            for (int column = 0; column < c.matrixColumns; ++column) {
+                const bool input = column < c.columns && row < c.rows;
+                EXPECT_EQ(sampleAt(samples, c.matrixColumns, column, row), input ? 100 + 10 * column + row : -9999)
+                    << "column " << column << ", row " << row;
+            }
+        }
     }
 }
 

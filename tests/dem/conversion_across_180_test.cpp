@@ -1,8 +1,6 @@
-#include <gdal_utils.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -86,13 +84,6 @@ struct Across180Case {
     std::function<std::optional<double>(double longitude, double latitude)> height;
 };
 
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 // gdalwarp's heights for the same grid: NaN where it has none.
 std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, const MatrixGrid& grid,
                                     Resampling resampling)
@@ -101,45 +92,8 @@ std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, cons
     const char* method = resampling == Resampling::nearest ? "near"
                          : resampling == Resampling::cubic ? "cubic"
                                                            : "bilinear";
-    std::vector<std::string> words = {"-of",
-                                      "MEM",
-                                      "-t_srs",
-                                      "EPSG:4326",
-                                      "-te",
-                                      number(edges.west),
-                                      number(edges.south),
-                                      number(edges.east),
-                                      number(edges.north),
-                                      "-ts",
-                                      std::to_string(grid.columns),
-                                      std::to_string(grid.rows),
-                                      "-r",
-                                      method,
-                                      "-ot",
-                                      "Float64",
-                                      "-dstnodata",
-                                      "nan"};
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
-    std::vector<GDALDatasetH> sources;
-    sources.reserve(inputs.size());
-    for (const auto& input : inputs) sources.push_back(GDALOpen(input.c_str(), GA_ReadOnly));
-    GDALDatasetH warped = GDALWarp("", nullptr, static_cast<int>(sources.size()), sources.data(), options, nullptr);
-    GDALWarpAppOptionsFree(options);
-    std::vector<double> heights(static_cast<std::size_t>(grid.sampleCount()));
-    if (warped != nullptr) {
-        CPLErr read = GDALRasterIO(GDALGetRasterBand(warped, 1), GF_Read, 0, 0, static_cast<int>(grid.columns),
-                                   static_cast<int>(grid.rows), heights.data(), static_cast<int>(grid.columns),
-                                   static_cast<int>(grid.rows), GDT_Float64, 0, 0);
-        EXPECT_EQ(read, CE_None);
-        GDALClose(warped);
-    }
-    for (auto source : sources) GDALClose(source);
-    EXPECT_NE(warped, nullptr) << "gdalwarp failed";
-    return heights;
+    return terrafold::testing::gdalwarpHeights(inputs, {edges.west, edges.south, edges.east, edges.north}, grid.columns,
+                                               grid.rows, method);
 }
 
 TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoes)

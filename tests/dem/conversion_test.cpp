@@ -464,6 +464,147 @@ TEST(ConversionTest, Int16InputsLaidOnEachOtherKeepTheLaterHeight)
     EXPECT_EQ(result.heights.highest, expected.highest);
 }
 
+// Rough heights, a third of them hidden in blocks by a mask or an alpha
+// band: any sample that slips through shows as a height where gdalwarp has
+// none, or as a neighbour resampled into the heights next to it.
+double roughHeight(int column, int row) { return 800 + 37.0 * ((column * 31 + row * 17) % 23) + 3 * column - 2 * row; }
+bool hiddenBlock(int column, int row) { return (column / 5 + row / 4) % 3 == 0; }
+
+// A one-degree tile of 41 x 41 samples, copied as it is.
+TestRaster maskedTile(terrafold::testing::SampleMask mask, GDALDataType type = GDT_Int16)
+{
+    TestRaster raster = degreeTile(6, 46, 41, roughHeight);
+    raster.type = type;
+    raster.mask = mask;
+    raster.hidden = hiddenBlock;
+    return raster;
+}
+
+// UTM zone 32 at 100 m near 6.4 E, 45.1 N, with no no-data code: its mask
+// alone says where it has no height (gdalwarp reads no mask beside one).
+TestRaster maskedProjectedInput(terrafold::testing::SampleMask mask)
+{
+    TestRaster raster = roughProjectedInput();
+    raster.noData.reset();
+    raster.height = roughHeight;
+    raster.mask = mask;
+    raster.hidden = hiddenBlock;
+    return raster;
+}
+
+TestRaster scaled(TestRaster raster)
+{
+    raster.scale = 0.25;
+    raster.offset = 12;
+    return raster;
+}
+
+struct MaskCase {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    Resampling resampling;
+    int tolerance;  // largest difference from gdalwarp's height, after rounding
+};
+
+// Whatever path a conversion takes (a lone int16 input copied, int16 inputs
+// laid on each other, the float mosaic, scaled heights, the tool's kernel,
+// GDAL's warper), a sample hidden by a mask or an alpha band has no height:
+// the matrix is missing exactly where gdalwarp gives none on the same grid,
+// and an earlier input's heights show through a later one's hidden samples.
+TEST(ConversionTest, SamplesAMaskOrAlphaBandHidesHaveNoHeightAsInGdalwarp)
+{
+    using terrafold::testing::SampleMask;
+    TestRaster under = degreeTile(6, 46, 41, [](int column, int row) { return 100 + column + row; });
+    const GridRequest finer{std::nullopt, 0.0005, std::nullopt};   // the kernel's
+    const GridRequest coarser{std::nullopt, 0.002, std::nullopt};  // GDAL's warper's
+    const std::vector<MaskCase> cases = {
+        {"int16, an internal mask, copied alone", {maskedTile(SampleMask::internal)}, {}, Resampling::bilinear, 0},
+        {"int16, a .msk file, copied alone", {maskedTile(SampleMask::sidecar)}, {}, Resampling::bilinear, 0},
+        {"int16, an alpha band, copied alone", {maskedTile(SampleMask::alpha)}, {}, Resampling::bilinear, 0},
+        {"int16, masked over another int16 input, copied",
+         {under, maskedTile(SampleMask::internal)},
+         {},
+         Resampling::bilinear,
+         0},
+        {"float, an internal mask, copied",
+         {maskedTile(SampleMask::internal, GDT_Float32)},
+         {},
+         Resampling::bilinear,
+         0},
+        {"byte, an alpha band, copied", {maskedTile(SampleMask::alpha, GDT_Byte)}, {}, Resampling::bilinear, 0},
+        {"scaled int16, an internal mask, copied",
+         {scaled(maskedTile(SampleMask::internal))},
+         {},
+         Resampling::nearest,
+         0},
+        {"projected int16, an alpha band, bilinear by the kernel",
+         {maskedProjectedInput(SampleMask::alpha)},
+         finer,
+         Resampling::bilinear,
+         1},
+        {"projected scaled int16, an internal mask, cubic by the kernel",
+         {scaled(maskedProjectedInput(SampleMask::internal))},
+         finer,
+         Resampling::cubic,
+         1},
+        {"projected int16, a .msk file, bilinear by the warper",
+         {maskedProjectedInput(SampleMask::sidecar)},
+         coarser,
+         Resampling::bilinear,
+         1},
+        {"projected int16, an alpha band, near by the warper",
+         {maskedProjectedInput(SampleMask::alpha)},
+         coarser,
+         Resampling::nearest,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        ConversionOptions options;
+        options.inputs = terrafold::testing::writeInputRasters(folder.path(), c.inputs);
+        options.matrixPath = folder / "out.bin";
+        options.grid = c.request;
+        options.resampling = c.resampling;
+        options.samplesPerRowBlock = 10000;  // several blocks
+
+        ConversionResult result = convertToMatrix(options);
+
+        ASSERT_TRUE(result) << result.status.file << ": " << result.status.reason;
+        const MatrixGrid& grid = result.grid;
+        auto samples = terrafold::testing::readSamples(options.matrixPath);
+        ASSERT_EQ(static_cast<std::int64_t>(samples.size()), grid.sampleCount());
+        const DegreeBox edges = grid.edges();
+        const char* method = c.resampling == Resampling::nearest ? "near"
+                             : c.resampling == Resampling::cubic ? "cubic"
+                                                                 : "bilinear";
+        auto reference = terrafold::testing::gdalwarpHeights(
+            options.inputs, {edges.west, edges.south, edges.east, edges.north}, grid.columns, grid.rows, method);
+        const TestRaster& last = c.inputs.back();
+        std::int64_t referenceMissing = 0;
+        std::int64_t wrong = 0;
+        std::ostringstream first;
+        for (std::size_t at = 0; at < samples.size(); ++at) {
+            const bool none = std::isnan(reference[at]);
+            referenceMissing += none ? 1 : 0;
+            // gdalwarp leaves the heights as stored.
+            const double height = reference[at] * last.scale + last.offset;
+            const bool agrees =
+                none ? samples[at] == options.missingCode : std::abs(samples[at] - std::lround(height)) <= c.tolerance;
+            if (!agrees && wrong++ == 0) {
+                first << "column " << static_cast<std::int64_t>(at) % grid.columns << ", row "
+                      << static_cast<std::int64_t>(at) / grid.columns << ": " << samples[at] << " for gdalwarp's "
+                      << height;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first.str();
+        EXPECT_EQ(result.heights.missingCount, referenceMissing);
+        // The mask hides about a third of the samples of the topmost input.
+        if (c.inputs.size() == 1) EXPECT_GT(referenceMissing, grid.sampleCount() / 5);
+    }
+}
+
 TEST(ConversionTest, TheLoadHoldsFewerThan2To30Samples)
 {
     const std::vector<SizeCase> cases = {

@@ -106,7 +106,17 @@ bool isMasked(int column, int row) { return column >= 20 && column < 50 && row >
 TestRaster maskedRaster()
 {
     TestRaster raster = utmRaster(GDT_Float32, std::nullopt);
-    raster.masked = isMasked;
+    raster.mask = testing::SampleMask::sidecar;
+    raster.hidden = isMasked;
+    return raster;
+}
+
+// Without a void code: a mask or an alpha band hides blocks of samples instead.
+TestRaster withMask(testing::SampleMask mask)
+{
+    TestRaster raster = utmRaster(GDT_Int16, std::nullopt);
+    raster.mask = mask;
+    raster.hidden = [](int column, int row) { return (column / 6 + row / 5) % 3 == 0; };
     return raster;
 }
 
@@ -128,6 +138,8 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"scaled int16 (read as double)", scaled, resampling, 0.5, 0});
         cases.push_back({"across 180 degrees", acrossTheAntimeridian(), resampling, 0, 0});
         cases.push_back({"rotated, the grid within it", rotatedRaster(), resampling, 0.5, 0.25});
+        cases.push_back({"int16 with an internal mask", withMask(testing::SampleMask::internal), resampling, 0.5, 0});
+        cases.push_back({"int16 with an alpha band", withMask(testing::SampleMask::alpha), resampling, 0.5, 0});
     }
     return cases;
 }
@@ -205,7 +217,7 @@ void expectNoHeightsUnderTheMask(const SourceRaster& source, const MatrixGrid& g
             const double pixel = toPixels[0] + toPixels[1] * x + toPixels[2] * y;
             const double line = toPixels[3] + toPixels[4] * x + toPixels[5] * y;
             auto maskedAt = [&](double across, double down) {
-                return test.input.masked(static_cast<int>(std::floor(pixel + across)),
+                return test.input.hidden(static_cast<int>(std::floor(pixel + across)),
                                          static_cast<int>(std::floor(line + down)));
             };
             constexpr double kMargin = 0.25;
@@ -254,7 +266,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     } else {
         expectSameHeights<float>(source, grid, test, GDT_Float32);
     }
-    if (test.input.masked) expectNoHeightsUnderTheMask(source, grid, test);
+    if (test.input.hidden) expectNoHeightsUnderTheMask(source, grid, test);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases()),

@@ -3,6 +3,7 @@
 #include <gdal.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace terrafold::testing {
+
+// How a raster tells samples with no height apart besides its no-data code:
+// a mask inside the GeoTIFF, a mask in a .msk file beside it, or an alpha
+// band (fully opaque where there is a height, 0 elsewhere).
+enum class SampleMask { none, internal, sidecar, alpha };
 
 // A small raster for a test to convert, written by GDAL itself in any format
 // whose driver can copy a dataset. "VRT" writes the samples into a GTiff of
@@ -27,9 +33,8 @@ struct TestRaster {
     double scale = 1;              // the band's heights are stored value * scale + offset
     double offset = 0;
     std::function<double(int column, int row)> height;
-    // When set, a mask of the whole dataset in a .msk file beside it, which
-    // leaves the samples it is true for without a height.
-    std::function<bool(int column, int row)> masked;
+    SampleMask mask = SampleMask::none;               // GeoTIFF only but for alpha
+    std::function<bool(int column, int row)> hidden;  // the samples the mask hides
 };
 
 void writeRaster(const std::filesystem::path& path, const TestRaster& raster);
@@ -37,6 +42,13 @@ void writeRaster(const std::filesystem::path& path, const TestRaster& raster);
 // Writes each raster as "inputN.tif" into `folder`; their paths, in order, as
 // convert's inputs take them.
 std::vector<std::string> writeInputRasters(const std::filesystem::path& folder, const std::vector<TestRaster>& rasters);
+
+// gdalwarp's heights (the stored values: no scale or offset applied) on the
+// latitude/longitude grid of `columns` x `rows` pixels within `edges` (west,
+// south, east, north pixel edges), NaN where it gives none; `method` is
+// its -r.
+std::vector<double> gdalwarpHeights(const std::vector<std::string>& inputs, const std::array<double, 4>& edges,
+                                    std::int64_t columns, std::int64_t rows, const std::string& method);
 
 // A latitude/longitude grid of `samples` x `samples` spanning one degree from
 // sample centre to sample centre, its north-west sample at (west, north), as

@@ -56,5 +56,50 @@ TEST(SourceRasterTest, FootprintIsThePixelEdgesAtTheFinerOfBothSpacings)
     }
 }
 
+// Coordinate systems that no transformation takes to WGS 84: an input in
+// one cannot be placed on the matrix, scaled heights or not, and is refused
+// with the reason, never read on.
+TEST(SourceRasterTest, AnInputThatCannotBePlacedIsRefusedWhetherOrNotItsHeightsAreScaled)
+{
+    struct Case {
+        const char* what;
+        const char* coordinateSystem;
+        double scale;
+        double offset;
+    };
+    const char* localGrid = R"(LOCAL_CS["site grid",UNIT["metre",1],AXIS["Easting",EAST],AXIS["Northing",NORTH]])";
+    const char* mars =
+        R"(GEOGCS["Mars 2000",DATUM["D_Mars_2000",SPHEROID["Mars_2000_IAU_IAG",3396190,169.894447223612]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["Decimal_Degree",0.0174532925199433]])";
+    const std::vector<Case> cases = {
+        {"a local engineering grid", localGrid, 1, 0},
+        {"a local engineering grid, scaled heights", localGrid, 0.0055, 120},
+        {"Mars latitude and longitude", mars, 1, 0},
+        {"Mars latitude and longitude, an offset alone", mars, 1, -8000},
+    };
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        TestRaster raster;
+        raster.columns = 8;
+        raster.rows = 6;
+        raster.geoTransform = std::array<double, 6>{100, 0.5, 0, 20, 0, -0.5};
+        raster.coordinateSystem = c.coordinateSystem;
+        raster.noData = -32768;
+        raster.scale = c.scale;
+        raster.offset = c.offset;
+        raster.height = [](int column, int row) { return column * 10 + row; };
+        terrafold::testing::writeRaster(folder / "input.tif", raster);
+
+        auto opened = openSourceRaster((folder / "input.tif").string(), messages);
+
+        ASSERT_TRUE(std::holds_alternative<SourceProblem>(opened));
+        EXPECT_EQ(std::get<SourceProblem>(opened).reason.rfind("cannot be placed in latitude and longitude: ", 0), 0u)
+            << std::get<SourceProblem>(opened).reason;
+    }
+}
+
 }  // namespace
 }  // namespace terrafold::dem
