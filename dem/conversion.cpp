@@ -72,27 +72,42 @@ void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, s
     messages.clear();
 }
 
+// What to change when the area gives fewer than 2 columns or rows. With
+// --size the spacing fits the area into one of its counts exactly and the
+// other count shrinks to the area: only a larger first count brings the
+// spacing down.
+const char* tooFewSamplesAdvice(const MatrixGrid& grid, bool sized)
+{
+    if (!sized) return "choose a smaller --spacing";
+    if (grid.columns < 2 && grid.rows < 2) return "choose a larger --size";
+    return grid.rows < 2 ? "choose a larger --size COLUMNS" : "choose a larger --size ROWS";
+}
+
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
                                           const ConversionOptions& options)
 {
     bool anyOverlap = false;
     for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
+    // The advice names what works with the options given: --spacing and
+    // --size exclude each other, and with --size the matrix has at most
+    // its counts, however small the bounds.
+    const bool sized = options.grid.size.has_value();
     if (grid.columns < 2 || grid.rows < 2) {
         return conversionFailure(Outcome::tooManySamples, matrixName,
                                  std::string{kTooFewSamples} + " (the area gives " + sizeText(grid.columns, grid.rows) +
-                                     "); choose a smaller --spacing");
+                                     "); " + tooFewSamplesAdvice(grid, sized));
     }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
         return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
     }
     if (!loadCanHold(grid)) {
-        return conversionFailure(Outcome::tooManySamples, matrixName,
-                                 sizeText(grid.columns, grid.rows) + " samples are 2^" +
-                                     std::to_string(kLoadableSampleCountBits) +
-                                     " or more, which the load cannot hold; "
-                                     "choose a larger --spacing, a smaller --size or smaller --bounds");
+        return conversionFailure(
+            Outcome::tooManySamples, matrixName,
+            sizeText(grid.columns, grid.rows) + " samples are 2^" + std::to_string(kLoadableSampleCountBits) +
+                " or more, which the load cannot hold; " +
+                (sized ? "choose a smaller --size" : "choose a larger --spacing or smaller --bounds"));
     }
     return std::nullopt;
 }

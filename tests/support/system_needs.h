@@ -37,12 +37,16 @@ inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no per-process fi
 // Permission bits an output keeps from the file it replaces: Windows files
 // have only the read-only attribute.
 inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permission bits"};
+// A file name whose bytes are not UTF-8: Windows names are UTF-16, which
+// the tool reads as UTF-8 (valid by construction).
+inline constexpr SystemNeed kNonUtf8FileNames{false, "Windows file names are UTF-16, never bytes that are not UTF-8"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
 inline constexpr SystemNeed kPipeInFolder{true, ""};
 inline constexpr SystemNeed kFileSizeLimit{true, ""};
 inline constexpr SystemNeed kPermissionBits{true, ""};
+inline constexpr SystemNeed kNonUtf8FileNames{true, ""};
 #endif
 
 // Makes a FIFO at `path`; true when it was made (never where kPipeInFolder
