@@ -111,8 +111,10 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     }
     options.resampling = kResamplingChoices.valueOf(arguments.resampling);
     options.fillVoids = arguments.fillVoids;
-    if (!(arguments.fillDistance > 0) || !std::isfinite(arguments.fillDistance)) {
-        usageError("--fill-distance", "must be a number of samples above 0");
+    // NaN fails both comparisons.
+    if (!(arguments.fillDistance >= dem::kLeastFillDistance && arguments.fillDistance <= dem::kLargestFillDistance)) {
+        usageError("--fill-distance", "must be a number of samples from " + defaultText(dem::kLeastFillDistance) +
+                                          " to " + defaultText(dem::kLargestFillDistance));
         return std::nullopt;
     }
     options.fillDistance = arguments.fillDistance;
@@ -226,7 +228,8 @@ void addConvertCommand(CLI::App& app, int& exitCode)
                                    "Fill samples without a height from their surroundings (GDAL's fill nodata)");
     command
         ->add_option("--fill-distance", arguments->fillDistance,
-                     "How far --fill-voids searches for heights, in samples (default " +
+                     "How far --fill-voids searches for heights, in samples, " + defaultText(dem::kLeastFillDistance) +
+                         " to " + defaultText(dem::kLargestFillDistance) + " (default " +
                          defaultText(arguments->fillDistance) + ")")
         ->needs(fill);
     command

@@ -2,8 +2,8 @@
 // (bmp24) or the 16-bit greyscale PNG (png16). Both read only the matrix
 // header, for the sizes (which --columns and --rows may replace), then hand
 // the files to the core with a progress bar; the samples go from file to
-// file without a load. The import tells the formats apart by the PNG
-// signature.
+// file without a load. The import tells a PNG by its signature; anything
+// else goes to the bitmap import, which decides by the bitmap's fields.
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,26 +106,24 @@ void tellAboutTheSamplesLeft(const std::string& imagePath, std::int32_t columns,
 // The matrix file is rewritten in place; a refused image leaves it as it was.
 int runImport(const EditableOptions& options)
 {
-    return runTransfer(
-        options, "importing", [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
-            const auto imagePath = pathFromUtf8(options.imagePath);
-            const auto matrixPath = pathFromUtf8(options.matrixPath);
-            // Before the picture's kind: the matrix is no picture at all.
-            if (OperationResult refused = checkPictureIsNotTheMatrix(imagePath, matrixPath); !refused) return refused;
-            switch (pictureKindOf(imagePath)) {
-            case PictureKind::png: {
-                auto result = importPng16(imagePath, matrixPath, columns, rows, progress);
-                if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
-                return result;
-            }
-            case PictureKind::neither:
-                return failure(Outcome::notTrueColour, options.imagePath, "neither a 24-bit bitmap nor a PNG");
-            case PictureKind::bitmap:
-            case PictureKind::unreadable:
-                break;
-            }
-            return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
-        });
+    return runTransfer(options, "importing",
+                       [&options](std::int32_t columns, std::int32_t rows, const ProgressReport& progress) {
+                           const auto imagePath = pathFromUtf8(options.imagePath);
+                           const auto matrixPath = pathFromUtf8(options.matrixPath);
+                           // Before the picture's kind: the matrix is no picture at all.
+                           if (OperationResult refused = checkPictureIsNotTheMatrix(imagePath, matrixPath);
+                               !refused) {
+                               return refused;
+                           }
+                           if (isPngFile(imagePath)) {
+                               auto result = importPng16(imagePath, matrixPath, columns, rows, progress);
+                               if (result) tellAboutTheSamplesLeft(options.imagePath, columns, rows);
+                               return result;
+                           }
+                           // The dialog's import: it reads the bitmap's fields, not its
+                           // first two bytes, and refuses a file they do not describe.
+                           return importEditableBitmapFile(imagePath, matrixPath, columns, rows, {}, progress);
+                       });
 }
 
 }  // namespace

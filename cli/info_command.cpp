@@ -1,8 +1,11 @@
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,19 +27,61 @@ std::string floatText(float value)
 
 std::string jsonFloat(float value) { return std::isfinite(value) ? floatText(value) : "null"; }
 
-std::string jsonString(const std::string& text)
+// How many bytes of `text` from `at` on make one well-formed UTF-8
+// character (Unicode's table 3-7: no overlong form, no surrogate, nothing
+// past U+10FFFF), or 0 when they make none.
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at)
 {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char secondLeast = 0x80, secondMost = 0xBF;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) secondLeast = 0xA0;
+        if (lead == 0xED) secondMost = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) secondLeast = 0x90;
+        if (lead == 0xF4) secondMost = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(1) < secondLeast || byte(1) > secondMost) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// A JSON string of `text`, which is UTF-8 whatever `text` holds: a file
+// name on Linux is bytes, not necessarily UTF-8, and JSON text must be. A
+// byte that does not belong to a well-formed character becomes U+FFFD, the
+// replacement character, one for each such byte.
+std::string jsonString(std::string_view text)
+{
+    constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
     std::string quoted = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(c);
+            ++at;
         } else if (c < 0x20) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             quoted += escape;
+            ++at;
+        } else if (std::size_t length = utf8CharacterLength(text, at); length > 0) {
+            quoted.append(text.substr(at, length));
+            at += length;
         } else {
-            quoted += static_cast<char>(c);
+            quoted += kReplacementCharacter;
+            ++at;
         }
     }
     return quoted + "\"";

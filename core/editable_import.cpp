@@ -19,11 +19,14 @@ namespace {
 
 constexpr std::int32_t kMostBridgedSamples = 8;
 constexpr char kPictureNoun[] = "bitmap";
+constexpr char kNeitherPictureText[] = "neither a 24-bit bitmap nor a PNG";
 
 // What the import takes from the two headers. Only the pixel offset, the
 // size and the pixel format count; the signature, the sizes and the header
 // length are not looked at, so any bitmap of 24-bit uncompressed pixels
-// converts, whatever program wrote it.
+// converts, whatever program wrote it, and whether or not it starts with
+// "BM": the pixel format's fields also tell a bitmap from a file that is
+// none.
 struct BitmapLayout {
     std::uint32_t pixelOffset = 0;  // unsigned in the format: past 2 GiB it is a position, not a sign
     std::int32_t width = 0;
@@ -48,6 +51,30 @@ BitmapLayout readBitmapLayout(BlockReader& bitmap)
     return layout;
 }
 
+// The bit counts and compressions a bitmap's information header can hold
+// (BITMAPINFOHEADER's: uncompressed, run-length, bit fields, embedded JPEG
+// or PNG, and the CMYK ones).
+bool isBitmapBitCount(std::uint16_t bitCount)
+{
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+bool isBitmapCompression(std::uint32_t compression)
+{
+    return compression <= 6 || (compression >= 11 && compression <= 13);
+}
+
+// A file reads as a bitmap when its fields at a bitmap's places hold a
+// bitmap's pixel format. Anything else, an empty file, a JPEG or text, is
+// neither of the two formats the tool imports (the PNG is told by its
+// signature before this is asked). The sizes do not decide it: the export
+// of a matrix of one row writes a bitmap of no rows, which is a bitmap
+// without pixels.
+bool readsAsBitmap(const BitmapLayout& layout)
+{
+    return isBitmapBitCount(layout.bitCount) && isBitmapCompression(layout.compression);
+}
+
 std::string noPixelsText(const BitmapLayout& layout)
 {
     if (layout.width > 0 && layout.height < 0) {
@@ -62,6 +89,7 @@ std::string noPixelsText(const BitmapLayout& layout)
 OperationResult checkShape(const BitmapLayout& layout, std::int32_t columns, std::int32_t rows,
                            const ImportFiles& files)
 {
+    if (!readsAsBitmap(layout)) return failure(Outcome::notAPicture, files.picture, kNeitherPictureText);
     if (layout.width <= 0 || layout.height <= 0) return failure(Outcome::noPixels, files.picture, noPixelsText(layout));
     if (layout.bitCount != 24 || layout.compression != 0) {
         return failure(Outcome::notTrueColour, files.picture,

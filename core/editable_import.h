@@ -18,12 +18,14 @@ namespace terrafold {
 // named by matrixFileName, in place, both in `folder` (empty: the working
 // directory); columns is the matrix's row stride. The start notification is
 // called once, when both files are open and before anything is read. After
-// it, and before a single byte is written, a bitmap is refused (false, the
-// matrix untouched) that announces no pixels, is not 24-bit uncompressed, is
-// wider than columns or taller than rows, ends before its last pixel, would
-// write past the matrix file's end, or whose size does not fit the format's
-// 32-bit fields. False without the notification when a file cannot be opened
-// or the bitmap is the matrix or its header (checkPictureIsNotTheMatrix).
+// it, and before a single byte is written, a file is refused (false, the
+// matrix untouched) whose bit count or compression no bitmap has (its first
+// two bytes, "BM" or not, are not looked at), and so is a bitmap that
+// announces no pixels, is not 24-bit uncompressed, is wider than columns or
+// taller than rows, ends before its last pixel, would write past the matrix
+// file's end, or whose size does not fit the format's 32-bit fields. False
+// without the notification when a file cannot be opened or the bitmap is
+// the matrix or its header (checkPictureIsNotTheMatrix).
 OperationResult importEditableBitmap(std::string_view bitmapName, const Workspace& workspace,
                                      const std::function<void()>& startNotification,
                                      const std::filesystem::path& folder = {});

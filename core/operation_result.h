@@ -28,8 +28,9 @@ enum class Outcome {
     pictureUnavailable,  // the bitmap or PNG: the import cannot open it, the export cannot create it
     negativeSize,        // the export: rows or columns below 0
     tooLarge,            // the picture's file would not fit the format's 32-bit sizes
+    notAPicture,         // the import: bit count or compression no bitmap has (and no PNG signature)
     noPixels,            // the import: the bitmap's width or height is 0 or less
-    notTrueColour,       // the import: bit count not 24 or compression not 0
+    notTrueColour,       // the import: a bitmap whose bit count is not 24 or compression not 0
     tooWide,             // the import: width over columns
     tooTall,             // the import: height over rows
     bitmapTooShort,      // the import: the bitmap ends before its last pixel

@@ -7,17 +7,13 @@
 
 namespace terrafold {
 
-PictureKind pictureKindOf(const std::filesystem::path& path)
+bool isPngFile(const std::filesystem::path& path)
 {
     // Eight bytes decide it: the plain file, without a block reader's buffer.
     PosixFile file;
     std::uint8_t start[kPngSignature.size()] = {};
-    if (!file.open(path, PosixFile::Access::read)) return PictureKind::unreadable;
-    std::size_t got = file.readAt(0, start, sizeof start);
-    if (file.errorNumber() != 0) return PictureKind::unreadable;
-    if (startsWithPngSignature(start, got)) return PictureKind::png;
-    if (got >= 2 && start[0] == 'B' && start[1] == 'M') return PictureKind::bitmap;
-    return PictureKind::neither;
+    return file.open(path, PosixFile::Access::read) &&
+           startsWithPngSignature(start, file.readAt(0, start, sizeof start));
 }
 
 std::optional<PngImageSize> pngImageSize(const std::filesystem::path& path)

@@ -1,7 +1,10 @@
 #pragma once
 
 // Which of the two picture formats a file to import is, told by its first
-// bytes rather than its name.
+// bytes rather than its name: a PNG by its signature; anything else goes to
+// the bitmap import, which reads the bitmap's fields and refuses a file
+// they do not describe (core/editable_import.h), whatever its first two
+// bytes, as the dialog's import does.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,14 +12,9 @@
 
 namespace terrafold {
 
-enum class PictureKind {
-    png,         // starts with the PNG signature
-    bitmap,      // starts with "BM"
-    neither,     // readable, but neither of the two
-    unreadable,  // cannot be opened or read: the import says why
-};
-
-PictureKind pictureKindOf(const std::filesystem::path& path);
+// True when the file starts with the PNG signature; false also when it
+// cannot be read, which the bitmap import then reports.
+bool isPngFile(const std::filesystem::path& path);
 
 struct PngImageSize {
     std::uint32_t width = 0;

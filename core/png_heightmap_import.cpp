@@ -11,7 +11,6 @@
 #include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/in_place_file.h"
-#include "core/io/posix_file.h"
 
 namespace terrafold {
 namespace {
@@ -148,15 +147,6 @@ OperationResult writeImage(BlockReader& image, InPlaceFile& matrix, std::int32_t
 }
 
 }  // namespace
-
-bool isPngFile(const std::filesystem::path& path)
-{
-    // Eight bytes decide it: the plain file, without a block reader's buffer.
-    PosixFile file;
-    std::uint8_t start[kPngSignature.size()] = {};
-    return file.open(path, PosixFile::Access::read) &&
-           startsWithPngSignature(start, file.readAt(0, start, sizeof start));
-}
 
 OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, const std::filesystem::path& matrixPath,
                                        std::int32_t columns, std::int32_t rows,

@@ -1,7 +1,8 @@
 #pragma once
 
-// The import of a 16-bit greyscale PNG heightmap into a matrix, in place,
-// and the signature test that tells a PNG from a bitmap.
+// The import of a 16-bit greyscale PNG heightmap into a matrix, in place.
+// (The signature test that tells a PNG from a bitmap is in
+// core/picture_kind.h, which needs no libpng.)
 
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +11,6 @@
 #include "core/operation_result.h"
 
 namespace terrafold {
-
-// True when the file starts with the PNG signature; false also when it
-// cannot be read, which the import of either format then reports.
-bool isPngFile(const std::filesystem::path& path);
 
 // Writes the grey values of a 16-bit PNG into the matrix file, in place:
 // sample = grey - 32768, image row i into matrix row i, with `columns` as

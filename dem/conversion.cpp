@@ -70,11 +70,23 @@ void reopenCopiedSources(const MatrixGrid& grid, GdalMessageCapture& messages, s
     messages.clear();
 }
 
+// What to change when --size gives fewer than 2 columns or rows. With
+// --size the spacing fits the area into one of its counts exactly and the
+// other count shrinks to the area: only a larger first count brings the
+// spacing down.
+std::string tooFewSamplesAdvice(const MatrixGrid& grid)
+{
+    if (grid.columns < 2 && grid.rows < 2) return "choose a larger --size or wider --bounds";
+    return grid.rows < 2 ? "choose a larger --size COLUMNS or wider --bounds"
+                         : "choose a larger --size ROWS or wider --bounds";
+}
+
 // Why a grid has too few columns or rows, and what gives it more. Where the
 // area's sample centres lie in one column or one row (a one-column input's
 // do), no spacing fits a second one in: only wider bounds do. Otherwise the
-// area is narrower than one spacing, and a finer one helps as well.
-std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area)
+// area is narrower than one spacing, and a finer one helps as well; with
+// --size, which excludes --spacing, a larger count.
+std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area, bool sized)
 {
     // Centres this close are the same: a footprint's edges less its half
     // spacing on either side may differ by a rounding.
@@ -89,8 +101,8 @@ std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area)
                "(samples no input reaches are missing)";
     }
     const char* side = grid.columns < 2 && grid.rows < 2 ? "wide and high" : grid.columns < 2 ? "wide" : "high";
-    return reason + ", less than a spacing " + side +
-           "); choose a smaller --spacing, a larger --size or wider --bounds";
+    return reason + ", less than a spacing " + side + "); " +
+           (sized ? tooFewSamplesAdvice(grid) : "choose a smaller --spacing, a larger --size or wider --bounds");
 }
 
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
@@ -100,20 +112,24 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     bool anyOverlap = false;
     for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
     std::string matrixName = options.matrixPath.string();
+    // The advice names what works with the options given: --spacing and
+    // --size exclude each other, and with --size the matrix has at most
+    // its counts, however small the bounds.
+    const bool sized = options.grid.size.has_value();
     if (grid.columns < 2 || grid.rows < 2) {
         return conversionFailure(Outcome::tooManySamples, matrixName,
-                                 tooFewSamplesReason(grid, matrixArea(options.grid, footprints)));
+                                 tooFewSamplesReason(grid, matrixArea(options.grid, footprints), sized));
     }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
         return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
     }
     if (!loadCanHold(grid)) {
-        return conversionFailure(Outcome::tooManySamples, matrixName,
-                                 sizeText(grid.columns, grid.rows) + " samples are 2^" +
-                                     std::to_string(kLoadableSampleCountBits) +
-                                     " or more, which the load cannot hold; "
-                                     "choose a larger --spacing, a smaller --size or smaller --bounds");
+        return conversionFailure(
+            Outcome::tooManySamples, matrixName,
+            sizeText(grid.columns, grid.rows) + " samples are 2^" + std::to_string(kLoadableSampleCountBits) +
+                " or more, which the load cannot hold; " +
+                (sized ? "choose a smaller --size" : "choose a larger --spacing or smaller --bounds"));
     }
     return std::nullopt;
 }

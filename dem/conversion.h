@@ -45,7 +45,7 @@ struct ConversionOptions {
     GridRequest grid;
     Resampling resampling = Resampling::bilinear;
     bool fillVoids = false;
-    double fillDistance = 100;  // samples
+    double fillDistance = 100;  // samples, from kLeastFillDistance to kLargestFillDistance
     std::int16_t missingCode = -9999;
     // How many samples the mosaic is read in at a time; a test makes it
     // small to see rows cross the blocks' boundaries.
@@ -57,6 +57,17 @@ struct ConversionOptions {
     // conversion asks it as it goes and then removes every file it began.
     std::function<int()> interruptingSignal;
 };
+
+// The search distances of --fill-voids, in samples, that GDAL's fill
+// (GDALFillNodata) can use. Below one sample it reaches no height: every
+// void stays. It takes the distance in a C int and steps out to it column
+// by column: from 2^31 less the grid's width up it overflows, filling
+// nothing, part of the voids or crashing. No two samples of a matrix the
+// load holds (fewer than 2^30, in at least 2 rows) lie 2^29 apart, so no
+// larger distance could find more; fillVoids searches no further than the
+// grid's width plus its height.
+inline constexpr double kLeastFillDistance = 1;
+inline constexpr double kLargestFillDistance = 536870912;  // 2^29
 
 // Why a grid of fewer than 2 columns or rows is refused, however it was asked for.
 inline constexpr const char* kTooFewSamples = "a matrix needs at least 2 columns and 2 rows";

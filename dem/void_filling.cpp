@@ -93,6 +93,18 @@ public:
 // about 3).
 const char* const kFillOptions[] = {"TEMP_FILE_DRIVER=ENVI", nullptr};
 
+// GDALFillNodata steps out from each void, a column at a time, to the
+// search distance wherever one of its four quadrants holds no height, so a
+// distance far past the grid costs that many steps a void (GDAL 3.6, voids
+// along a whole edge of an 11 x 11 grid: 31 s at 3e7, 1 s at 22). No two
+// samples lie further apart than the grid's width plus its height, and up to
+// that every step still reaches a new column or row: any longer distance
+// fills the same heights.
+double searchDistanceWithin(const MatrixGrid& grid, double searchDistance)
+{
+    return std::min(searchDistance, static_cast<double>(grid.columns + grid.rows));
+}
+
 }  // namespace
 
 std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid)
@@ -142,8 +154,9 @@ FilledHeights VoidFiller::run(const VoidFillingRequest& request, const ProgressS
     }
     TemporaryFolderSetting workFiles{request.folder};
     if (filled.voidsBefore_ > 0 &&
-        GDALFillNodata(filled.heights(), nullptr, request.searchDistance, FALSE, 0, const_cast<char**>(kFillOptions),
-                       reportGdalProgress, const_cast<ProgressSpan*>(&fillProgress)) != CE_None) {
+        GDALFillNodata(filled.heights(), nullptr, searchDistanceWithin(request.grid, request.searchDistance), FALSE, 0,
+                       const_cast<char**>(kFillOptions), reportGdalProgress,
+                       const_cast<ProgressSpan*>(&fillProgress)) != CE_None) {
         failure = "cannot fill the voids: " + messages.lastError("GDAL gave no reason");
         filled.dataset_.reset();
     }

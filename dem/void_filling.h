@@ -56,6 +56,8 @@ std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
 // Copies the heights and fills every void that has heights within the search
 // distance, by GDALFillNodata's inverse distance weighting. On failure the
 // reason is set and the result holds no dataset.
+// A search distance past the grid's width plus its height is searched as
+// that: it reaches every sample there is, the same heights as any larger one.
 FilledHeights fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
                         const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure);
 

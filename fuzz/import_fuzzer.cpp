@@ -91,6 +91,7 @@ bool isRefusal(terrafold::Outcome outcome)
 {
     using terrafold::Outcome;
     switch (outcome) {
+    case Outcome::notAPicture:
     case Outcome::noPixels:
     case Outcome::notTrueColour:
     case Outcome::tooWide:

@@ -240,6 +240,30 @@ TEST(CliConvertTest, FillVoidsFillsFromTheSurroundingsWithinTheSearchDistance)
     expectLoadsAndMaps(folder.path(), "near.bin", {11, 11, 6, 45, 7, 46});
 }
 
+// Voids along a whole edge leave one side of each with no height at all,
+// where GDAL's fill steps on, a column at a time, as far as the distance
+// goes (2^29 steps a void: minutes on this 11 x 11 grid). No sample lies
+// further than the grid's width plus its height, which is as far as it is
+// let search: the largest distance fills the same heights, at once.
+TEST(CliConvertTest, FillDistancePastTheGridFillsAsTheWholeGridDoes)
+{
+    TempFolder folder;
+    TestRaster raster =
+        degreeTile(6, 46, 11, [](int column, int row) { return column <= 2 ? -1.0 : 100.0 + column + row; });
+    raster.noData = -1;
+    writeRaster(folder / "edge.tif", raster);
+
+    auto whole =
+        runCli({"convert", "edge.tif", "-o", "whole.bin", "--fill-voids", "--fill-distance", "22"}, folder.path());
+    auto largest = runCli({"convert", "edge.tif", "-o", "largest.bin", "--fill-voids", "--fill-distance", "536870912"},
+                          folder.path());
+
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_NE(largest.out.find("voids filled: 33\nmissing samples (-9999): 0\n"), std::string::npos) << largest.out;
+    EXPECT_EQ(samplesOf(folder / "largest.bin"), samplesOf(folder / "whole.bin"));
+}
+
 TEST(CliConvertTest, FillVoidsFillsASingleVoid)
 {
     TempFolder folder;
@@ -517,11 +541,24 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"2^30 samples",
          {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"},
          1,
-         "terrafold-cli: out.bin: 129601 x 57601 samples are 2^30 or more"},
+         "terrafold-cli: out.bin: 129601 x 57601 samples are 2^30 or more, which the load cannot hold; choose a "
+         "larger --spacing or smaller --bounds\n"},
         {"just 2^30 samples",
          {"tile.tif", "-o", "out.bin", "--size", "32768", "32768"},
          1,
-         "terrafold-cli: out.bin: 32768 x 32768 samples are 2^30 or more"},
+         "terrafold-cli: out.bin: 32768 x 32768 samples are 2^30 or more, which the load cannot hold; choose a "
+         "smaller --size\n"},
+        // With --size the advice is what can go with it: --spacing cannot.
+        {"a size whose other count shrinks to one row",
+         {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "45.01", "--size", "10", "10"},
+         1,
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 10 x 1); choose a "
+         "larger --size COLUMNS\n"},
+        {"a size whose other count shrinks to one column",
+         {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "6.01", "46", "--size", "10", "10"},
+         1,
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 10); choose a "
+         "larger --size ROWS\n"},
         {"a folder in the matrix's place",
          {"tile.tif", "-o", "taken.bin"},
          1,
@@ -557,6 +594,32 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          "spacing wide and high); choose a smaller --spacing, a larger --size or wider --bounds"},
         {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
         {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
+        // GDAL's fill reaches no height nearer than 1 sample, and holds the
+        // distance in a C int: past that it searches nowhere.
+        {"a fill distance below one sample",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "0.5"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
+        {"no fill distance",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "0"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
+        {"a fill distance past any matrix",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "536870913"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
+        {"a fill distance past a C int",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "2147483648"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
+        {"a fill distance of 1e10",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "1e10"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
+        {"a fill distance of 1e12",
+         {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "1e12"},
+         2,
+         "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
         {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
         {"no threads",
          {"tile.tif", "-o", "out.bin", "--threads", "0"},

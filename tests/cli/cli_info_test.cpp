@@ -6,6 +6,7 @@
 #include "core/io/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -29,6 +30,42 @@ TEST(CliInfoTest, JsonOfTheExampleMatrix)
               "\"south\": 45, \"east\": 7.5, \"north\": 46, \"heightMin\": 210, \"heightMax\": 4807, "
               "\"missingValue\": -9999, \"aspect\": 0.700909257, \"scale\": 18.8509808, \"offset\": 0, "
               "\"greyscale\": 0, \"load\": \"ok\"}\n");
+}
+
+// A Linux file name is bytes, not necessarily UTF-8, and JSON text must be
+// UTF-8: each byte of the name outside a well-formed UTF-8 character is
+// written as U+FFFD; well-formed characters are written as they are.
+TEST(CliInfoTest, JsonIsUtf8WhateverTheNameHolds)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::kNonUtf8FileNames);
+    const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        const char* what;
+        std::string stem;
+        std::string json;  // the stem as the JSON line writes it
+    } cases[] = {
+        {"a Latin-1 byte", "caf\xE9", "caf" + replacement},
+        {"a well-formed e with an acute accent", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a four-byte character", "fuji\xF0\x9F\x97\xBB", "fuji\xF0\x9F\x97\xBB"},
+        {"a character cut short", "caf\xC3", "caf" + replacement},
+        {"a lone continuation byte", "a\x80z", "a" + replacement + "z"},
+        {"an overlong \"/\"", "a\xC0\xAFz", "a" + replacement + replacement + "z"},
+        {"a UTF-16 surrogate", "a\xED\xA0\x80z", "a" + replacement + replacement + replacement + "z"},
+        {"past U+10FFFF", "a\xF4\x90\x80\x80z", "a" + replacement + replacement + replacement + replacement + "z"},
+        {"a byte no UTF-8 holds", "a\xFFz", "a" + replacement + "z"},
+        {"a quote, a backslash and a tab", "a\"b\\c\td", "a\\\"b\\\\c\\u0009d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        testing::writeMatrix(folder.path(), c.stem, 2, 2, {1, 2, 3, 4});
+
+        auto run = runCli({"info", c.stem + ".bin", "--json"}, folder.path());
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find(", \"rows\"")), "{\"matrixFileName\": \"" + c.json + ".bin\"");
+        EXPECT_NE(run.out.find("\"load\": \"ok\"}\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST(CliInfoTest, HeaderIsLookedForBesideTheMatrixNotInTheWorkingFolder)

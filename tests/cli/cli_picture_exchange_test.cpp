@@ -119,6 +119,18 @@ std::vector<std::uint8_t> bitmapWithLongerHeader(const std::vector<std::int16_t>
     return testing::bitmapBytes(shape);
 }
 
+// A bitmap some program saved without the two signature bytes: the import
+// reads its fields, not "BM", as the dialog does.
+std::vector<std::uint8_t> bitmapWithoutSignature(const std::vector<std::int16_t>& samples)
+{
+    BitmapShape shape;
+    shape.signature = "XY";
+    shape.width = 2;
+    shape.height = 2;
+    shape.pixels = testing::pixelsForSamples(samples);
+    return testing::bitmapBytes(shape);
+}
+
 std::vector<std::uint8_t> greyWithAlphaPng(const std::vector<std::int16_t>& samples)
 {
     PngPicture picture{2, 2, 16, PNG_COLOR_TYPE_GRAY_ALPHA, false, {}};
@@ -137,6 +149,7 @@ TEST(CliPictureExchangeTest, ImportRewritesTheMatrixInPlace)
         std::string err;  // a PNG smaller than the matrix is told of
     } cases[] = {
         {"in.bmp", bitmapWithLongerHeader, {-1, 2, 3, 4}, ""},
+        {"unsigned.bmp", bitmapWithoutSignature, {-1, 2, 3, 4}, ""},
         {"retouched.bmp",
          greyWithAlphaPng,
          {-1, 2, 3, -32768},
@@ -243,6 +256,9 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
     cut.resize(cut.size() - 20);
     writeFileBytes(folder / "cut.png", cut);
     writeFileBytes(folder / "photo.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00});
+    // "BM" and then text: its fields at a bitmap's places are no bitmap's.
+    const std::string notes = "BM: notes on the survey, which hold no bitmap at all\n";
+    writeFileBytes(folder / "notes.bmp", {notes.begin(), notes.end()});
     const struct {
         std::vector<std::string> arguments;
         const char* message;
@@ -274,6 +290,7 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
         {{"import", "wide.png", "small.bin", "--columns", "7", "--rows", "1"},
          "terrafold-cli: wide.png: image is 2 pixels high, the matrix has 1 rows\n"},
         {{"import", "photo.jpg", "small.bin"}, "terrafold-cli: photo.jpg: neither a 24-bit bitmap nor a PNG\n"},
+        {{"import", "notes.bmp", "small.bin"}, "terrafold-cli: notes.bmp: neither a 24-bit bitmap nor a PNG\n"},
         {{"import", "cut.png", "small.bin"},
          "terrafold-cli: cut.png: image is damaged or cut short (libpng: the file is cut short)\n"},
     };

@@ -124,5 +124,94 @@ TEST_F(ImportEditableBitmapTest, ReadsThePixelsWhereTheHeaderSays)
     }
 }
 
+// Whether a file is a bitmap at all is read from the fields the import
+// reads, never from its first two bytes: with "BM" or without, the same
+// fields convert or are refused alike, the dialog's import and the command
+// line's being this one. A bit count or compression no bitmap has makes a
+// file neither of the two formats the tool imports; a bitmap of another
+// kind, or of no pixels, says so.
+TEST_F(ImportEditableBitmapTest, TheFieldsNotTheSignatureTellABitmap)
+{
+    auto shapeOf = [](std::uint16_t bitCount, std::uint32_t compression, std::int32_t width, std::int32_t height) {
+        BitmapShape shape;
+        shape.bitCount = bitCount;
+        shape.compression = compression;
+        shape.width = width;
+        shape.height = height;
+        shape.pixels = pixelsForSamples(std::vector<std::int16_t>(
+            static_cast<std::size_t>(width > 0 ? width : 0) * static_cast<std::size_t>(height < 0 ? -height : height),
+            5));
+        return shape;
+    };
+    const std::string neither = "neither a 24-bit bitmap nor a PNG";
+    const struct {
+        const char* name;
+        BitmapShape shape;
+        Outcome outcome;
+        std::string reason;  // the reason starts with this
+    } cases[] = {
+        {"24-bit, uncompressed", shapeOf(24, 0, 2, 2), Outcome::ok, ""},
+        {"stored top line first", shapeOf(24, 0, 2, -2), Outcome::noPixels, "bitmap is stored top line first"},
+        {"32-bit", shapeOf(32, 0, 2, 2), Outcome::notTrueColour, "bitmap has 32 bits per pixel and compression 0"},
+        {"8-bit run-length", shapeOf(8, 1, 2, 2), Outcome::notTrueColour,
+         "bitmap has 8 bits per pixel and compression 1"},
+        {"no bit count", shapeOf(0, 0, 2, 2), Outcome::notAPicture, neither},
+        {"a bit count no bitmap has", shapeOf(12, 0, 2, 2), Outcome::notAPicture, neither},
+        {"a compression no bitmap has", shapeOf(24, 7, 2, 2), Outcome::notAPicture, neither},
+        {"no columns", shapeOf(24, 0, 0, 2), Outcome::noPixels, "bitmap has no pixels to convert (0 x 2)"},
+        {"no rows", shapeOf(24, 0, 2, 0), Outcome::noPixels, "bitmap has no pixels to convert (2 x 0)"},
+        {"32-bit, no rows", shapeOf(32, 0, 2, 0), Outcome::noPixels, "bitmap has no pixels to convert (2 x 0)"},
+        {"no bit count, no rows", shapeOf(0, 0, 2, 0), Outcome::notAPicture, neither},
+    };
+    for (const auto& c : cases) {
+        for (const char* signature : {"BM", "XY", "\x89P"}) {
+            SCOPED_TRACE(std::string{c.name} + ", starting with " + signature);
+            writeMarkedMatrix(3, 3);
+            auto before = readSamples(folder / "m.bin");
+            BitmapShape shape = c.shape;
+            shape.signature = signature;
+            writeFileBytes(folder / "in.bmp", bitmapBytes(shape));
+
+            OperationResult result = import();
+
+            EXPECT_EQ(result.outcome, c.outcome) << result.reason;
+            EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason);
+            auto samples = readSamples(folder / "m.bin");
+            if (c.outcome == Outcome::ok) {
+                EXPECT_EQ((std::vector<std::int16_t>{samples[0], samples[1], samples[3], samples[4]}),
+                          std::vector<std::int16_t>(4, 5));
+            } else {
+                EXPECT_EQ(samples, before);
+            }
+        }
+    }
+}
+
+// Files that are no bitmap at all, as the CLI meets them among pictures.
+TEST_F(ImportEditableBitmapTest, FilesThatAreNoBitmapAreNeitherFormat)
+{
+    const std::string text = "BM: notes on the survey, which hold no bitmap at all\n";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"a JPEG's start", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}},
+        {"text starting with BM", {text.begin(), text.end()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMarkedMatrix(3, 3);
+        auto before = readSamples(folder / "m.bin");
+        writeFileBytes(folder / "in.bmp", c.bytes);
+
+        OperationResult result = import();
+
+        EXPECT_EQ(result.outcome, Outcome::notAPicture);
+        EXPECT_EQ(result.reason, "neither a 24-bit bitmap nor a PNG");
+        EXPECT_EQ(readSamples(folder / "m.bin"), before);
+    }
+}
+
 }  // namespace
 }  // namespace terrafold

@@ -341,7 +341,7 @@ std::vector<Refusal> bitmapRefusals()
              s.pixels.clear();
          }),
          Outcome::noPixels, "bitmap has no pixels to convert (0 x 3)"},
-        {kBmp24, "empty file", {}, Outcome::noPixels, "bitmap has no pixels to convert (0 x 0)"},
+        {kBmp24, "empty file", {}, Outcome::notAPicture, "neither a 24-bit bitmap nor a PNG"},
         {kBmp24, "32-bit pixels", bitmap4x3([](BitmapShape& s) { s.bitCount = 32; }), Outcome::notTrueColour,
          "bitmap has 32 bits per pixel and compression 0; only 24-bit uncompressed pixels convert"},
         {kBmp24, "compressed", bitmap4x3([](BitmapShape& s) { s.compression = 3; }), Outcome::notTrueColour,

@@ -125,18 +125,5 @@ TEST_F(PngHeightmapTest, ImportAcceptsGreyWithAlphaAndEqualRgb)
     }
 }
 
-TEST(PngSignatureTest, IsPngFileLooksAtTheFirstEightBytes)
-{
-    TempFolder folder;
-    const std::vector<std::uint8_t> signature(kPngSignature.begin(), kPngSignature.end());
-    writeFileBytes(folder / "signature.only", signature);
-    writeFileBytes(folder / "seven.bytes", {signature.begin(), signature.end() - 1});
-    writeFileBytes(folder / "bitmap.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_TRUE(isPngFile(folder / "signature.only"));
-    EXPECT_FALSE(isPngFile(folder / "seven.bytes"));
-    EXPECT_FALSE(isPngFile(folder / "bitmap.bmp"));
-    EXPECT_FALSE(isPngFile(folder / "absent.png"));
-}
-
 }  // namespace
 }  // namespace terrafold

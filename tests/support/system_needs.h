@@ -41,6 +41,9 @@ inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permis
 // file does; there is no owner of the POSIX kind to give back.
 inline constexpr SystemNeed kFileOwners{false, "Windows files have no owner and group the tool keeps"};
 inline constexpr SystemNeed kStickyFolders{false, "Windows has no sticky folders shared by every user"};
+// A file name whose bytes are not UTF-8: Windows names are UTF-16, which
+// the tool reads as UTF-8 (valid by construction).
+inline constexpr SystemNeed kNonUtf8FileNames{false, "Windows file names are UTF-16, never bytes that are not UTF-8"};
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
@@ -49,6 +52,7 @@ inline constexpr SystemNeed kFileSizeLimit{true, ""};
 inline constexpr SystemNeed kPermissionBits{true, ""};
 inline constexpr SystemNeed kFileOwners{true, ""};
 inline constexpr SystemNeed kStickyFolders{true, ""};
+inline constexpr SystemNeed kNonUtf8FileNames{true, ""};
 #endif
 
 // Makes a FIFO at `path`; true when it was made (never where kPipeInFolder

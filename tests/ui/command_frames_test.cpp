@@ -59,6 +59,7 @@ private slots:
     void twoSavesInARowReplaceBothFiles();
     void saveEditableBitmapTakesTypedSizesIn();
     void saveEditableBitmapBeforeAnyMatrixStopsAtPleaseWait();
+    void convertWritesBitmapIntoMatrixAsTheCliDoes_data();
     void convertWritesBitmapIntoMatrixAsTheCliDoes();
     void convertWithoutChoiceChangesNothing();
     void convertFromFolderWithoutMatrixOnlyMovesWorkingDirectory();
@@ -288,10 +289,21 @@ void CommandFramesTest::saveEditableBitmapBeforeAnyMatrixStopsAtPleaseWait()
     QVERIFY(fakes->chooser.calls.empty());
 }
 
+// The import reads the bitmap's fields, not its first two bytes: one saved
+// without "BM" converts in the dialog and on the command line alike.
+void CommandFramesTest::convertWritesBitmapIntoMatrixAsTheCliDoes_data()
+{
+    QTest::addColumn<QString>("signature");
+    QTest::newRow("BM") << QStringLiteral("BM");
+    QTest::newRow("no BM") << QStringLiteral("XY");
+}
+
 void CommandFramesTest::convertWritesBitmapIntoMatrixAsTheCliDoes()
 {
+    QFETCH(QString, signature);
     const std::vector<std::int16_t> edited{-7, 0, 1, 2, 300, 301, 302, 303, 32767, -32768, 1000, 4000};
     testing::BitmapShape shape;
+    shape.signature = signature.toStdString();
     shape.width = kColumns;
     shape.height = kRows;
     shape.pixels = testing::pixelsForSamples(edited);
