@@ -552,13 +552,13 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"a size whose other count shrinks to one row",
          {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "45.01", "--size", "10", "10"},
          1,
-         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 10 x 1); choose a "
-         "larger --size COLUMNS\n"},
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 10 x 1, less than a "
+         "spacing high); choose a larger --size COLUMNS or wider --bounds\n"},
         {"a size whose other count shrinks to one column",
          {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "6.01", "46", "--size", "10", "10"},
          1,
-         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 10); choose a "
-         "larger --size ROWS\n"},
+         "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 10, less than a "
+         "spacing wide); choose a larger --size ROWS or wider --bounds\n"},
         {"a folder in the matrix's place",
          {"tile.tif", "-o", "taken.bin"},
          1,
