@@ -111,8 +111,7 @@ int runImport(const EditableOptions& options)
                            const auto imagePath = pathFromUtf8(options.imagePath);
                            const auto matrixPath = pathFromUtf8(options.matrixPath);
                            // Before the picture's kind: the matrix is no picture at all.
-                           if (OperationResult refused = checkPictureIsNotTheMatrix(imagePath, matrixPath);
-                               !refused) {
+                           if (OperationResult refused = checkPictureIsNotTheMatrix(imagePath, matrixPath); !refused) {
                                return refused;
                            }
                            if (isPngFile(imagePath)) {
