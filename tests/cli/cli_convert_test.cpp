@@ -508,7 +508,7 @@ struct Refusal {
     const char* what;
     std::vector<std::string> arguments;
     int exitCode;
-    std::string errorStart;  // the start of stderr's first line
+    std::string errorStart;  // the start of stderr (its whole first line, where it ends in a newline)
 };
 
 TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
@@ -569,7 +569,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          "terrafold-cli: held.hdr: cannot be created: Is a directory"},
         {"OUT without .bin", {"tile.tif", "-o", "out.dat"}, 2, "terrafold-cli: out.dat: has no \".bin\" in its name"},
         {"OUT too long", {"tile.tif", "-o", longName}, 2, "terrafold-cli: " + longName + ": the file name is longer"},
-        {"spacing and size", {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"}, 2, ""},
+        {"spacing and size",
+         {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"},
+         2,
+         "--spacing excludes --size\n"},
         {"west beyond east",
          {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"},
          2,
@@ -592,8 +595,14 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          1,
          "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1, less than a "
          "spacing wide and high); choose a smaller --spacing, a larger --size or wider --bounds"},
-        {"missing code out of range", {"tile.tif", "-o", "out.bin", "--missing", "40000"}, 2, ""},
-        {"fill distance alone", {"tile.tif", "-o", "out.bin", "--fill-distance", "5"}, 2, ""},
+        {"missing code out of range",
+         {"tile.tif", "-o", "out.bin", "--missing", "40000"},
+         2,
+         "--missing: Value 40000 not in range -32768 to 32767\n"},
+        {"fill distance alone",
+         {"tile.tif", "-o", "out.bin", "--fill-distance", "5"},
+         2,
+         "--fill-distance requires --fill-voids\n"},
         // GDAL's fill reaches no height nearer than 1 sample, and holds the
         // distance in a C int: past that it searches nowhere.
         {"a fill distance below one sample",
@@ -620,7 +629,10 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          {"tile.tif", "-o", "out.bin", "--fill-voids", "--fill-distance", "1e12"},
          2,
          "terrafold-cli: --fill-distance: must be a number of samples from 1 to 536870912\n"},
-        {"unknown resampling", {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"}, 2, ""},
+        {"unknown resampling",
+         {"tile.tif", "-o", "out.bin", "--resampling", "lanczos"},
+         2,
+         "--resampling: lanczos not in {near,bilinear,cubic}\n"},
         {"no threads",
          {"tile.tif", "-o", "out.bin", "--threads", "0"},
          2,
@@ -629,8 +641,11 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          {"tile.tif", "-o", "out.bin", "--threads", "1025"},
          2,
          "terrafold-cli: --threads: must be a whole number from 1 to 1024"},
-        {"a fraction of a thread", {"tile.tif", "-o", "out.bin", "--threads", "1.5"}, 2, ""},
-        {"no output", {"tile.tif"}, 2, ""},
+        {"a fraction of a thread",
+         {"tile.tif", "-o", "out.bin", "--threads", "1.5"},
+         2,
+         "Could not convert: --threads = 1.5\n"},
+        {"no output", {"tile.tif"}, 2, "--output is required\n"},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
@@ -657,7 +672,8 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
 
         EXPECT_EQ(run.exitCode, refusal.exitCode) << run.err;
         EXPECT_EQ(run.err.rfind(refusal.errorStart, 0), 0u) << run.err;
-        if (refusal.exitCode == 1 || !refusal.errorStart.empty()) {
+        // The option parser's own refusals add a line that points to --help.
+        if (refusal.errorStart.rfind("terrafold-cli:", 0) == 0) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
         EXPECT_EQ(run.out, "");
