@@ -23,7 +23,6 @@ public:
 
     DataExchange(TemplateDialog& dialog, Direction direction, MessageBoxes& messageBoxes);
 
-    Direction direction() const { return direction_; }
     bool refused() const { return refused_; }
 
     // Shown as "%.*g" at precision 6 in the "C" locale; taken in by the
