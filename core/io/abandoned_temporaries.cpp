@@ -31,7 +31,7 @@ bool isOrHoldsAnInput(const std::filesystem::path& path, const std::vector<std::
 void removeAbandonedFile(const std::filesystem::path& path)
 {
     FileLock lock;
-    if (!lock.tryLock(path) || !lock.stillAt(path)) return;
+    if (lock.tryLock(path) != LockAttempt::locked || !lock.stillAt(path)) return;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }
@@ -41,7 +41,7 @@ void removeAbandonedWorkFolder(const std::filesystem::path& path, const std::fil
 {
     FileLock lock;
     auto lockFile = path / kWorkFolderLockName;
-    if (!lock.tryLock(lockFile) || !lock.stillAt(lockFile)) return;
+    if (lock.tryLock(lockFile) != LockAttempt::locked || !lock.stillAt(lockFile)) return;
     if (beforeRemoving) beforeRemoving(path, output);
     lock.release();
     std::error_code ignored;

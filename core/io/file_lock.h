@@ -12,6 +12,13 @@
 
 namespace terrafold {
 
+// What came of trying to lock a file.
+enum class LockAttempt {
+    locked,
+    heldElsewhere,  // another holder has it, or it is no regular file of its own that can be opened
+    unsupported,    // the file system keeps no such locks (some network file systems)
+};
+
 // An exclusive lock on one file, held until release() or destruction. The
 // lock is taken through a handle of its own, so the file may be written,
 // closed and renamed under it while it is held.
@@ -22,10 +29,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Takes the lock of the regular file at `path` without waiting. False
-    // when another holder has it, or when the path is no regular file (a
-    // link is not followed) or cannot be opened.
-    bool tryLock(const std::filesystem::path& path);
+    // Takes the lock of the regular file at `path` without waiting; a link
+    // is not followed.
+    LockAttempt tryLock(const std::filesystem::path& path);
 
     // True while the locked file is still the one at `path`: a file locked
     // in the instant after another run removed or replaced it is not.

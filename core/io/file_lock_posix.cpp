@@ -27,20 +27,28 @@ int lockWithoutWaiting(int descriptor)
 
 FileLock::~FileLock() { release(); }
 
-bool FileLock::tryLock(const std::filesystem::path& path)
+LockAttempt FileLock::tryLock(const std::filesystem::path& path)
 {
     release();
     // O_NOFOLLOW: a link planted under a temporary's name is never locked
-    // for it, and so never removed as one.
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return false;
+    // for it, and so never removed as one. Any access will do for flock: a
+    // file its owner may write but not read is opened for writing.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int descriptor = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (descriptor < 0 && errno == EACCES) descriptor = ::open(path.c_str(), O_WRONLY | kFlags);
+    if (descriptor < 0) return LockAttempt::heldElsewhere;
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || lockWithoutWaiting(descriptor) != 0) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return false;
+        return LockAttempt::heldElsewhere;
+    }
+    if (lockWithoutWaiting(descriptor) != 0) {
+        bool held = errno == EWOULDBLOCK;
+        ::close(descriptor);
+        return held ? LockAttempt::heldElsewhere : LockAttempt::unsupported;
     }
     handle_ = descriptor;
-    return true;
+    return LockAttempt::locked;
 }
 
 bool FileLock::stillAt(const std::filesystem::path& path) const

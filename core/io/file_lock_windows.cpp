@@ -27,9 +27,9 @@ bool sameFile(HANDLE one, HANDLE other)
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
-HANDLE openWithoutFollowing(const std::filesystem::path& path)
+HANDLE openWithoutFollowing(const std::filesystem::path& path, DWORD access = GENERIC_READ)
 {
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -51,22 +51,30 @@ std::wstring mutexNameFor(const std::filesystem::path& folder)
 
 FileLock::~FileLock() { release(); }
 
-bool FileLock::tryLock(const std::filesystem::path& path)
+LockAttempt FileLock::tryLock(const std::filesystem::path& path)
 {
     release();
-    HANDLE handle = openWithoutFollowing(path);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    HANDLE handle = openWithoutFollowing(path, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        handle = openWithoutFollowing(path, GENERIC_WRITE);
+    }
+    if (handle == INVALID_HANDLE_VALUE) return LockAttempt::heldElsewhere;
     BY_HANDLE_FILE_INFORMATION information{};
     bool regularFile = GetFileInformationByHandle(handle, &information) &&
                        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if (!regularFile) {
+        CloseHandle(handle);
+        return LockAttempt::heldElsewhere;
+    }
     OVERLAPPED range{};
     range.OffsetHigh = kLockOffsetHigh;
-    if (!regularFile || !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+        bool held = GetLastError() == ERROR_LOCK_VIOLATION;
         CloseHandle(handle);
-        return false;
+        return held ? LockAttempt::heldElsewhere : LockAttempt::unsupported;
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
-    return true;
+    return LockAttempt::locked;
 }
 
 bool FileLock::stillAt(const std::filesystem::path& path) const

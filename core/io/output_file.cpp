@@ -96,7 +96,11 @@ bool OutputFile::createTemporary()
             removable_ = false;
             return false;
         }
-        if (temporaryLock_.tryLock(path_) && temporaryLock_.stillAt(path_)) return true;
+        // Where the file system keeps no locks the temporary goes unlocked:
+        // no clean-up can then prove it abandoned, so none removes it.
+        const LockAttempt attempt = temporaryLock_.tryLock(path_);
+        if (attempt == LockAttempt::unsupported) return true;
+        if (attempt == LockAttempt::locked && temporaryLock_.stillAt(path_)) return true;
         // Taken by a clean-up in between: it is that one's to remove.
         file_.close();
         temporaryLock_.release();

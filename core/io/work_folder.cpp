@@ -33,7 +33,10 @@ bool WorkFolder::create(const std::filesystem::path& output)
         auto lockFile = folder / kWorkFolderLockName;
         PosixFile file;
         bool created = file.open(lockFile, PosixFile::Access::createNew) && file.close();
-        if (created && lock_.tryLock(lockFile) && lock_.stillAt(lockFile)) {
+        // Where the file system keeps no locks the folder goes unlocked: no
+        // clean-up can then prove it abandoned, so none removes it.
+        const LockAttempt attempt = created ? lock_.tryLock(lockFile) : LockAttempt::heldElsewhere;
+        if (attempt == LockAttempt::unsupported || (attempt == LockAttempt::locked && lock_.stillAt(lockFile))) {
             path_ = folder;
             errorNumber_ = 0;
             return true;

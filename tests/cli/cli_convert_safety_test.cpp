@@ -277,7 +277,7 @@ TEST(CliConvertSafetyTest, ConvertRemovesOnlyItsOwnAbandonedTemporaries)
         auto lockFile = folder / left.name;
         if (left.kind == LeftBehind::workFolder) lockFile /= "lock";
         liveRuns.push_back(std::make_unique<FileLock>());
-        ASSERT_TRUE(liveRuns.back()->tryLock(lockFile));
+        ASSERT_EQ(liveRuns.back()->tryLock(lockFile), LockAttempt::locked);
     }
 
     auto run = runCli({"convert", input, "-o", "out.bin"}, folder.path());

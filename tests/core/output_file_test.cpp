@@ -195,7 +195,7 @@ TEST(OutputFileTest, TemporaryIsLockedWhileWritten)
     ASSERT_EQ(temporaries.size(), 1u);
     EXPECT_EQ(temporaries[0].filename().string().rfind("a.bin.terrafold-partial-", 0), 0u);
     FileLock otherRun;
-    EXPECT_FALSE(otherRun.tryLock(temporaries[0]));
+    EXPECT_EQ(otherRun.tryLock(temporaries[0]), LockAttempt::heldElsewhere);
     removeAbandonedTemporaries(folder.path(), {});
     EXPECT_TRUE(std::filesystem::exists(temporaries[0]));
     ASSERT_TRUE(out.commit());
