@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -66,6 +67,9 @@ struct KernelCase {
     // height on each side.
     double inset;
 };
+
+// A case is named by what it holds, not by a dump of its bytes.
+void PrintTo(const KernelCase& test, std::ostream* out) { *out << test.what; }
 
 // A UTM zone 60 north raster across the 180th meridian (near 833 km east),
 // over the equator: the grid takes it at two turns of longitude.
