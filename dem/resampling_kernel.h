@@ -36,24 +36,24 @@ struct HeldWindow {
 // asked for, on every side (or reach the input's edge).
 constexpr std::int64_t kResamplingReach = 3;
 
+// Works out place i again on its own, exactly: false when it has none.
+using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
+
 // Resamples the input at each place (x[i], y[i]) in its pixel coordinates
 // (0,0 the north-west corner of its first sample) that `placed[i]` marks,
 // writing the height into heights[i] where there is one and leaving it as
 // it was where the input has none there: off the input, and wherever the
 // sample under the place is no height. A place within a sample outside an
 // edge is worked out again by `placeAlone` before it is given up, as the
-// warper does with places its approximation may have pushed off. The arithmetic is the warper's own,
-// operation for operation, so that the heights are the very ones it gives
-// for the same places:
+// warper does with places its approximation may have pushed off. The
+// arithmetic is the warper's own, operation for operation, so that the
+// heights are the very ones it gives for the same places:
 //  - nearest: the sample under the place;
 //  - bilinear: the four samples around it, weighted by distance, those that
 //    are no height or outside the input left out and the weights of the
 //    rest made to sum to one (no height when they sum to almost nothing);
 //  - cubic: the 4 x 4 cubic convolution, or bilinear where any of those
 //    samples is no height or the place is within two samples of the edge.
-// Works out place i again on its own, exactly: false when it has none.
-using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
-
 template <typename Sample, typename Height>
 void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, std::span<const double> x,
                 std::span<const double> y, std::span<const int> placed, const PlaceAlone& placeAlone,
