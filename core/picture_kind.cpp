@@ -3,16 +3,16 @@
 #include <cstdint>
 
 #include "core/formats/png_heightmap.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 
 bool isPngFile(const std::filesystem::path& path)
 {
     // Eight bytes decide it: the plain file, without a block reader's buffer.
-    PosixFile file;
+    SystemFile file;
     std::uint8_t start[kPngSignature.size()] = {};
-    return file.open(path, PosixFile::Access::read) &&
+    return file.open(path, SystemFile::Access::read) &&
            startsWithPngSignature(start, file.readAt(0, start, sizeof start));
 }
 
@@ -21,9 +21,9 @@ std::optional<PngImageSize> pngImageSize(const std::filesystem::path& path)
     // The signature, the header chunk's length and name, then its width and
     // height, big-endian.
     constexpr std::size_t kWidthAt = 16;
-    PosixFile file;
+    SystemFile file;
     std::uint8_t size[8] = {};
-    if (!file.open(path, PosixFile::Access::read) || file.readAt(kWidthAt, size, sizeof size) != sizeof size) {
+    if (!file.open(path, SystemFile::Access::read) || file.readAt(kWidthAt, size, sizeof size) != sizeof size) {
         return std::nullopt;
     }
     auto bigEndian = [](const std::uint8_t* at) {

@@ -8,7 +8,7 @@
 #include "core/formats/matrix_header.h"
 #include "core/io/abandoned_temporaries.h"
 #include "core/io/file_lock.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 #include "core/matrix_file_name.h"
 
 namespace terrafold::dem {
@@ -43,8 +43,8 @@ void removeQuietly(const std::filesystem::path& path)
 // 0, or the errno of the failure.
 int createEmptyFile(const std::filesystem::path& path)
 {
-    PosixFile file;
-    if (file.open(path, PosixFile::Access::createNew) && file.sync() && file.close()) return 0;
+    SystemFile file;
+    if (file.open(path, SystemFile::Access::createNew) && file.sync() && file.close()) return 0;
     return file.errorNumber();
 }
 

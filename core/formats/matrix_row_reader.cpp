@@ -7,7 +7,7 @@ namespace terrafold {
 
 MatrixRowReader::MatrixRowReader(std::int32_t columns) : rowBytes_(2 * static_cast<std::int64_t>(columns)) {}
 
-bool MatrixRowReader::open(const std::filesystem::path& path) { return file_.open(path, PosixFile::Access::read); }
+bool MatrixRowReader::open(const std::filesystem::path& path) { return file_.open(path, SystemFile::Access::read); }
 
 // One positioned read per row, straight into the caller's storage: no seek
 // and no stream buffer that would copy every byte once more. Nothing tests

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <span>
 
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 
@@ -27,7 +27,7 @@ public:
     void readRow(std::int64_t index, std::span<std::int16_t> samples);
 
 private:
-    PosixFile file_;
+    SystemFile file_;
     std::int64_t rowBytes_;
 };
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/io/file_lock.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 #include "core/io/temporary_name.h"
 #include "core/io/utf8_paths.h"
 #include "core/io/work_folder.h"

@@ -10,7 +10,7 @@ constexpr std::size_t kWindowSize = BlockReader::kViewLimit;
 
 bool BlockReader::open(const std::filesystem::path& path)
 {
-    if (!file_.open(path, PosixFile::Access::read)) return false;
+    if (!file_.open(path, SystemFile::Access::read)) return false;
     if (!window_) window_ = obtainLargeBlock<std::uint8_t>(kWindowSize, LargeBlockContent::leftOver);
     windowLength_ = 0;
     return true;

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "core/io/large_block.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 
@@ -44,7 +44,7 @@ private:
     std::size_t readDirect(std::uint64_t position, std::uint8_t* out, std::size_t count);
     bool usable() const { return file_.isOpen() && file_.errorNumber() == 0; }
 
-    PosixFile file_;
+    SystemFile file_;
     LargeBlock<std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;

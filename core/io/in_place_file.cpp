@@ -15,7 +15,7 @@ InPlaceFile::~InPlaceFile()
 bool InPlaceFile::open(const std::filesystem::path& path)
 {
     if (file_.isOpen()) close();
-    if (!file_.open(path, PosixFile::Access::readWrite)) return false;
+    if (!file_.open(path, SystemFile::Access::readWrite)) return false;
     size_ = file_.size();
     if (file_.errorNumber() != 0) {
         file_.close();

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/io/large_block.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 
@@ -57,7 +57,7 @@ private:
     void beginBlock(std::uint64_t position);
     bool usable() const { return file_.isOpen() && file_.errorNumber() == 0; }
 
-    PosixFile file_;
+    SystemFile file_;
     LargeBlock<std::uint8_t> gathered_;
     std::size_t gatheredCount_ = 0;       // from gathered_[0] to the end of the last piece
     std::uint64_t gatheredPosition_ = 0;  // where gathered_[0] belongs

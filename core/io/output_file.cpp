@@ -44,7 +44,7 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement, 
     removable_ = true;
     placingError_ = 0;
     durability_ = durability;
-    if (placement == Placement::inPlace) return open(PosixFile::Access::create);
+    if (placement == Placement::inPlace) return open(SystemFile::Access::create);
     // A link to a device is no safer to follow than a link to a file.
     auto target = fileToReplace(path, placingError_);
     if (placingError_ != 0) {
@@ -53,12 +53,12 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement, 
     }
     if (isStream(target)) {
         removable_ = false;
-        return open(PosixFile::Access::create);
+        return open(SystemFile::Access::create);
     }
     // Without this the folder would only show when the rename fails.
     if (isFolder(target)) {
         removable_ = false;
-        file_.open(path, PosixFile::Access::create);
+        file_.open(path, SystemFile::Access::create);
         return false;
     }
     finalPath_ = target;
@@ -72,7 +72,7 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement, 
     return true;
 }
 
-bool OutputFile::open(PosixFile::Access access)
+bool OutputFile::open(SystemFile::Access access)
 {
     if (!file_.open(path_, access)) return false;
     startBuffer();
@@ -91,7 +91,7 @@ bool OutputFile::createTemporary()
 {
     for (int tries = 0; tries < kNameTries; ++tries) {
         path_ = temporaryNameFor(finalPath_);
-        if (!file_.open(path_, PosixFile::Access::createNew)) {
+        if (!file_.open(path_, SystemFile::Access::createNew)) {
             if (file_.errorNumber() == EEXIST) continue;
             removable_ = false;
             return false;

@@ -9,7 +9,7 @@
 
 #include "core/io/file_lock.h"
 #include "core/io/large_block.h"
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 
@@ -61,10 +61,10 @@ private:
     void sendBuffered();
     void abandon();
     bool createTemporary();
-    bool open(PosixFile::Access access);
+    bool open(SystemFile::Access access);
     void startBuffer();
 
-    PosixFile file_;
+    SystemFile file_;
     FileLock temporaryLock_;  // held from creating the temporary until it is renamed or removed
     LargeBlock<std::uint8_t> buffer_;
     std::size_t bufferedCount_ = 0;

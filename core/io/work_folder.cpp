@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 #include "core/io/temporary_name.h"
 
 namespace terrafold {
@@ -31,8 +31,8 @@ bool WorkFolder::create(const std::filesystem::path& output)
             return false;
         }
         auto lockFile = folder / kWorkFolderLockName;
-        PosixFile file;
-        bool created = file.open(lockFile, PosixFile::Access::createNew) && file.close();
+        SystemFile file;
+        bool created = file.open(lockFile, SystemFile::Access::createNew) && file.close();
         // Where the file system keeps no locks the folder goes unlocked: no
         // clean-up can then prove it abandoned, so none removes it.
         const LockAttempt attempt = created ? lock_.tryLock(lockFile) : LockAttempt::heldElsewhere;

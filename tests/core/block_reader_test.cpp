@@ -50,11 +50,11 @@ private:
     void* mapping_ = nullptr;
 };
 
-TEST(PosixFileTest, ReadFailingPartWayGivesWhatCameBeforeWithTheError)
+TEST(SystemFileTest, ReadFailingPartWayGivesWhatCameBeforeWithTheError)
 {
     ReadableThenFailing file;
-    PosixFile reader;
-    ASSERT_TRUE(reader.open(ReadableThenFailing::path(), PosixFile::Access::read));
+    SystemFile reader;
+    ASSERT_TRUE(reader.open(ReadableThenFailing::path(), SystemFile::Access::read));
     std::vector<std::uint8_t> out(3 * kMiB);
 
     std::size_t got = reader.readAt(file.start(), out.data(), out.size());

@@ -1,5 +1,3 @@
-#include "core/io/posix_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,19 +5,21 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/io/system_file.h"
+
 namespace terrafold {
 namespace {
 
-int openFlags(PosixFile::Access access)
+int openFlags(SystemFile::Access access)
 {
     switch (access) {
-    case PosixFile::Access::read:
+    case SystemFile::Access::read:
         return O_RDONLY;
-    case PosixFile::Access::readWrite:
+    case SystemFile::Access::readWrite:
         return O_RDWR;
-    case PosixFile::Access::create:
+    case SystemFile::Access::create:
         return O_WRONLY | O_CREAT | O_TRUNC;
-    case PosixFile::Access::createNew:
+    case SystemFile::Access::createNew:
         return O_WRONLY | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
@@ -36,12 +36,12 @@ bool isFolder(int descriptor)
 
 }  // namespace
 
-PosixFile::~PosixFile()
+SystemFile::~SystemFile()
 {
     if (handle_ >= 0) ::close(descriptorOf(handle_));
 }
 
-bool PosixFile::open(const std::filesystem::path& path, Access access)
+bool SystemFile::open(const std::filesystem::path& path, Access access)
 {
     if (handle_ >= 0) ::close(descriptorOf(handle_));
     errorNumber_ = 0;
@@ -59,7 +59,7 @@ bool PosixFile::open(const std::filesystem::path& path, Access access)
     return true;
 }
 
-std::uint64_t PosixFile::size()
+std::uint64_t SystemFile::size()
 {
     off_t end = lseek(descriptorOf(handle_), 0, SEEK_END);
     if (end < 0) {
@@ -69,7 +69,7 @@ std::uint64_t PosixFile::size()
     return static_cast<std::uint64_t>(end);
 }
 
-std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t count)
+std::size_t SystemFile::readAt(std::uint64_t position, void* out, std::size_t count)
 {
     auto* bytes = static_cast<std::uint8_t*>(out);
     std::size_t got = 0;
@@ -86,7 +86,7 @@ std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t cou
     return got;
 }
 
-bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
+bool SystemFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
 {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
@@ -104,7 +104,7 @@ bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t c
     return true;
 }
 
-bool PosixFile::append(const void* bytes, std::size_t count)
+bool SystemFile::append(const void* bytes, std::size_t count)
 {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (count > 0) {
@@ -121,14 +121,14 @@ bool PosixFile::append(const void* bytes, std::size_t count)
     return true;
 }
 
-bool PosixFile::sync()
+bool SystemFile::sync()
 {
     if (fsync(descriptorOf(handle_)) == 0) return true;
     keepFailure(errno);
     return false;
 }
 
-bool PosixFile::close()
+bool SystemFile::close()
 {
     if (handle_ < 0) return false;
     int descriptor = descriptorOf(handle_);
@@ -142,7 +142,7 @@ bool PosixFile::close()
 }
 
 // A call that fails without saying why still counts as a failure.
-void PosixFile::keepFailure(int error)
+void SystemFile::keepFailure(int error)
 {
     if (errorNumber_ == 0) errorNumber_ = error != 0 ? error : EIO;
 }

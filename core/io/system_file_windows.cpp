@@ -1,4 +1,4 @@
-// The file layer on Windows: the same PosixFile, over a HANDLE. Paths reach
+// The file layer on Windows: the same SystemFile, over a HANDLE. Paths reach
 // CreateFileW as the UTF-16 the path type holds. Positioned reads and writes
 // give their offset in an OVERLAPPED record on a handle opened for ordinary
 // (synchronous) use, which is Windows' pread and pwrite, save that they also
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/io/posix_file.h"
+#include "core/io/system_file.h"
 
 namespace terrafold {
 namespace {
@@ -66,16 +66,16 @@ struct OpenMode {
     DWORD creation;
 };
 
-OpenMode openModeFor(PosixFile::Access access)
+OpenMode openModeFor(SystemFile::Access access)
 {
     switch (access) {
-    case PosixFile::Access::read:
+    case SystemFile::Access::read:
         return {GENERIC_READ, OPEN_EXISTING};
-    case PosixFile::Access::readWrite:
+    case SystemFile::Access::readWrite:
         return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
-    case PosixFile::Access::create:
+    case SystemFile::Access::create:
         return {GENERIC_WRITE, CREATE_ALWAYS};
-    case PosixFile::Access::createNew:
+    case SystemFile::Access::createNew:
         return {GENERIC_WRITE, CREATE_NEW};
     }
     return {GENERIC_READ, OPEN_EXISTING};
@@ -117,12 +117,12 @@ int writeWhole(HANDLE handle, std::uint64_t* position, const void* bytes, std::s
 
 }  // namespace
 
-PosixFile::~PosixFile()
+SystemFile::~SystemFile()
 {
     if (isOpen()) CloseHandle(handleOf(handle_));
 }
 
-bool PosixFile::open(const std::filesystem::path& path, Access access)
+bool SystemFile::open(const std::filesystem::path& path, Access access)
 {
     if (isOpen()) CloseHandle(handleOf(handle_));
     handle_ = kNoHandle;
@@ -143,7 +143,7 @@ bool PosixFile::open(const std::filesystem::path& path, Access access)
     return true;
 }
 
-std::uint64_t PosixFile::size()
+std::uint64_t SystemFile::size()
 {
     LARGE_INTEGER length{};
     if (!GetFileSizeEx(handleOf(handle_), &length)) {
@@ -153,7 +153,7 @@ std::uint64_t PosixFile::size()
     return static_cast<std::uint64_t>(length.QuadPart);
 }
 
-std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t count)
+std::size_t SystemFile::readAt(std::uint64_t position, void* out, std::size_t count)
 {
     auto* bytes = static_cast<std::uint8_t*>(out);
     std::size_t got = 0;
@@ -173,28 +173,28 @@ std::size_t PosixFile::readAt(std::uint64_t position, void* out, std::size_t cou
     return got;
 }
 
-bool PosixFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
+bool SystemFile::writeAt(std::uint64_t position, const void* bytes, std::size_t count)
 {
     int error = writeWhole(handleOf(handle_), &position, bytes, count);
     if (error != 0) keepFailure(error);
     return error == 0;
 }
 
-bool PosixFile::append(const void* bytes, std::size_t count)
+bool SystemFile::append(const void* bytes, std::size_t count)
 {
     int error = writeWhole(handleOf(handle_), nullptr, bytes, count);
     if (error != 0) keepFailure(error);
     return error == 0;
 }
 
-bool PosixFile::sync()
+bool SystemFile::sync()
 {
     if (FlushFileBuffers(handleOf(handle_))) return true;
     keepFailure(errnoFor(GetLastError()));
     return false;
 }
 
-bool PosixFile::close()
+bool SystemFile::close()
 {
     if (!isOpen()) return false;
     HANDLE handle = handleOf(handle_);
@@ -207,7 +207,7 @@ bool PosixFile::close()
 }
 
 // A call that fails without saying why still counts as a failure.
-void PosixFile::keepFailure(int error)
+void SystemFile::keepFailure(int error)
 {
     if (errorNumber_ == 0) errorNumber_ = error != 0 ? error : EIO;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The file descriptor under every reader and writer of the core.
+// The system's file, a POSIX descriptor or a Windows handle, under every
+// reader and writer of the core.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,10 @@ namespace terrafold {
 // signal interrupts is carried on), and the errno of the first failure is
 // kept for the message. A folder is never taken for a file: opening one
 // fails with EISDIR, where the system would open it for reading and fail
-// only at the first read. Each system has its file: posix_file.cpp, and
-// windows_file.cpp, which gives the same errno values for its failures so
-// that the same reasons are reported.
-class PosixFile {
+// only at the first read. Each system has its file: system_file_posix.cpp,
+// and system_file_windows.cpp, which gives the same errno values for its
+// failures so that the same reasons are reported.
+class SystemFile {
 public:
     enum class Access {
         read,       // an existing file, read only
@@ -28,10 +29,10 @@ public:
         createNew,  // created for writing; EEXIST when anything has that name, a link too
     };
 
-    PosixFile() = default;
-    ~PosixFile();
-    PosixFile(const PosixFile&) = delete;
-    PosixFile& operator=(const PosixFile&) = delete;
+    SystemFile() = default;
+    ~SystemFile();
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
 
     // Forgets an earlier failure and any file opened before.
     bool open(const std::filesystem::path& path, Access access);
