@@ -13,7 +13,7 @@
 #include "core/operation_result.h"
 #include "dem/height_samples.h"
 #include "dem/matrix_grid.h"
-#include "dem/resampling.h"
+#include "dem/resampling_method.h"
 
 namespace terrafold::dem {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dem/matrix_grid.h"
-#include "dem/resampling.h"
+#include "dem/resampling_method.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {

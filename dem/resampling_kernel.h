@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "dem/resampling.h"
+#include "dem/resampling_method.h"
 
 namespace terrafold::dem {
 

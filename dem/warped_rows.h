@@ -13,7 +13,7 @@
 #include "dem/grid_to_input.h"
 #include "dem/kernel_rows.h"
 #include "dem/matrix_grid.h"
-#include "dem/resampling.h"
+#include "dem/resampling_method.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
