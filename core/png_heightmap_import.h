@@ -17,9 +17,9 @@ namespace terrafold {
 // the matrix's row stride. Grey, grey with alpha, and RGB or RGBA whose
 // three channels are equal in every pixel convert; alpha is not looked at.
 // The start notification is called once, when both files are open and
-// before anything is read. The whole image is decoded once before the first
-// byte of the matrix is written, so that every refusal leaves the matrix as
-// it was: fewer than 16 bits per channel, a coloured pixel (the first one
+// before anything is read. The whole image is decoded and every pixel
+// checked before the first byte of the matrix is written (and decoded again
+// as it is written), so that every refusal leaves the matrix as it was: fewer than 16 bits per channel, a coloured pixel (the first one
 // named), an interlaced image, an image wider than columns or taller than
 // rows, a matrix file too short for it, and a damaged or cut-short file
 // (libpng's own sentence). False without the notification when a file

@@ -11,9 +11,10 @@
 namespace terrafold::dem {
 
 // Fills `heights` with `rowCount` whole rows of the matrix grid from
-// `firstRow` on, as float or double (the type the reader was made for), NaN
-// where there is no height, or as the int16 samples of an input copied as it
-// is. False on a read error.
+// `firstRow` on, in the type the reader was made for: float or double, NaN
+// where there is no height; the int16 samples of a lone input copied as it
+// is; or the int32 samples of int16 inputs laid on each other. False on a
+// read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
 
 // Reads a band of the matrix grid's size.
