@@ -87,9 +87,11 @@ int refusalToReplace(const std::filesystem::path& path);
 // at `from`, when there is one, so that a file renamed over an earlier one
 // is still its owner's and keeps its permissions rather than taking the
 // umask's. The owner changes only where the running user may change it
-// (root); elsewhere the group changes where the user is in it. Windows
-// keeps no such bits: nothing happens there (a replaced file takes the
-// folder's inherited permissions, as any new file does).
+// (root); elsewhere the group changes where the user is in it. On Windows
+// the permissions are the access rules (the DACL), copied whether or not
+// they are shielded from the folder's, and the owner and group change where
+// the user holds the restore privilege (an administrator). Best effort: a
+// refusal leaves the file as any new file would be, and fails nothing.
 void takeOwnerAndPermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The file an output named `path` replaces: `path` itself, or where it is a
@@ -102,8 +104,9 @@ void takeOwnerAndPermissionsOf(const std::filesystem::path& from, const std::fil
 std::filesystem::path fileToReplace(const std::filesystem::path& path, int& refusal);
 
 // True when the file or folder at `path` (a link itself, not followed)
-// belongs to the running user. On Windows, which keeps no such owner for
-// the tool to compare, always true.
+// belongs to the running user. On Windows, where the tool does not compare
+// owners (an administrator's files may be the Administrators group's
+// rather than the user's), always true.
 bool ownedByRunningUser(const std::filesystem::path& path);
 
 }  // namespace terrafold

@@ -6,9 +6,12 @@
 // as the errno values the POSIX layer would give, so that the messages are
 // the same on both systems.
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "core/io/system_file.h"
 
@@ -229,7 +232,88 @@ int refusalToReplace(const std::filesystem::path& path)
     return readOnlyFile ? EACCES : 0;
 }
 
-void takeOwnerAndPermissionsOf(const std::filesystem::path&, const std::filesystem::path&) {}
+namespace {
+
+// An administrator holds the restore privilege, which lets a program give a
+// file an owner other than itself, as root may chown; but it is disabled
+// until a program enables it. It is enabled while the object lives, on this
+// thread alone (on a copy of the process's token that the thread takes),
+// so that no other thread runs with it meanwhile. Where the user does not
+// hold it, nothing changes.
+class RestorePrivilegeOnThisThread {
+public:
+    RestorePrivilegeOnThisThread()
+    {
+        if (!ImpersonateSelf(SecurityImpersonation)) return;
+        impersonating_ = true;
+        HANDLE token = nullptr;
+        if (!OpenThreadToken(GetCurrentThread(), TOKEN_ADJUST_PRIVILEGES, FALSE, &token)) return;
+        TOKEN_PRIVILEGES privileges{};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (LookupPrivilegeValueW(nullptr, L"SeRestorePrivilege", &privileges.Privileges[0].Luid)) {
+            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+        }
+        CloseHandle(token);
+    }
+    ~RestorePrivilegeOnThisThread()
+    {
+        if (impersonating_) RevertToSelf();
+    }
+    RestorePrivilegeOnThisThread(const RestorePrivilegeOnThisThread&) = delete;
+    RestorePrivilegeOnThisThread& operator=(const RestorePrivilegeOnThisThread&) = delete;
+
+private:
+    bool impersonating_ = false;
+};
+
+// Whether the rules were shielded from the folder's (inheritance turned
+// off for the file), as the copy must say: the system would otherwise
+// decide it from the new file.
+SECURITY_INFORMATION inheritanceOf(PSECURITY_DESCRIPTOR descriptor)
+{
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    bool shielded = GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED) != 0;
+    return shielded ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+}
+
+}  // namespace
+
+// The Windows form of an owner and permission bits is the security
+// descriptor: its owner, group and access rules (the DACL) are copied. The
+// rules are copied as they stand, the folder's with them: where they were
+// not shielded from the folder's, the system takes those it copies for
+// the folder's and gives the new file the folder's afresh, so that a file
+// that took them keeps taking them. The owner and group are set together
+// with the rules, in one step, where the system lets the user set them;
+// where it refuses, only the rules are set, which the new file's owner (the
+// running user) may always do. Like chown and chmod, a refusal is not a
+// failure of the write: the file is then as any new file in the folder.
+void takeOwnerAndPermissionsOf(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    constexpr SECURITY_INFORMATION kOwnerAndGroup = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+    PSID owner = nullptr;
+    PSID group = nullptr;
+    PACL rules = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, kOwnerAndGroup | DACL_SECURITY_INFORMATION, &owner, &group,
+                              &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return;
+    }
+    const SECURITY_INFORMATION rulesOnly = DACL_SECURITY_INFORMATION | inheritanceOf(descriptor);
+    std::wstring name = to.native();
+    DWORD refusal = ERROR_SUCCESS;
+    {
+        RestorePrivilegeOnThisThread privilege;
+        refusal = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, kOwnerAndGroup | rulesOnly, owner, group, rules,
+                                        nullptr);
+    }
+    if (refusal != ERROR_SUCCESS) {
+        SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, rulesOnly, nullptr, nullptr, rules, nullptr);
+    }
+    LocalFree(descriptor);
+}
 
 // Windows has no sticky folders: a link is followed as the system would
 // follow it, to the end of its chain.

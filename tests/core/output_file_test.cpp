@@ -18,6 +18,9 @@
 #include "core/write_output_file.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
+#ifdef _WIN32
+#include "tests/support/access_rules_windows.h"
+#endif
 
 namespace terrafold {
 namespace {
@@ -178,6 +181,74 @@ TEST(OutputFileTest, LinkIsFollowedOnlyWhereTheSharedFolderRuleAllows)
                       "is a link of another user in a folder every user may write, which is not followed");
         }
     }
+}
+#else
+// Replaces the file at `path` through an OutputFile, as every writer does.
+void replaceThroughOutputFile(const std::filesystem::path& path)
+{
+    OutputFile out;
+    ASSERT_TRUE(out.create(path));
+    out.write("new", 3);
+    ASSERT_TRUE(out.commit());
+    auto bytes = testing::readFileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+}
+
+// The access rules a user gave an output outlive its replacement, where
+// the new file would otherwise take the folder's: rules shielded from the
+// folder's stay shielded, and a file that only took the folder's rules
+// keeps taking them (they are not made its own).
+TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesAccessRules)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::accessRules());
+    const struct {
+        const char* what;
+        std::wstring rules;  // none: the folder's only
+        bool shielded;
+    } cases[] = {
+        {"rules of its own, shielded from the folder's", L"D:P(A;;FA;;;" + testing::runningUserSid() + L")(A;;FR;;;BU)",
+         true},
+        {"the folder's rules only", L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        testing::writeTextFile(folder / "a.bin", "earlier");
+        if (!c.rules.empty()) {
+            ASSERT_TRUE(testing::giveAccessRules(folder / "a.bin", c.rules));
+        }
+        const testing::AccessRules earlier = testing::accessRulesOf(folder / "a.bin");
+        ASSERT_FALSE(earlier.dacl.empty());
+        ASSERT_EQ(earlier.shieldedFromFolder, c.shielded);
+        replaceThroughOutputFile(folder / "a.bin");
+        EXPECT_EQ(testing::accessRulesOf(folder / "a.bin"), earlier);
+    }
+}
+
+// A rule for everyone beside the folder's: what even Wine keeps of a
+// file's rules (as the mode bits of the file under it), so that the copy
+// is seen there too.
+TEST(OutputFileTest, ReplacementKeepsARuleForEveryone)
+{
+    TempFolder folder;
+    testing::writeTextFile(folder / "a.bin", "earlier");
+    ASSERT_TRUE(testing::giveAccessRules(folder / "a.bin", L"D:(A;;FA;;;WD)"));
+    const testing::AccessRules earlier = testing::accessRulesOf(folder / "a.bin");
+    ASSERT_NE(earlier.dacl.find(L";;;WD)"), std::wstring::npos);
+    replaceThroughOutputFile(folder / "a.bin");
+    EXPECT_EQ(testing::accessRulesOf(folder / "a.bin"), earlier);
+}
+
+// An administrator replacing a file of someone else's leaves it theirs.
+TEST(OutputFileTest, ReplacementKeepsTheEarlierFilesOwner)
+{
+    TERRAFOLD_SKIP_WITHOUT(testing::fileOwnersOfOthers());
+    const std::wstring users = L"S-1-5-32-545";
+    TempFolder folder;
+    testing::writeTextFile(folder / "a.bin", "earlier");
+    ASSERT_TRUE(testing::giveOwner(folder / "a.bin", users));
+    replaceThroughOutputFile(folder / "a.bin");
+    EXPECT_EQ(testing::ownerOf(folder / "a.bin"), users);
 }
 #endif
 

@@ -37,13 +37,38 @@ inline constexpr SystemNeed kFileSizeLimit{false, "Windows has no per-process fi
 // Permission bits an output keeps from the file it replaces: Windows files
 // have only the read-only attribute.
 inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permission bits"};
-// A replaced file takes the folder's inherited permissions there, as any new
-// file does; there is no owner of the POSIX kind to give back.
-inline constexpr SystemNeed kFileOwners{false, "Windows files have no owner and group the tool keeps"};
+// An owner and group of the POSIX kind: the user and group ids root gives
+// back with chown. A Windows file's owner and group are SIDs, kept with its
+// access rules where the system lets the user set them (fileOwnersOfOthers
+// below).
+inline constexpr SystemNeed kFileOwners{false, "Windows files have SIDs for owner and group, not user and group ids"};
 inline constexpr SystemNeed kStickyFolders{false, "Windows has no sticky folders shared by every user"};
 // A file name whose bytes are not UTF-8: Windows names are UTF-16, which
 // the tool reads as UTF-8 (valid by construction).
 inline constexpr SystemNeed kNonUtf8FileNames{false, "Windows file names are UTF-16, never bytes that are not UTF-8"};
+// Access rules (a DACL) that read back as they were set, shielded from the
+// folder's rules where they were shielded. Windows keeps them where its file
+// system does (NTFS). Wine keeps none: it turns the rules set on a file into
+// the mode bits of the POSIX file under it, and when asked makes rules up
+// from those bits: full control for SYSTEM and the running user, everyone's
+// rights as the bits for others give them, no rule for anyone else, never
+// shielded. Asked of the file system, once, by the first test that needs it
+// (tests/support/access_rules_windows.cpp).
+bool accessRulesReadBackAsSet();
+inline SystemNeed accessRules()
+{
+    static const bool kept = accessRulesReadBackAsSet();
+    return {kept, "this file system keeps no access rules as set (Wine makes them up from mode bits)"};
+}
+// A file given to another owner: only a user who holds the restore
+// privilege may (an administrator, elevated), as only root may chown. Wine
+// shows every file as the running user's, whatever owner it is given.
+bool ownersOfOthersReadBack();
+inline SystemNeed fileOwnersOfOthers()
+{
+    static const bool kept = ownersOfOthersReadBack();
+    return {kept, "only a user with the restore privilege may give a file away, and Wine keeps no other owner"};
+}
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
