@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "dem/globe_round.h"
+#include "dem/longitudes.h"
+
 namespace terrafold::dem {
 namespace {
 
@@ -113,6 +116,41 @@ void giveSharedColumnsToOneTurn(const MatrixGrid& grid, std::vector<GridWindow>&
     }
 }
 
+// Whether the warped windows of an input round the globe (`placements`,
+// each at its turn) hold grid columns at two neighbouring turns or more:
+// then its edge in longitude lies inside the grid, where each window's
+// kernel would see only its own side of it.
+bool warpedAcrossItsEdge(const SourceRaster& source, const std::vector<GridWindow>& windows,
+                         const std::vector<Placement>& placements)
+{
+    auto holdsColumns = [](const GridWindow& window) { return !window.empty(); };
+    if (std::count_if(windows.begin(), windows.end(), holdsColumns) < 2) return false;
+    for (std::size_t i = 0; i + 1 < placements.size(); ++i) {
+        if (placements[i + 1].turn - placements[i].turn != kFullTurn) return false;
+    }
+    return roundTheGlobe(source);
+}
+
+// The one window that holds every window with grid columns.
+GridWindow windowAcross(const std::vector<GridWindow>& windows)
+{
+    std::optional<GridWindow> across;
+    for (const auto& window : windows) {
+        if (window.empty()) continue;
+        if (!across) {
+            across = window;
+            continue;
+        }
+        const std::int64_t east = std::max(across->column + across->columns, window.column + window.columns);
+        const std::int64_t south = std::max(across->row + across->rows, window.row + window.rows);
+        across->column = std::min(across->column, window.column);
+        across->row = std::min(across->row, window.row);
+        across->columns = east - across->column;
+        across->rows = south - across->row;
+    }
+    return across.value_or(GridWindow{});
+}
+
 // The input's no-data code as an int16, when it is one exactly: anything
 // else (none, NaN, a fraction, beyond the int16 range) no int16 sample equals.
 std::optional<std::int16_t> int16VoidCode(GDALRasterBandH heights)
@@ -208,7 +246,7 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         }
         if (!copied.empty()) {
             if (mosaic.layers.empty() || !mosaic.layers.back().copied) {
-                mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, {}});
+                mosaic.layers.push_back({emptyMosaic(grid, mosaic.sampleType), nullptr, nullptr, {}});
             }
             mosaic.layers.back().inputs.push_back(source.name);
             auto* run = static_cast<VRTSourcedRasterBandH>(GDALGetRasterBand(mosaic.layers.back().copied.get(), 1));
@@ -224,8 +262,18 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
         giveSharedColumnsToOneTurn(grid, warpedWindows, warped);
         messages.clear();
         const std::vector<GridWindow> windows = warpedWindows;
-        auto rows = std::make_unique<WarpedRows>(source, grid, std::move(warpedWindows), resampling, mosaic.sampleType,
-                                                 threads);
+        MosaicLayer layer{nullptr, nullptr, nullptr, {source.name}};
+        const SourceRaster* warpedInput = &source;
+        if (copied.empty() && warpedAcrossItsEdge(source, warpedWindows, warped)) {
+            // Where GDAL makes no such raster, each turn is warped on its own.
+            layer.laidSideBySide = laidSideBySide(source, warped);
+            if (layer.laidSideBySide) {
+                warpedInput = layer.laidSideBySide.get();
+                warpedWindows = {windowAcross(warpedWindows)};
+            }
+        }
+        auto rows = std::make_unique<WarpedRows>(*warpedInput, grid, std::move(warpedWindows), resampling,
+                                                 mosaic.sampleType, threads);
         if (!rows->ready()) {
             return MosaicProblem{source.name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
@@ -237,7 +285,8 @@ std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>&
             blockRowsRead.push_back(
                 {window.row, window.rows, blockRowBytes(stored, 0, GDALGetRasterBandXSize(stored))});
         }
-        mosaic.layers.push_back({nullptr, std::move(rows), {source.name}});
+        layer.warped = std::move(rows);
+        mosaic.layers.push_back(std::move(layer));
     }
     if (!mosaic.warps()) mosaic.wholeGridSamples = wholeGridSamplesOf(sources, everyCopied, grid);
     if (!mosaic.warps() && !mosaic.wholeGridSamples) mosaic.int16Copies = int16CopiesOf(sources, int16Copies);

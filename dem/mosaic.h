@@ -24,6 +24,9 @@ namespace terrafold::dem {
 // warped a block of rows at a time.
 struct MosaicLayer {
     DatasetHandle copied;
+    // An input round the globe warped across its edge: the input laid side
+    // by side with itself, which the warped rows read (and so outlives them).
+    std::unique_ptr<SourceRaster> laidSideBySide;
     std::unique_ptr<WarpedRows> warped;
     std::vector<std::string> inputs;  // the names of the inputs it holds, for messages
 };
@@ -118,8 +121,9 @@ bool copiedAsItIs(const SourceRaster& source, const MatrixGrid& grid);
 // `resampling` on `threads` threads; where inputs overlap, the later one's
 // heights are used, as gdalbuildvrt and gdalwarp do. An input is laid at
 // every whole turn of longitude where it meets the grid (a 0..360 input on a
-// -180..180 grid, an input across 180 degrees); inputs that miss the grid are
-// left out. The
+// -180..180 grid, an input across 180 degrees); an input round the whole
+// globe that the grid meets at two turns is warped as one raster across
+// the meridian where they meet. Inputs that miss the grid are left out. The
 // inputs must outlive it. Where each input lies on the grid is the grid's to
 // say; the mosaic only assembles the rows.
 std::variant<Mosaic, MosaicProblem> buildMosaic(const std::vector<SourceRaster>& sources, const MatrixGrid& grid,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -35,6 +36,46 @@ std::optional<double> globeHeight(double longitude, double latitude)
     double column = std::fmod(std::fmod(longitude - 0.5, 360) + 360, 360);
     return 10 * std::round(column) + std::round(89.5 - latitude);
 }
+
+// What gdalwarp reads to give the heights of a globe round the whole turn:
+// the globe written over three turns, its own in the middle, so that the
+// meridian where its last column meets its first is no edge to gdalwarp's
+// kernel either (its transformer takes longitudes to such a raster as they
+// are, with no wrap). Read as the globe itself, gdalwarp sees one side of
+// that meridian only, whichever side of it a sample lies.
+TestRaster overThreeTurns(TestRaster globe)
+{
+    const int columns = globe.columns;
+    auto height = globe.height;
+    globe.columns = 3 * columns;
+    (*globe.geoTransform)[0] -= 360;
+    globe.height = [height, columns](int column, int row) { return height(column % columns, row); };
+    return globe;
+}
+
+// A whole globe in -180..180 at half a degree whose heights change as
+// smoothly across the 180th meridian as anywhere, by up to about 50 metres
+// from one sample to the next.
+TestRaster smoothGlobe()
+{
+    TestRaster raster;
+    raster.columns = 720;
+    raster.rows = 360;
+    raster.geoTransform = std::array<double, 6>{-180, 0.5, 0, 90, 0, -0.5};
+    raster.height = [](int column, int row) {
+        constexpr double radiansPerDegree = 3.14159265358979323846 / 180;
+        const double longitude = (-180 + 0.5 * (column + 0.5)) * radiansPerDegree;
+        const double latitude = (90 - 0.5 * (row + 0.5)) * radiansPerDegree;
+        return std::round(2000 * (std::sin(3 * longitude + 1) * std::cos(2 * latitude) +
+                                  0.5 * std::sin(7 * longitude + 5 * latitude) +
+                                  0.3 * std::cos(11 * longitude - 4 * latitude + 2)));
+    };
+    return raster;
+}
+
+// The grid of the whole globe at 6480 seconds (1.8 degrees, 3.6 of its
+// samples) from -179.55 to 180.45: its last column lies across 180.
+constexpr DegreeBox kGlobeAcross180{-179.55, -89.1, 180.45, 89.1};
 
 // One-degree tiles of 101 x 101 samples just west and just east of 180
 // degrees (the east one given in -180..-179, as tiles are named), each
@@ -82,6 +123,8 @@ struct Across180Case {
     bool filledWhole;
     // The height each sample must have, where a case knows it.
     std::function<std::optional<double>(double longitude, double latitude)> height;
+    // What gdalwarp reads for the heights to compare with, where not the inputs.
+    std::vector<TestRaster> reference = {};
 };
 
 // gdalwarp's heights for the same grid: NaN where it has none.
@@ -106,13 +149,17 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
          0,
          true,
          globeHeight},
+        // The globe's edge at 0 degrees lies inside the grid: the samples
+        // either side of it are resampled from both of its sides, the
+        // globe's first columns and its last.
         {"the same globe resampled at 0.75 degrees",
          {globeFrom0To360()},
          {DegreeBox{-179.25, -89.25, 179.25, 89.25}, 0.75, std::nullopt},
          Resampling::bilinear,
          1,
          true,
-         {}},
+         {},
+         {overThreeTurns(globeFrom0To360())}},
         // The last column (359.67) reaches past 360 by a part of a pixel,
         // where the globe meets the grid a second time: the seam between the
         // two turns falls between columns, not on one as at 0.75 degrees,
@@ -145,6 +192,32 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
          1,
          true,
          {}},
+        // Coarser than the globe, the warper's kernel reaches several of its
+        // samples across 180 from the samples beside it.
+        {"a smooth globe in -180..180 bilinear at 6480 seconds across 180",
+         {smoothGlobe()},
+         {kGlobeAcross180, 6480.0 / 3600, std::nullopt},
+         Resampling::bilinear,
+         1,
+         true,
+         {},
+         {overThreeTurns(smoothGlobe())}},
+        {"the same globe cubic across 180",
+         {smoothGlobe()},
+         {kGlobeAcross180, 6480.0 / 3600, std::nullopt},
+         Resampling::cubic,
+         1,
+         true,
+         {},
+         {overThreeTurns(smoothGlobe())}},
+        {"the same globe nearest across 180",
+         {smoothGlobe()},
+         {kGlobeAcross180, 6480.0 / 3600, std::nullopt},
+         Resampling::nearest,
+         0,
+         true,
+         {},
+         {overThreeTurns(smoothGlobe())}},
         {"a UTM zone 60 raster across 180, its own area", {utmAcross180()}, {}, Resampling::bilinear, 1, false, {}},
         {"the same raster on bounds given in -180..180 terms, at its own spacing",
          {utmAcross180()},
@@ -171,7 +244,12 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
         if (c.filledWhole) EXPECT_EQ(result.heights.missingCount, 0);
         auto samples = terrafold::testing::readSamples(options.matrixPath);
         ASSERT_EQ(static_cast<std::int64_t>(samples.size()), grid.sampleCount());
-        auto reference = gdalwarpHeights(options.inputs, grid, c.resampling);
+        auto referenceInputs = options.inputs;
+        if (!c.reference.empty()) {
+            std::filesystem::create_directory(folder / "reference");
+            referenceInputs = terrafold::testing::writeInputRasters(folder / "reference", c.reference);
+        }
+        auto reference = gdalwarpHeights(referenceInputs, grid, c.resampling);
         std::int64_t referenceHeights = 0;
         int wrong = 0;
         std::ostringstream first;
