@@ -1,7 +1,6 @@
 #include "dem/globe_round.h"
 
 #include <gdal_vrt.h>
-#include <ogr_srs_api.h>
 
 #include <array>
 #include <cmath>
@@ -15,29 +14,16 @@ namespace {
 // Edges this close (in the input's columns) are the same meridian.
 constexpr double kSameEdge = 1e-3;
 
-bool onWgs84LatitudeLongitude(GDALDatasetH dataset)
-{
-    OGRSpatialReferenceH reference = GDALGetSpatialRef(dataset);
-    if (reference == nullptr || !OSRIsGeographic(reference)) return false;
-    OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(wgs84, 4326);
-    const char* criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
-                              "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
-    const bool same = OSRIsSameEx(reference, wgs84, criteria) != 0;
-    OSRDestroySpatialReference(wgs84);
-    return same;
-}
-
 }  // namespace
 
 bool roundTheGlobe(const SourceRaster& source)
 {
     GDALDatasetH heights = source.dataset.heights();
+    if (!onNorthUpWgs84Grid(heights)) return false;
     std::array<double, 6> transform{};
-    if (heights == nullptr || GDALGetGeoTransform(heights, transform.data()) != CE_None) return false;
-    if (transform[1] <= 0 || transform[2] != 0 || transform[4] != 0 || transform[5] >= 0) return false;
+    GDALGetGeoTransform(heights, transform.data());
     const double columns = GDALGetRasterXSize(heights);
-    return std::abs(columns - kFullTurn / transform[1]) < kSameEdge && onWgs84LatitudeLongitude(heights);
+    return std::abs(columns - kFullTurn / transform[1]) < kSameEdge;
 }
 
 std::unique_ptr<SourceRaster> laidSideBySide(const SourceRaster& source, const std::vector<Placement>& placements)

@@ -52,16 +52,6 @@ std::string missingFileReason(const std::string& name)
     return {};
 }
 
-bool isNorthUpLatitudeLongitude(GDALDatasetH dataset, const GeoTransform& transform)
-{
-    OGRSpatialReferenceH reference = GDALGetSpatialRef(dataset);
-    if (transform[2] != 0 || transform[4] != 0 || transform[1] <= 0 || transform[5] >= 0) return false;
-    if (!OSRIsGeographic(reference)) return false;
-    const char* criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
-                              "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
-    return OSRIsSameEx(reference, wgs84().get(), criteria) != 0;
-}
-
 SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transform)
 {
     double width = GDALGetRasterXSize(dataset) * transform[1];
@@ -330,6 +320,18 @@ bool InputDataset::layOver(const std::function<DatasetHandle(GDALDatasetH top)>&
     return true;
 }
 
+bool onNorthUpWgs84Grid(GDALDatasetH heights)
+{
+    GeoTransform transform{};
+    if (heights == nullptr || GDALGetGeoTransform(heights, transform.data()) != CE_None) return false;
+    if (transform[2] != 0 || transform[4] != 0 || transform[1] <= 0 || transform[5] >= 0) return false;
+    OGRSpatialReferenceH reference = GDALGetSpatialRef(heights);
+    if (reference == nullptr || !OSRIsGeographic(reference)) return false;
+    const char* criteria[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES",
+                              "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
+    return OSRIsSameEx(reference, wgs84().get(), criteria) != 0;
+}
+
 const char* matrixCoordinateSystem() { return "EPSG:4326"; }
 
 std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages)
@@ -372,7 +374,7 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
         if (!laid) return SourceProblem{"cannot be read: " + messages.lastError("its mask cannot be read")};
         raster.sampleType = type;
     }
-    if (isNorthUpLatitudeLongitude(dataset.heights(), transform)) {
+    if (onNorthUpWgs84Grid(dataset.heights())) {
         raster.footprint = footprintOnGrid(dataset.heights(), transform);
     } else {
         auto placed = footprintByWarper(dataset.heights(), messages);

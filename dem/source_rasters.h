@@ -74,6 +74,10 @@ struct SourceProblem {
 // kernel, GDAL's warper) sees no height there, as at its no-data code.
 std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
 
+// Whether the heights lie on a north-up latitude/longitude grid on WGS 84,
+// whose samples can be copied onto the matrix as they are.
+bool onNorthUpWgs84Grid(GDALDatasetH heights);
+
 // The WGS 84 latitude/longitude system the matrix is in, in GDAL's
 // definition text.
 const char* matrixCoordinateSystem();
