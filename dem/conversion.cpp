@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "core/io/file_errors.h"
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
+#include "dem/arc_seconds.h"
 #include "dem/gdal_support.h"
 #include "dem/input_files.h"
 #include "dem/matrix_files.h"
@@ -105,6 +108,47 @@ std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area, b
            (sized ? tooFewSamplesAdvice(grid) : "choose a smaller --spacing, a larger --size or wider --bounds");
 }
 
+// A figure as the messages give it: three significant digits, the same in
+// every locale; rounded up where it is a least value to choose.
+std::string figureText(double value, bool roundedUp = false)
+{
+    if (roundedUp && value > 0) {
+        const double unit = std::pow(10.0, std::floor(std::log10(value)) - 2);
+        value = std::ceil(value / unit) * unit;
+    }
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr};
+}
+
+// The finest spacing, in arc seconds, at which the header can say any grid
+// over the same coordinates: the one of which half the float step there is
+// a tenth.
+double finestSayableSeconds(const MatrixGrid& grid)
+{
+    const double longitudeStep =
+        std::max(headerCoordinateStep(std::fabs(grid.west)), headerCoordinateStep(std::fabs(grid.east())));
+    const double latitudeStep =
+        std::max(headerCoordinateStep(std::fabs(grid.south())), headerCoordinateStep(std::fabs(grid.north)));
+    return std::max(longitudeStep, latitudeStep) / 2 / kHeaderPlacesWithin * kArcSecondsPerDegree;
+}
+
+// Why the header cannot say a grid, with the figure, and the spacing from
+// which on it can. Heights taken on the grid would read back that far from
+// their places; a grid moved to where the header's bounds are would space
+// its samples unevenly or by another spacing than asked. It is refused, not
+// written with a warning: every later load would place its heights wrong
+// without a word, and a script would not see the warning. A smaller area
+// does not help (the floats' steps depend on the coordinates, not on the
+// width), a coarser spacing does.
+std::string headerCannotSayReason(const MatrixGrid& grid, const HeaderBoundsError& error, bool sized)
+{
+    const std::string seconds = figureText(finestSayableSeconds(grid), true);
+    return "the header holds the bounds in single precision, which would put its " +
+           std::string{headerLineName(error.line)} + " " + figureText(error.spacings) +
+           " samples from where the heights are taken (at most " + figureText(kHeaderPlacesWithin) + "); choose " +
+           (sized ? "a smaller --size, for a spacing of " : "a --spacing of ") + "at least " + seconds + " arc seconds";
+}
+
 std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vector<SourceRaster>& sources,
                                           const std::vector<SourceFootprint>& footprints,
                                           const ConversionOptions& options)
@@ -130,6 +174,9 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
             sizeText(grid.columns, grid.rows) + " samples are 2^" + std::to_string(kLoadableSampleCountBits) +
                 " or more, which the load cannot hold; " +
                 (sized ? "choose a smaller --size" : "choose a larger --spacing or smaller --bounds"));
+    }
+    if (auto error = headerBoundsError(grid); !(error.spacings <= kHeaderPlacesWithin)) {
+        return conversionFailure(Outcome::tooManySamples, matrixName, headerCannotSayReason(grid, error, sized));
     }
     return std::nullopt;
 }

@@ -76,7 +76,9 @@ inline constexpr const char* kTooFewSamples = "a matrix needs at least 2 columns
 bool loadCanHold(const MatrixGrid& grid);
 
 // What a conversion did. status is ok, badInput, noOverlap, tooManySamples
-// or outputFailed; on failure it names the file it is about and says why.
+// (a grid the load cannot hold, or whose places its header cannot say
+// within kHeaderPlacesWithin of a sample) or outputFailed; on failure it
+// names the file it is about and says why.
 struct ConversionResult {
     OperationResult status;
     MatrixGrid grid;

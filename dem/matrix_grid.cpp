@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dem/longitudes.h"
+#include "dem/matrix_header_text.h"
 
 namespace terrafold::dem {
 namespace {
@@ -34,6 +35,19 @@ void keepRowsBetweenThePoles(MatrixGrid& grid)
         grid.rows = std::max<std::int64_t>(0, grid.rows - static_cast<std::int64_t>(std::min(beyond, kCountCeiling)));
     }
     grid.rows = std::min(grid.rows, intervalsWithin(grid.north + 90, grid.spacing) + 1);
+}
+
+// The load reads the grid's origin from the header in single precision: the
+// grid starts where that reading puts it, and its samples are taken there.
+// The counts and the rows between the poles are decided first, on the area
+// as asked. The nearest float never crosses a pole (90 is one), and a south
+// row that lay on -90 still reads back as -90: it moves by half a float
+// step at the north row at most, no more than half the step at the pole.
+void startWhereTheHeaderSays(MatrixGrid& grid)
+{
+    keepRowsBetweenThePoles(grid);
+    grid.west = headerCoordinate(grid.west);
+    grid.north = headerCoordinate(grid.north);
 }
 
 std::int64_t intervalCount(double extent, double spacing)
@@ -78,7 +92,8 @@ double snapped(double coordinate, double sourceCoordinate, double spacing)
     return sourceCoordinate + std::round((coordinate - sourceCoordinate) / spacing) * spacing;
 }
 
-void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>& sources)
+// Whether the grid was moved onto an input's samples.
+bool anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>& sources)
 {
     for (const auto& source : sources) {
         if (!source.sampleCentre || !sameSpacing(source.spacing, grid.spacing)) continue;
@@ -86,8 +101,9 @@ void anchorOnSourceSamples(MatrixGrid& grid, const std::vector<SourceFootprint>&
         grid.north = snapped(grid.north, source.sampleCentre->second, grid.spacing);
         // The nearest sample may lie past the north pole: take the one below.
         if (grid.north > 90 + kSameSample * grid.spacing) grid.north -= grid.spacing;
-        return;
+        return true;
     }
+    return false;
 }
 
 // The same footprint `degrees` further east.
@@ -124,18 +140,28 @@ MatrixGrid chooseMatrixGrid(const GridRequest& request, const std::vector<Source
     if (request.size) {
         // The size is the largest allowed: the spacing fits the area into
         // both counts, and the other count shrinks to the area.
-        grid.spacing = std::max((area.east - area.west) / static_cast<double>(request.size->first - 1),
-                                (area.north - area.south) / static_cast<double>(request.size->second - 1));
+        grid.spacing =
+            headerSpacing(std::max((area.east - area.west) / static_cast<double>(request.size->first - 1),
+                                   (area.north - area.south) / static_cast<double>(request.size->second - 1)));
         grid.columns = intervalsWithin(area.east - area.west, grid.spacing) + 1;
         grid.rows = intervalsWithin(area.north - area.south, grid.spacing) + 1;
-        keepRowsBetweenThePoles(grid);
+        startWhereTheHeaderSays(grid);
         return grid;
     }
     grid.spacing = request.spacing ? *request.spacing : finestSpacing(sources);
-    anchorOnSourceSamples(grid, sources);
+    // A grid on an input's samples stays on them, at its spacing: that
+    // input is copied as it is, and every other one is warped onto the same
+    // places, which the header says as closely as its floats can (the
+    // conversion refuses the grid where that is not close enough).
+    const bool onInputSamples = anchorOnSourceSamples(grid, sources);
+    if (!onInputSamples) grid.spacing = headerSpacing(grid.spacing);
     grid.columns = intervalCount(area.east - grid.west, grid.spacing) + 1;
     grid.rows = intervalCount(grid.north - area.south, grid.spacing) + 1;
-    keepRowsBetweenThePoles(grid);
+    if (onInputSamples) {
+        keepRowsBetweenThePoles(grid);
+    } else {
+        startWhereTheHeaderSays(grid);
+    }
     return grid;
 }
 

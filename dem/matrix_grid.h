@@ -134,7 +134,12 @@ DegreeBox matrixArea(const GridRequest& request, const std::vector<SourceFootpri
 //   or the finest input's;
 // - the grid is anchored at the area's north-west sample, moved onto the
 //   samples of an input that has the same spacing, and counts the whole
-//   intervals that fit the area, to the nearest.
+//   intervals that fit the area, to the nearest;
+// - a grid on no input's samples takes the spacing and then the origin the
+//   header's text gives back (headerSpacing, headerCoordinate), so that its
+//   samples are taken where the load, reading the header, puts them; one
+//   on an input's samples stays on them, which the header says to within
+//   its floats' rounding, so that the input is copied as it is.
 // The outer rows' centres never leave -90..90. A count beyond 2^31
 // comes out as 2^31, so sampleCount() cannot overflow; the caller compares
 // it with what the tool can load, and refuses fewer than 2 columns or rows.

@@ -1,11 +1,14 @@
 #include "dem/matrix_header_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
-#include "core/formats/matrix_header_layout.h"
 #include "core/text/c_locale_numbers.h"
 #include "dem/arc_seconds.h"
 
@@ -38,6 +41,9 @@ std::string charsOf(double value, int precision)
 // grid's double coordinate is what it should get.
 std::string boundText(double degrees) { return exactFloatText(static_cast<float>(degrees)); }
 
+// Ten significant digits of arc seconds: the spacing within 5e-10 of itself.
+std::string spacingText(double spacing) { return charsOf(spacing * kArcSecondsPerDegree, 10); }
+
 struct HeaderValues {
     std::string_view matrixFileName;
     const MatrixGrid& grid;
@@ -69,7 +75,7 @@ std::string valueText(HeaderLine line, const HeaderValues& values)
     case HeaderLine::columns:
         return std::to_string(values.grid.columns);
     case HeaderLine::spacing:
-        return charsOf(values.grid.spacing * kArcSecondsPerDegree, 10);
+        return spacingText(values.grid.spacing);
     case HeaderLine::heightMin:
         return std::to_string(values.heights.lowest);
     case HeaderLine::heightMax:
@@ -91,6 +97,36 @@ std::string exactFloatText(float value)
     // the neighbouring float where the shortest text sits at a rounding
     // boundary; the double's own digits never can.
     return readsBackAs(shortest, value) ? shortest : charsOf(static_cast<double>(value), 0);
+}
+
+double headerCoordinate(double degrees) { return static_cast<float>(degrees); }
+
+double headerSpacing(double spacing)
+{
+    return strtodInCLocale(spacingText(spacing).c_str(), nullptr) / kArcSecondsPerDegree;
+}
+
+double headerCoordinateStep(double degrees)
+{
+    const float nearest = static_cast<float>(degrees);
+    const float infinity = std::numeric_limits<float>::infinity();
+    return std::max(static_cast<double>(std::nextafter(nearest, infinity)) - nearest,
+                    nearest - static_cast<double>(std::nextafter(nearest, -infinity)));
+}
+
+HeaderBoundsError headerBoundsError(const MatrixGrid& grid)
+{
+    const std::array<std::pair<HeaderLine, double>, 4> bounds{{{HeaderLine::west, grid.west},
+                                                               {HeaderLine::south, grid.south()},
+                                                               {HeaderLine::east, grid.east()},
+                                                               {HeaderLine::north, grid.north}}};
+    HeaderBoundsError farthest;
+    for (const auto& [line, degrees] : bounds) {
+        const double spacings = std::fabs(headerCoordinate(degrees) - degrees) / grid.spacing;
+        // NaN never stands farther: a grid of no spacing has no places.
+        if (spacings > farthest.spacings) farthest = {line, spacings};
+    }
+    return farthest;
 }
 
 std::string matrixHeaderText(std::string_view matrixFileName, const MatrixGrid& grid, const HeightSummary& heights,

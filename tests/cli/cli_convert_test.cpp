@@ -559,6 +559,14 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
          1,
          "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 10, less than a "
          "spacing wide); choose a larger --size ROWS or wider --bounds\n"},
+        // 2^-22 degrees apart, 8 rows high: half the floats' step at 45.5 N.
+        {"a grid the header's floats cannot say",
+         {"tile.tif", "-o", "out.bin", "--bounds", "6.5", "45.4999980926513671875", "6.5000019073486328125", "45.5",
+          "--spacing", "0.000858306884765625"},
+         1,
+         "terrafold-cli: out.bin: the header holds the bounds in single precision, which would put its south 8 "
+         "samples from where the heights are taken (at most 0.1); choose a --spacing of at least 0.0687 arc "
+         "seconds\n"},
         {"a folder in the matrix's place",
          {"tile.tif", "-o", "taken.bin"},
          1,

@@ -47,7 +47,8 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
          {srtmTile(6, 46)},
          {6.25, 45.75, kSrtmSpacing, 301, 301}},
         // West 0.7 of a spacing east of a sample, north 0.3 north of one:
-        // neither truncating nor rounding down nor up gives both.
+        // neither truncating nor rounding down nor up gives both. Its west
+        // is no float: the grid stays on the input's samples all the same.
         {"bounds further from their samples move onto the nearest too",
          {DegreeBox{6.25 + 0.7 * kSrtmSpacing, 45.5, 6.5, 45.75 + 0.3 * kSrtmSpacing}, std::nullopt, std::nullopt},
          {srtmTile(6, 46)},
@@ -60,10 +61,12 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
          {DegreeBox{6, 45, 7, 45.5}, std::nullopt, std::pair<std::int64_t, std::int64_t>{11, 11}},
          {srtmTile(6, 46)},
          {6, 45.5, 0.1, 11, 6}},
+        // A grid on no input's samples starts at the floats the header
+        // gives back, 2.4e-6 degrees north of -89.94 here.
         {"a size never puts a row past the pole",
          {DegreeBox{0, -90, 1, -89.94}, std::nullopt, std::pair<std::int64_t, std::int64_t>{11, 11}},
          {srtmTile(6, 46)},
-         {0, -89.94, 0.1, 11, 1}},
+         {0, static_cast<float>(-89.94), 0.1, 11, 1}},
         {"bounds at the north pole move onto the input's nearest sample south of it",
          {DegreeBox{0, 89, 1, 90}, std::nullopt, std::nullopt},
          {{{-0.05, 88.89, 1.05, 89.99}, 0.1, std::pair{0.0, 89.94}}},
@@ -71,7 +74,11 @@ TEST(MatrixGridTest, ChoosesAreaSpacingAndCountsFromRequestAndInputs)
         {"a spacing never puts a row past the pole",
          {DegreeBox{0, -90, 1, -89.94}, 0.1, std::nullopt},
          {srtmTile(6, 46)},
-         {0, -89.94, 0.1, 11, 1}},
+         {0, static_cast<float>(-89.94), 0.1, 11, 1}},
+        {"bounds at another spacing than the input's start at the header's floats",
+         {DegreeBox{6.2, 45.2, 6.4, 45.4}, 0.5 / 3600, std::nullopt},
+         {srtmTile(6, 46)},
+         {static_cast<float>(6.2), static_cast<float>(45.4), 0.5 / 3600, 1441, 1441}},
         {"two tiles side by side", {}, {srtmTile(6, 46), srtmTile(7, 46)}, {6, 46, kSrtmSpacing, 2401, 1201}},
         {"tiles on both sides of 180 degrees: the narrow matrix across it",
          {},

@@ -33,6 +33,11 @@ TEST(MosaicTest, AnInputIsCopiedAsItIsWhenTheMosaicWarpsNoneOfIt)
     projected.coordinateSystem = "EPSG:32632";
     projected.height = [](int column, int row) { return column - row; };
     auto tile = [] { return testing::degreeTile(6, 46, 21, [](int column, int row) { return column + row; }); };
+    // Its samples at 6.3 E, 45.7 N and every 1/1200 degree from there: none
+    // a float, so the header's origin lies a ten-thousandth of a sample off.
+    auto offFloatTile = [] {
+        return testing::degreeTile(6.3, 45.7, 1201, [](int column, int row) { return column - row; });
+    };
     const std::vector<CopiedCase> cases = {
         {"on the grid it chose", tile(), {}, true, false},
         {"on part of a grid over it",
@@ -43,6 +48,12 @@ TEST(MosaicTest, AnInputIsCopiedAsItIsWhenTheMosaicWarpsNoneOfIt)
         {"at another spacing", tile(), {std::nullopt, 1.0 / 30, std::nullopt}, false, true},
         {"beyond the grid", tile(), {DegreeBox{8, 45, 9, 46}, 0.05, std::nullopt}, false, false},
         {"projected", projected, {}, false, true},
+        {"on samples the header's floats cannot write", offFloatTile(), {}, true, false},
+        {"on part of a grid over them",
+         offFloatTile(),
+         {DegreeBox{6.1, 45.1, 6.8, 45.5}, std::nullopt, std::nullopt},
+         true,
+         false},
     };
     registerGdalDrivers();
     GdalMessageCapture messages;
