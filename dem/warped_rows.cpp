@@ -141,6 +141,9 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
     if (std::find(byKernel_.begin(), byKernel_.end(), true) != byKernel_.end()) {
         kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, threads);
         if (!kernel_->ready()) byKernel_.assign(byKernel_.size(), false);
+        for (std::size_t i = 0; i < windows_.size(); ++i) {
+            if (byKernel_[i]) byKernel_[i] = kernel_->repeatsTheWarperOn(windows_[i]);
+        }
     }
 }
 

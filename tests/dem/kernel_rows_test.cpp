@@ -1,9 +1,11 @@
 #include "dem/kernel_rows.h"
 
+#include <gdal_utils.h>
 #include <gtest/gtest.h>
 #include <ogr_srs_api.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -66,6 +68,12 @@ struct KernelCase {
     // The grid's area: the input's, less this fraction of its width and
     // height on each side.
     double inset;
+    // The warper cuts the window into chunks, each bounded by its own source
+    // window: given the grid's rows block by block it cuts each block anew,
+    // so the kernel, which cuts the whole window as gdalwarp does, is
+    // compared with the warper given the whole grid at once, and with
+    // gdalwarp itself.
+    bool cutByWarper = false;
 };
 
 // A case is named by what it holds, not by a dump of its bytes.
@@ -124,6 +132,31 @@ TestRaster withMask(testing::SampleMask mask)
     return raster;
 }
 
+// A polar stereographic raster (EPSG:3031) at 1 km around 80 S, 20 to 34 E:
+// its rows curve across the grid's, and the grid's rows reach back into the
+// input along arcs, so that the warper cuts the grid into chunks (most of a
+// whole row's source window lies off the input).
+TestRaster polarRaster()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    raster.columns = 200;
+    raster.rows = 200;
+    raster.geoTransform = std::array<double, 6>{400000, 1000, 0, 1100000, 0, -1000};
+    raster.coordinateSystem = "EPSG:3031";
+    return raster;
+}
+
+// The same nearer the north pole (EPSG:3413, 84 to 87 N), without a void code.
+TestRaster arcticRaster()
+{
+    TestRaster raster = utmRaster(GDT_Float32, std::nullopt);
+    raster.columns = 160;
+    raster.rows = 160;
+    raster.geoTransform = std::array<double, 6>{-160000, 2000, 0, -300000, 0, -2000};
+    raster.coordinateSystem = "EPSG:3413";
+    return raster;
+}
+
 std::vector<KernelCase> kernelCases()
 {
     TestRaster scaled = utmRaster(GDT_Int16, kVoid);
@@ -144,6 +177,10 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"rotated, the grid within it", rotatedRaster(), resampling, 0.5, 0.25});
         cases.push_back({"int16 with an internal mask", withMask(testing::SampleMask::internal), resampling, 0.5, 0});
         cases.push_back({"int16 with an alpha band", withMask(testing::SampleMask::alpha), resampling, 0.5, 0});
+        // At the input's spacing down a meridian and at 0.7 of it.
+        cases.push_back({"polar stereographic at 80 S", polarRaster(), resampling, 30, 0, true});
+        cases.push_back({"polar stereographic, finer grid", polarRaster(), resampling, 22, 0, true});
+        cases.push_back({"polar stereographic at 85 N", arcticRaster(), resampling, 60, 0, true});
     }
     return cases;
 }
@@ -168,29 +205,102 @@ std::vector<Height> warpWhole(const SourceRaster& source, const MatrixGrid& grid
     return heights;
 }
 
+// gdalwarp's heights on exactly the grid's pixels (-te and -tr, the grid's
+// own geotransform), in the working type, NaN where it gives none.
+template <typename Height>
+std::vector<Height> gdalwarpOnGrid(const std::string& path, const MatrixGrid& grid, const KernelCase& test,
+                                   GDALDataType type, const std::vector<std::string>& more)
+{
+    const auto transform = grid.geoTransform();
+    auto text = [](double value) {
+        std::array<char, 32> digits{};
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        return std::string{digits.data(), end};
+    };
+    const char* method = test.resampling == Resampling::nearest    ? "near"
+                         : test.resampling == Resampling::bilinear ? "bilinear"
+                                                                   : "cubic";
+    std::vector<std::string> words = {"-of",
+                                      "MEM",
+                                      "-t_srs",
+                                      "EPSG:4326",
+                                      "-te",
+                                      text(transform[0]),
+                                      text(transform[3] - static_cast<double>(grid.rows) * grid.spacing),
+                                      text(transform[0] + static_cast<double>(grid.columns) * grid.spacing),
+                                      text(transform[3]),
+                                      "-tr",
+                                      text(grid.spacing),
+                                      text(grid.spacing),
+                                      "-r",
+                                      method,
+                                      "-ot",
+                                      type == GDT_Float64 ? "Float64" : "Float32",
+                                      "-dstnodata",
+                                      "nan"};
+    words.insert(words.end(), more.begin(), more.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
+    GDALDatasetH input = GDALOpen(path.c_str(), GA_ReadOnly);
+    GDALDatasetH warped = GDALWarp("", nullptr, 1, &input, options, nullptr);
+    GDALWarpAppOptionsFree(options);
+    std::vector<Height> heights(static_cast<std::size_t>(grid.columns * grid.rows));
+    EXPECT_NE(warped, nullptr);
+    if (warped != nullptr) {
+        EXPECT_EQ(GDALGetRasterXSize(warped), grid.columns);
+        EXPECT_EQ(GDALGetRasterYSize(warped), grid.rows);
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(warped, 1), GF_Read, 0, 0, static_cast<int>(grid.columns),
+                               static_cast<int>(grid.rows), heights.data(), static_cast<int>(grid.columns),
+                               static_cast<int>(grid.rows), type, 0, 0),
+                  CE_None);
+        GDALClose(warped);
+    }
+    GDALClose(input);
+    return heights;
+}
+
+template <typename Height>
+void expectSame(const std::vector<Height>& byKernel, const std::vector<Height>& reference, const MatrixGrid& grid,
+                const std::string& what)
+{
+    std::size_t heightsSeen = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < byKernel.size(); ++i) {
+        if (!std::isnan(reference[i])) ++heightsSeen;
+        bool same = std::isnan(byKernel[i]) ? std::isnan(reference[i]) : byKernel[i] == reference[i];
+        if (!same && differing++ < 50) {
+            ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (" << what
+                          << "): kernel " << byKernel[i] << ", reference " << reference[i];
+        }
+    }
+    EXPECT_EQ(differing, 0u) << what;
+    EXPECT_GT(heightsSeen, byKernel.size() / 2) << "the input must cover most of the grid";
+}
+
 // Blocks of 50 rows and the whole grid: thinner strips of a rotated input
 // the warper cuts into narrower chunks (it reads too little of their input
 // window otherwise), whose shorter rows its approximation places slightly
 // differently, and whose tighter input windows send cubic to bilinear at
-// their edges; the kernel always places whole rows.
+// their edges. The kernel cuts the whole window as the warper does when
+// given it at once, whatever the blocks.
 template <typename Height>
-void expectSameHeights(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test, GDALDataType type)
+void expectSameHeights(const SourceRaster& source, const std::string& path, const MatrixGrid& grid,
+                       const KernelCase& test, GDALDataType type)
 {
     for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
         auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::kernelWhereItHolds);
-        auto byWarper = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::warperOnly);
-        std::size_t heightsSeen = 0;
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < byKernel.size(); ++i) {
-            if (!std::isnan(byWarper[i])) ++heightsSeen;
-            bool same = std::isnan(byKernel[i]) ? std::isnan(byWarper[i]) : byKernel[i] == byWarper[i];
-            if (!same && differing++ < 5000) {
-                ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (blocks of "
-                              << blockRows << " rows): kernel " << byKernel[i] << ", warper " << byWarper[i];
-            }
+        auto byWarper =
+            warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows, Resampler::warperOnly);
+        const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
+        expectSame(byKernel, byWarper, grid, blocks + ", against the warper");
+        // gdalwarp at the scale the tool gives the warper (four-sample
+        // formulas; kernel_rows.cpp says why).
+        if (test.cutByWarper) {
+            expectSame(byKernel, gdalwarpOnGrid<Height>(path, grid, test, type, {"-wo", "XSCALE=1", "-wo", "YSCALE=1"}),
+                       grid, blocks + ", against gdalwarp");
         }
-        EXPECT_EQ(differing, 0u) << "blocks of " << blockRows << " rows";
-        EXPECT_GT(heightsSeen, byKernel.size() / 2) << "the input must cover most of the grid";
     }
 }
 
@@ -266,9 +376,9 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
 
     if (source.sampleType == GDT_Float64) {
-        expectSameHeights<double>(source, grid, test, GDT_Float64);
+        expectSameHeights<double>(source, path, grid, test, GDT_Float64);
     } else {
-        expectSameHeights<float>(source, grid, test, GDT_Float32);
+        expectSameHeights<float>(source, path, grid, test, GDT_Float32);
     }
     if (test.input.hidden) expectNoHeightsUnderTheMask(source, grid, test);
 }
