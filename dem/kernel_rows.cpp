@@ -104,7 +104,14 @@ std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, st
 // How GDAL's warper (GDALWarpOperation, GDAL 3.6) cuts a region of the grid
 // into chunks and which input samples it reads for each, repeated here so
 // that the kernel places and bounds every sample as the warper does when it
-// is given the whole window.
+// is given the whole window. An ordinary window is one chunk whose source
+// window holds all the input the window reaches: its rows are placed whole,
+// as before. A polar one (EPSG:3031 near 80 S) is cut into several, whose
+// pieces of rows the approximate transformer places slightly differently
+// from whole rows (1 in 1,000 samples of `near` another sample, every
+// bilinear height by a little) and whose source windows drop the places
+// just outside them. What the kernel does not take from the chunks is their
+// scale: it is the window's (warped_rows.cpp, windowScale, says why).
 
 // The warper's memory for one chunk, gdalwarp's default (-wm).
 constexpr double kWarpMemoryLimit = 64.0 * 1024 * 1024;

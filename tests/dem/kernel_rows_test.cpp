@@ -74,6 +74,8 @@ struct KernelCase {
     // compared with the warper given the whole grid at once, and with
     // gdalwarp itself.
     bool cutByWarper = false;
+    std::optional<DegreeBox> bounds;  // instead of the inset
+    double covered = 0.5;             // at least this share of the grid has heights
 };
 
 // A case is named by what it holds, not by a dump of its bytes.
@@ -157,6 +159,23 @@ TestRaster arcticRaster()
     return raster;
 }
 
+// A thin strip in Albers equal-area (EPSG:5070) over Ohio to Maryland, 434 x
+// 3 samples of 1 km: its rows lean some 4 degrees against the grid's, and
+// the grid (42 arc seconds, about 432 x 60 samples) reaches 20 grid rows a
+// input row, so that each chunk the warper cuts it into reaches more input
+// columns than it has columns.
+TestRaster thinStrip()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    raster.columns = 434;
+    raster.rows = 3;
+    raster.geoTransform = std::array<double, 6>{1200000, 1000, 0, 2000000, 0, -1000};
+    raster.coordinateSystem = "EPSG:5070";
+    return raster;
+}
+constexpr double kStripSpacing = 42;
+const DegreeBox kStripArea{-81.72, 39.5, -76.69, 40.19};
+
 std::vector<KernelCase> kernelCases()
 {
     TestRaster scaled = utmRaster(GDT_Int16, kVoid);
@@ -181,6 +200,7 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"polar stereographic at 80 S", polarRaster(), resampling, 30, 0, true});
         cases.push_back({"polar stereographic, finer grid", polarRaster(), resampling, 22, 0, true});
         cases.push_back({"polar stereographic at 85 N", arcticRaster(), resampling, 60, 0, true});
+        cases.push_back({"a thin rotated strip", thinStrip(), resampling, kStripSpacing, 0, true, kStripArea, 0.03});
     }
     return cases;
 }
@@ -263,7 +283,7 @@ std::vector<Height> gdalwarpOnGrid(const std::string& path, const MatrixGrid& gr
 
 template <typename Height>
 void expectSame(const std::vector<Height>& byKernel, const std::vector<Height>& reference, const MatrixGrid& grid,
-                const std::string& what)
+                const KernelCase& test, const std::string& what)
 {
     std::size_t heightsSeen = 0;
     std::size_t differing = 0;
@@ -276,7 +296,8 @@ void expectSame(const std::vector<Height>& byKernel, const std::vector<Height>& 
         }
     }
     EXPECT_EQ(differing, 0u) << what;
-    EXPECT_GT(heightsSeen, byKernel.size() / 2) << "the input must cover most of the grid";
+    EXPECT_GT(static_cast<double>(heightsSeen), test.covered * static_cast<double>(byKernel.size()))
+        << "the input must cover the grid";
 }
 
 // Blocks of 50 rows and the whole grid: thinner strips of a rotated input
@@ -294,12 +315,12 @@ void expectSameHeights(const SourceRaster& source, const std::string& path, cons
         auto byWarper =
             warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows, Resampler::warperOnly);
         const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
-        expectSame(byKernel, byWarper, grid, blocks + ", against the warper");
+        expectSame(byKernel, byWarper, grid, test, blocks + ", against the warper");
         // gdalwarp at the scale the tool gives the warper (four-sample
         // formulas; kernel_rows.cpp says why).
         if (test.cutByWarper) {
             expectSame(byKernel, gdalwarpOnGrid<Height>(path, grid, test, type, {"-wo", "XSCALE=1", "-wo", "YSCALE=1"}),
-                       grid, blocks + ", against gdalwarp");
+                       grid, test, blocks + ", against gdalwarp");
         }
     }
 }
@@ -367,6 +388,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     const SourceRaster& source = std::get<SourceRaster>(opened);
     GridRequest request;
     if (test.spacingSeconds > 0) request.spacing = test.spacingSeconds / 3600;
+    if (test.bounds) request.bounds = test.bounds;
     if (test.inset > 0) {
         const DegreeBox& edges = source.footprint.edges;
         const double across = (edges.east - edges.west) * test.inset;
@@ -391,6 +413,115 @@ INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases
                              }
                              return name;
                          });
+
+// The resampling scale of a thin rotated strip. gdalwarp works a scale out
+// for each chunk it cuts the grid into, from the input samples the chunk's
+// outline reaches: the strip's chunks reach more input columns than they
+// have columns (their outline, leaning, spans rows of the grid the strip
+// does not fill), so the scale falls below 0.95 and gdalwarp widens its
+// kernel and smooths, though the grid is as fine as the input or finer
+// everywhere. The tool takes the whole window's scale (warped_rows.cpp):
+// the four-sample formulas. Which is right is told by the exact transform:
+// bilinear at each grid sample's exactly transformed place.
+TEST(ThinStripScale, TheWindowsScaleIsCloserToTheExactPlacesThanEachChunks)
+{
+    registerGdalDrivers();
+    const KernelCase test{"a thin rotated strip", thinStrip(), Resampling::bilinear, kStripSpacing, 0, true,
+                          kStripArea, 0.03};
+    terrafold::testing::TempFolder folder;
+    const std::string path = (folder.path() / "strip.tif").string();
+    terrafold::testing::writeRaster(path, test.input);
+    GdalMessageCapture messages;
+    auto opened = openSourceRaster(path, messages);
+    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+    const SourceRaster& source = std::get<SourceRaster>(opened);
+    GridRequest request;
+    request.spacing = kStripSpacing / 3600;
+    request.bounds = kStripArea;
+    const MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
+
+    auto byTool = warpWhole<float>(source, grid, test, GDT_Float32, grid.rows, Resampler::kernelWhereItHolds);
+    auto byGdalwarp = gdalwarpOnGrid<float>(path, grid, test, GDT_Float32, {});
+
+    OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);
+    OGRSpatialReferenceH input = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(degrees, "EPSG:4326");
+    OSRSetFromUserInput(input, test.input.coordinateSystem.c_str());
+    OSRSetAxisMappingStrategy(degrees, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(input, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationH toInput = OCTNewCoordinateTransformation(degrees, input);
+    ASSERT_NE(toInput, nullptr);
+    std::array<double, 6> toPixels{};
+    ASSERT_TRUE(GDALInvGeoTransform(const_cast<double*>(test.input.geoTransform->data()), toPixels.data()));
+    auto sample = [&](int column, int row, double& height) {
+        if (column < 0 || row < 0 || column >= test.input.columns || row >= test.input.rows) return false;
+        height = test.input.height(column, row);
+        return height != kVoid;
+    };
+    // Bilinear at a place, the samples off the input or void left out.
+    auto exactHeight = [&](double x, double y, double& height) {
+        if (x < 0 || y < 0 || x >= test.input.columns || y >= test.input.rows) return false;
+        double under = 0;
+        if (!sample(static_cast<int>(x), static_cast<int>(y), under)) return false;
+        const int column = static_cast<int>(std::floor(x - 0.5));
+        const int row = static_cast<int>(std::floor(y - 0.5));
+        const double acrossX = x - 0.5 - column;
+        const double acrossY = y - 0.5 - row;
+        double sum = 0;
+        double weights = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double weight = (i % 2 ? acrossX : 1 - acrossX) * (i / 2 ? acrossY : 1 - acrossY);
+            double value = 0;
+            if (sample(column + i % 2, row + i / 2, value)) {
+                sum += weight * value;
+                weights += weight;
+            }
+        }
+        if (weights < 1e-5) return false;
+        height = sum / weights;
+        return true;
+    };
+
+    struct Errors {
+        int over1 = 0;
+        double largest = 0;
+    } tool, gdalwarp;
+    int compared = 0;
+    int apart = 0;
+    for (std::int64_t row = 0; row < grid.rows; ++row) {
+        for (std::int64_t column = 0; column < grid.columns; ++column) {
+            const auto i = static_cast<std::size_t>(row * grid.columns + column);
+            if (std::isnan(byTool[i]) || std::isnan(byGdalwarp[i])) continue;
+            double x = grid.west + static_cast<double>(column) * grid.spacing;
+            double y = grid.north - static_cast<double>(row) * grid.spacing;
+            if (!OCTTransform(toInput, 1, &x, &y, nullptr)) continue;
+            double exact = 0;
+            if (!exactHeight(toPixels[0] + toPixels[1] * x + toPixels[2] * y,
+                             toPixels[3] + toPixels[4] * x + toPixels[5] * y, exact)) {
+                continue;
+            }
+            ++compared;
+            if (std::fabs(byTool[i] - byGdalwarp[i]) > 1) ++apart;
+            for (auto [height, errors] : {std::pair{byTool[i], &tool}, std::pair{byGdalwarp[i], &gdalwarp}}) {
+                const double error = std::fabs(height - exact);
+                if (error > 1) ++errors->over1;
+                errors->largest = std::max(errors->largest, error);
+            }
+        }
+    }
+    OCTDestroyCoordinateTransformation(toInput);
+    OSRDestroySpatialReference(degrees);
+    OSRDestroySpatialReference(input);
+
+    ASSERT_GT(compared, 900);
+    // The case in question: gdalwarp's own scale gives other heights.
+    EXPECT_GT(apart, compared / 2) << "of " << compared;
+    // The tool's are the closer to the exact transform, by far.
+    EXPECT_LT(tool.over1 * 3, gdalwarp.over1 * 2)
+        << "more than 1 off of " << compared << ": tool " << tool.over1 << ", gdalwarp " << gdalwarp.over1;
+    EXPECT_LT(tool.largest * 2, gdalwarp.largest)
+        << "largest error: tool " << tool.largest << ", gdalwarp " << gdalwarp.largest;
+}
 
 }  // namespace
 }  // namespace terrafold::dem
