@@ -1,11 +1,12 @@
 #include "dem/kernel_rows.h"
 
+#include <gdal_alg.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <gdal_alg.h>
 #include <limits>
 #include <span>
 #include <thread>
@@ -209,8 +210,8 @@ std::optional<SourceWindow> warperSourceWindow(void* exact, int columnOff, int r
     auto [northOff, height] = span(minYClamped, maxYClamped, inputRows, radiusY);
     SourceWindow window;
     window.edges = {westOff, northOff, westOff + width, northOff + height};
-    window.fill = static_cast<double>(width) * height /
-                  std::max(1.0, (maxX - minX + 2 * radiusX) * (maxY - minY + 2 * radiusY));
+    window.fill =
+        static_cast<double>(width) * height / std::max(1.0, (maxX - minX + 2 * radiusX) * (maxY - minY + 2 * radiusY));
     return window;
 }
 
@@ -358,10 +359,10 @@ KernelRows::Chunks KernelRows::chunkWindow(const GridWindow& window) const
             return;
         }
         const SampleEdges& read = source->edges;
-        const double memory = (sourceBits * static_cast<double>(read.east - read.west) *
-                                   static_cast<double>(read.south - read.north) +
-                               gridBits * columns * static_cast<double>(rows)) /
-                              8.0;
+        const double memory =
+            (sourceBits * static_cast<double>(read.east - read.west) * static_cast<double>(read.south - read.north) +
+             gridBits * columns * static_cast<double>(rows)) /
+            8.0;
         const bool overMemory = memory > kWarpMemoryLimit && (columns > 2 || rows > 2);
         const bool sparse = source->fill > 0 && source->fill < kLeastSourceFill && (columns > 100 || rows > 100);
         if (overMemory || sparse) {
@@ -379,9 +380,8 @@ KernelRows::Chunks KernelRows::chunkWindow(const GridWindow& window) const
     collect(static_cast<int>(window.column), static_cast<int>(window.row), static_cast<int>(window.columns),
             static_cast<int>(window.rows));
     if (!repeated) return std::nullopt;
-    std::sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
+    std::sort(chunks.begin(), chunks.end(),
+              [](const Chunk& a, const Chunk& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     return chunks;
 }
 
@@ -488,8 +488,8 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
                 piece.edges = chunk->source;
                 resampleAt<Sample, Height>(piece, resampling_, std::span{transformer.x}.subspan(first, count),
                                            std::span{transformer.y}.subspan(first, count),
-                                           std::span<const int>{transformer.success}.subspan(first, count),
-                                           placeAlone, rowHeights.subspan(first, count));
+                                           std::span<const int>{transformer.success}.subspan(first, count), placeAlone,
+                                           rowHeights.subspan(first, count));
             }
         }
     });

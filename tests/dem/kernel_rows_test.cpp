@@ -260,6 +260,7 @@ std::vector<Height> gdalwarpOnGrid(const std::string& path, const MatrixGrid& gr
                                       "nan"};
     words.insert(words.end(), more.begin(), more.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
@@ -291,8 +292,8 @@ void expectSame(const std::vector<Height>& byKernel, const std::vector<Height>& 
         if (!std::isnan(reference[i])) ++heightsSeen;
         bool same = std::isnan(byKernel[i]) ? std::isnan(reference[i]) : byKernel[i] == reference[i];
         if (!same && differing++ < 50) {
-            ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (" << what
-                          << "): kernel " << byKernel[i] << ", reference " << reference[i];
+            ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (" << what << "): kernel "
+                          << byKernel[i] << ", reference " << reference[i];
         }
     }
     EXPECT_EQ(differing, 0u) << what;
@@ -312,8 +313,8 @@ void expectSameHeights(const SourceRaster& source, const std::string& path, cons
 {
     for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
         auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::kernelWhereItHolds);
-        auto byWarper =
-            warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows, Resampler::warperOnly);
+        auto byWarper = warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows,
+                                          Resampler::warperOnly);
         const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
         expectSame(byKernel, byWarper, grid, test, blocks + ", against the warper");
         // gdalwarp at the scale the tool gives the warper (four-sample
@@ -426,8 +427,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases
 TEST(ThinStripScale, TheWindowsScaleIsCloserToTheExactPlacesThanEachChunks)
 {
     registerGdalDrivers();
-    const KernelCase test{"a thin rotated strip", thinStrip(), Resampling::bilinear, kStripSpacing, 0, true,
-                          kStripArea, 0.03};
+    const KernelCase test{
+        "a thin rotated strip", thinStrip(), Resampling::bilinear, kStripSpacing, 0, true, kStripArea, 0.03};
     terrafold::testing::TempFolder folder;
     const std::string path = (folder.path() / "strip.tif").string();
     terrafold::testing::writeRaster(path, test.input);
