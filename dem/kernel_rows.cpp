@@ -1,5 +1,7 @@
 #include "dem/kernel_rows.h"
 
+#include <gdal_alg.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -100,6 +102,119 @@ std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, st
     return {std::clamp<std::int64_t>(begin, 0, size), std::clamp<std::int64_t>(end, 0, size)};
 }
 
+// How GDAL's warper (GDALWarpOperation, GDAL 3.6) cuts a region of the grid
+// into chunks and which input samples it reads for each, repeated here so
+// that the kernel places and bounds every sample as the warper does when it
+// is given the whole window. An ordinary window is one chunk whose source
+// window holds all the input the window reaches: its rows are placed whole,
+// as before. A polar one (EPSG:3031 near 80 S) is cut into several, whose
+// pieces of rows the approximate transformer places slightly differently
+// from whole rows (1 in 1,000 samples of `near` another sample, every
+// bilinear height by a little) and whose source windows drop the places
+// just outside them. What the kernel does not take from the chunks is their
+// scale: it is the window's (warped_rows.cpp, windowScale, says why).
+
+// The warper's memory for one chunk, gdalwarp's default (-wm).
+constexpr double kWarpMemoryLimit = 64.0 * 1024 * 1024;
+
+// A chunk's source window whose outline, traced back into the input, fills
+// less than this of its bounding box is cut in two (GDAL's source fill
+// ratio heuristics): it needs far fewer input samples than it would read.
+constexpr double kLeastSourceFill = 0.5;
+
+// The samples the warper's kernel reaches beyond the one under a place.
+int filterRadius(Resampling resampling)
+{
+    switch (resampling) {
+    case Resampling::nearest:
+        return 0;
+    case Resampling::bilinear:
+        return 1;
+    case Resampling::cubic:
+        return 2;
+    }
+    return 0;
+}
+
+struct SourceWindow {
+    SampleEdges edges;  // empty: the chunk reaches none of the input
+    double fill = 0;    // the share of the unclamped window the input fills
+};
+
+// The input samples the warper reads for a region of the grid
+// (ComputeSourceWindow): the outline's 21 points a side, transformed
+// exactly, their bounding box widened by the kernel's reach (more where the
+// region is coarser than the input), clamped to the input, and the whole
+// width or height where it covers nine tenths of it. None where the warper
+// would sample the region on a grid instead (a point of the outline that
+// does not transform, or one thrown far off) or where a pole of the input's
+// system lies in the grid (the grid's edges reach latitude 90).
+std::optional<SourceWindow> warperSourceWindow(void* exact, int columnOff, int rowOff, int columns, int rows,
+                                               int inputColumns, int inputRows, int radius)
+{
+    constexpr int kStepCount = 21;
+    const double step = 1.0 / (kStepCount - 1);
+    std::vector<double> x, y;
+    // The warper's own loop, the ratio summed step by step.
+    for (double ratio = 0.0; ratio <= 1.0 + step * 0.5; ratio += step) {
+        x.push_back(ratio * columns + columnOff);
+        y.push_back(rowOff);
+        x.push_back(ratio * columns + columnOff);
+        y.push_back(rowOff + rows);
+        x.push_back(columnOff);
+        y.push_back(ratio * rows + rowOff);
+        x.push_back(columns + columnOff);
+        y.push_back(ratio * rows + rowOff);
+    }
+    std::vector<double> z(x.size(), 0.0);
+    std::vector<int> success(x.size(), FALSE);
+    if (!GDALGenImgProjTransform(exact, TRUE, static_cast<int>(x.size()), x.data(), y.data(), z.data(),
+                                 success.data())) {
+        return std::nullopt;
+    }
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!success[i] || std::isnan(x[i]) || std::isnan(y[i])) return std::nullopt;
+        minX = std::min(minX, x[i]);
+        minY = std::min(minY, y[i]);
+        maxX = std::max(maxX, x[i]);
+        maxY = std::max(maxY, y[i]);
+    }
+    if (minX < -1e6 || minY < -1e6 || maxX > inputColumns + 1e6 || maxY > inputRows + 1e6) return std::nullopt;
+    if (minX > inputColumns || maxX < 0 || minY > inputRows || maxY < 0) return SourceWindow{};
+    auto roundIfClose = [](double value) {
+        const double rounded = std::round(value);
+        return std::fabs(rounded - value) < 1e-6 ? rounded : value;
+    };
+    minX = roundIfClose(minX);
+    minY = roundIfClose(minY);
+    maxX = roundIfClose(maxX);
+    maxY = roundIfClose(maxY);
+    const double scaleX = std::max(1e-3, static_cast<double>(columns) / (maxX - minX));
+    const double scaleY = std::max(1e-3, static_cast<double>(rows) / (maxY - minY));
+    const int radiusX = scaleX < 0.95 ? static_cast<int>(std::ceil(radius / scaleX)) : radius;
+    const int radiusY = scaleY < 0.95 ? static_cast<int>(std::ceil(radius / scaleY)) : radius;
+    const int minXClamped = static_cast<int>(std::max(0.0, minX));
+    const int minYClamped = static_cast<int>(std::max(0.0, minY));
+    const int maxXClamped = static_cast<int>(std::min(std::ceil(maxX), static_cast<double>(inputColumns)));
+    const int maxYClamped = static_cast<int>(std::min(std::ceil(maxY), static_cast<double>(inputRows)));
+    auto span = [](int low, int high, int size, int reach) {
+        if (high - low > 0.9 * size) return std::pair{0, size};
+        const int offset = std::max(0, std::min(low - reach, size));
+        return std::pair{offset, std::max(0, std::min(size - offset, high - offset + reach))};
+    };
+    auto [westOff, width] = span(minXClamped, maxXClamped, inputColumns, radiusX);
+    auto [northOff, height] = span(minYClamped, maxYClamped, inputRows, radiusY);
+    SourceWindow window;
+    window.edges = {westOff, northOff, westOff + width, northOff + height};
+    window.fill =
+        static_cast<double>(width) * height / std::max(1.0, (maxX - minX + 2 * radiusX) * (maxY - minY + 2 * radiusY));
+    return window;
+}
+
 }  // namespace
 
 bool HeldRows::hold(GDALRasterBandH band, GDALDataType type, const Box& wanted)
@@ -139,17 +254,24 @@ struct KernelRows::Transformer {
     explicit Transformer(GDALDatasetH input) : places(input) {}
 
     // The input places of one grid row of the window, row being counted
-    // from the block's first: the very points the warper transforms.
-    void placeRow(const GridWindow& window, std::int64_t row)
+    // from the block's first: the very points the warper transforms, piece
+    // by piece of the row as its chunks cut it (`pieces`, west to east,
+    // covering the window's row). A piece the warper skips has none.
+    void placeRow(const GridWindow& window, std::int64_t row, std::span<const Chunk* const> pieces)
     {
         const auto count = static_cast<std::size_t>(window.columns);
         x.resize(count);
         y.assign(count, static_cast<double>(row) + 0.5);
         z.assign(count, 0.0);
-        success.resize(count);
+        success.assign(count, FALSE);
         for (std::size_t i = 0; i < count; ++i)
             x[i] = static_cast<double>(window.column + static_cast<std::int64_t>(i)) + 0.5;
-        places.toInput(static_cast<int>(count), x.data(), y.data(), z.data(), success.data());
+        for (const Chunk* piece : pieces) {
+            if (piece->source.empty()) continue;
+            const auto from = static_cast<std::size_t>(piece->column - window.column);
+            places.toInput(static_cast<int>(piece->columns), x.data() + from, y.data() + from, z.data() + from,
+                           success.data() + from);
+        }
     }
 
     GridToInput places;
@@ -160,6 +282,8 @@ struct KernelRows::Transformer {
 KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling,
                        GDALDataType workingType, int threads)
     : band_(GDALGetRasterBand(source.dataset.heights(), 1)),
+      inputColumns_(GDALGetRasterBandXSize(band_)),
+      inputRows_(GDALGetRasterBandYSize(band_)),
       grid_(grid),
       resampling_(resampling),
       workingType_(workingType)
@@ -191,6 +315,76 @@ bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, s
     return scale.first >= kFourSampleScale && scale.second >= kFourSampleScale;
 }
 
+const KernelRows::Chunks& KernelRows::chunksOf(const GridWindow& window) const
+{
+    for (const auto& [known, chunks] : chunks_) {
+        if (known.column == window.column && known.row == window.row && known.columns == window.columns &&
+            known.rows == window.rows) {
+            return chunks;
+        }
+    }
+    chunks_.emplace_back(window, chunkWindow(window));
+    return chunks_.back().second;
+}
+
+// The warper's chunk list for the whole window (CollectChunkList): a region
+// whose buffers pass the memory limit, or whose source window the input
+// fills less than half of, is cut in two across its longer side (down its
+// height when they are equal), and each half again, as long as it is more
+// than 100 samples across or down (2 for the memory).
+KernelRows::Chunks KernelRows::chunkWindow(const GridWindow& window) const
+{
+    const DegreeBox edges = grid_.edges();
+    if (edges.north >= 90 || edges.south <= -90) return std::nullopt;
+    if (window.columns > std::numeric_limits<int>::max() || window.rows > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    Transformer& transformer = *transformers_.front();
+    transformer.places.setGridTransform(grid_.geoTransform());
+    const int radius = filterRadius(resampling_);
+    const int workingBits = GDALGetDataTypeSizeBits(workingType_);
+    // Each input sample costs its value and, with a no-data code, a
+    // validity bit; each grid sample its value and a validity bit (the
+    // warper's no-data, NaN).
+    const double sourceBits = workingBits + (hasNoData_ ? 1 : 0);
+    const double gridBits = workingBits + 1;
+    std::vector<Chunk> chunks;
+    bool repeated = true;
+    std::function<void(int, int, int, int)> collect = [&](int column, int row, int columns, int rows) {
+        if (!repeated) return;
+        auto source = warperSourceWindow(transformer.places.exact(), column, row, columns, rows,
+                                         static_cast<int>(inputColumns_), static_cast<int>(inputRows_), radius);
+        if (!source) {
+            repeated = false;
+            return;
+        }
+        const SampleEdges& read = source->edges;
+        const double memory =
+            (sourceBits * static_cast<double>(read.east - read.west) * static_cast<double>(read.south - read.north) +
+             gridBits * columns * static_cast<double>(rows)) /
+            8.0;
+        const bool overMemory = memory > kWarpMemoryLimit && (columns > 2 || rows > 2);
+        const bool sparse = source->fill > 0 && source->fill < kLeastSourceFill && (columns > 100 || rows > 100);
+        if (overMemory || sparse) {
+            if (columns > rows) {
+                collect(column, row, columns / 2, rows);
+                collect(column + columns / 2, row, columns - columns / 2, rows);
+            } else {
+                collect(column, row, columns, rows / 2);
+                collect(column, row + rows / 2, columns, rows - rows / 2);
+            }
+            return;
+        }
+        chunks.push_back({column, row, columns, rows, read});
+    };
+    collect(static_cast<int>(window.column), static_cast<int>(window.row), static_cast<int>(window.columns),
+            static_cast<int>(window.rows));
+    if (!repeated) return std::nullopt;
+    std::sort(chunks.begin(), chunks.end(),
+              [](const Chunk& a, const Chunk& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    return chunks;
+}
+
 KernelOutcome KernelRows::resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
                                        std::int64_t bottom, void* heights) const
 {
@@ -208,6 +402,20 @@ template <typename Sample, typename Height>
 KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
                                      std::int64_t bottom, Height* heights) const
 {
+    const Chunks& chunks = chunksOf(window);
+    if (!chunks) return KernelOutcome::notRepeated;
+    // The chunks the block's rows cross, and each row's pieces of them.
+    std::vector<const Chunk*> crossed;
+    for (const Chunk& chunk : *chunks) {
+        if (chunk.row < bottom && top < chunk.row + chunk.rows) crossed.push_back(&chunk);
+    }
+    auto piecesOf = [&](std::int64_t row, std::vector<const Chunk*>& pieces) {
+        pieces.clear();
+        for (const Chunk* chunk : crossed) {
+            if (chunk->row <= row && row < chunk->row + chunk->rows) pieces.push_back(chunk);
+        }
+    };
+
     const auto transform = grid_.geoTransform(firstRow);
     for (auto& transformer : transformers_) transformer->places.setGridTransform(transform);
     const int parts =
@@ -215,18 +423,18 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
 
     // Which input samples the rows need: their places are worked out twice,
     // here and when resampling, which costs less than keeping them.
-    const std::int64_t inputColumns = GDALGetRasterBandXSize(band_);
-    const std::int64_t inputRows = GDALGetRasterBandYSize(band_);
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
+        std::vector<const Chunk*> pieces;
         for (std::int64_t row = from; row < to; ++row) {
-            transformer.placeRow(window, row - firstRow);
+            piecesOf(row, pieces);
+            transformer.placeRow(window, row - firstRow, pieces);
             // Within a sample and a half of an edge, a place may yet be
             // placed again onto the input.
             extents[static_cast<std::size_t>(part)].add(transformer.x, transformer.y, transformer.success,
-                                                        static_cast<double>(inputColumns),
-                                                        static_cast<double>(inputRows), 1.5);
+                                                        static_cast<double>(inputColumns_),
+                                                        static_cast<double>(inputRows_), 1.5);
         }
     });
     Extent extent;
@@ -235,8 +443,8 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
     }
     if (extent.empty()) return KernelOutcome::resampled;
 
-    auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns);
-    auto [north, south] = samplesUnder(extent.north, extent.south, inputRows);
+    auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns_);
+    auto [north, south] = samplesUnder(extent.north, extent.south, inputRows_);
     if (east <= west || south <= north) return KernelOutcome::resampled;
     if ((east - west) * (south - north) > kMaxHeldSamples) return KernelOutcome::tooLarge;
 
@@ -244,33 +452,45 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
         return KernelOutcome::failed;
     }
     const HeldRows::Box& box = held_.box();
-    HeldWindow<Sample> held{reinterpret_cast<const Sample*>(held_.bytes()),
-                            box.west,
-                            box.north,
-                            box.east - box.west,
-                            box.south - box.north,
-                            inputColumns,
-                            inputRows,
-                            hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
+    const HeldWindow<Sample> held{reinterpret_cast<const Sample*>(held_.bytes()),
+                                  box.west,
+                                  box.north,
+                                  box.east - box.west,
+                                  box.south - box.north,
+                                  {},
+                                  hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
 
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
+        std::vector<const Chunk*> pieces;
+        HeldWindow<Sample> piece = held;
         for (std::int64_t row = from; row < to; ++row) {
-            transformer.placeRow(window, row - firstRow);
+            piecesOf(row, pieces);
+            transformer.placeRow(window, row - firstRow, pieces);
             std::span<Height> rowHeights{heights + (row - firstRow) * grid_.columns + window.column,
                                          static_cast<std::size_t>(window.columns)};
             const std::int64_t blockRow = row - firstRow;
-            auto placeAlone = [&](std::size_t i, double& x, double& y) {
-                x = static_cast<double>(window.column + static_cast<std::int64_t>(i)) + 0.5;
-                y = static_cast<double>(blockRow) + 0.5;
-                double z = 0;
-                int success = FALSE;
-                // One point alone the approximation transforms exactly.
-                transformer.places.toInput(1, &x, &y, &z, &success);
-                return success != FALSE;
-            };
-            resampleAt<Sample, Height>(held, resampling_, transformer.x, transformer.y, transformer.success, placeAlone,
-                                       rowHeights);
+            for (const Chunk* chunk : pieces) {
+                if (chunk->source.empty()) continue;
+                const auto first = static_cast<std::size_t>(chunk->column - window.column);
+                const auto count = static_cast<std::size_t>(chunk->columns);
+                auto placeAlone = [&](std::size_t i, double& x, double& y) {
+                    x = static_cast<double>(chunk->column + static_cast<std::int64_t>(i)) + 0.5;
+                    y = static_cast<double>(blockRow) + 0.5;
+                    double z = 0;
+                    int success = FALSE;
+                    // One point alone the approximation transforms exactly.
+                    transformer.places.toInput(1, &x, &y, &z, &success);
+                    return success != FALSE;
+                };
+                // Each place is bounded by its chunk's source window, as the
+                // warper reads no other samples for it.
+                piece.edges = chunk->source;
+                resampleAt<Sample, Height>(piece, resampling_, std::span{transformer.x}.subspan(first, count),
+                                           std::span{transformer.y}.subspan(first, count),
+                                           std::span<const int>{transformer.success}.subspan(first, count), placeAlone,
+                                           rowHeights.subspan(first, count));
+            }
         }
     });
     return KernelOutcome::resampled;

@@ -7,17 +7,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "dem/matrix_grid.h"
+#include "dem/resampling_kernel.h"
 #include "dem/resampling_method.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
 
 // What became of a block: resampled, a read error (GDAL's message says
-// which), or too many input samples under it for the kernel to hold.
-enum class KernelOutcome { resampled, failed, tooLarge };
+// which), too many input samples under it for the kernel to hold, or a
+// window the warper would cut or bound in a way the kernel does not repeat
+// (kernel_rows.cpp says which): the warper does those.
+enum class KernelOutcome { resampled, failed, tooLarge, notRepeated };
 
 // The input's samples under successive blocks of rows, each read once:
 // rows the last block held that the next one needs are kept.
@@ -42,12 +47,16 @@ private:
 };
 
 // Resamples an input onto windows of the grid a block of rows at a time, as
-// GDAL's warper does for a chunk of the same rows, with the same places
-// (GDAL's approximate transformer called on the same whole rows) and the
-// same arithmetic (resampling_kernel.h), but without the warper's
-// per-sample dispatch, mask bits and chunk copies. Each block reads the
-// input's samples under it once into one buffer, and its rows are shared
-// out over `threads` threads. The input must outlive it.
+// GDAL's warper does when given each window whole (as gdalwarp is given a
+// grid that is the window): the warper cuts the window into the same
+// chunks (where the input's outline leaves much of a chunk's source window
+// empty, as for polar inputs), places each chunk's rows with GDAL's
+// approximate transformer called on the same pieces of rows, bounds each
+// place by the same chunk's source window, and resamples with the same
+// arithmetic (resampling_kernel.h), but without the warper's per-sample
+// dispatch, mask bits and chunk copies. Each block reads the input's
+// samples under it once into one buffer, and its rows are shared out over
+// `threads` threads. The input must outlive it.
 class KernelRows {
 public:
     KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling, GDALDataType workingType,
@@ -66,6 +75,11 @@ public:
 
     bool ready() const { return !transformers_.empty(); }
 
+    // Whether the kernel repeats how the warper cuts and bounds `window`
+    // (kernel_rows.cpp says where it does not): where not, the warper
+    // resamples it.
+    bool repeatsTheWarperOn(const GridWindow& window) const { return chunksOf(window).has_value(); }
+
     // Resamples the window's rows from `top` to `bottom` (grid rows) into
     // `heights`, a block of whole grid rows from `firstRow`: only where the
     // input has a height.
@@ -74,11 +88,27 @@ public:
 
 private:
     struct Transformer;
+    // A piece of a window as GDAL's warper cuts it (grid pixels), and the
+    // input samples it reads for it (none: the warper skips the piece).
+    struct Chunk {
+        std::int64_t column = 0;
+        std::int64_t row = 0;
+        std::int64_t columns = 0;
+        std::int64_t rows = 0;
+        SampleEdges source;
+    };
+    using Chunks = std::optional<std::vector<Chunk>>;
+    // The window's chunks, worked out once: none where the kernel cannot
+    // repeat how the warper would bound them.
+    const Chunks& chunksOf(const GridWindow& window) const;
+    Chunks chunkWindow(const GridWindow& window) const;
     template <typename Sample, typename Height>
     KernelOutcome resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
                              Height* heights) const;
 
     GDALRasterBandH band_ = nullptr;
+    std::int64_t inputColumns_ = 0;
+    std::int64_t inputRows_ = 0;
     MatrixGrid grid_;
     Resampling resampling_;
     GDALDataType workingType_;
@@ -87,6 +117,7 @@ private:
     // One per thread: GDAL's transformers are not shared between threads.
     std::vector<std::unique_ptr<Transformer>> transformers_;
     mutable HeldRows held_;
+    mutable std::vector<std::pair<GridWindow, Chunks>> chunks_;
 };
 
 }  // namespace terrafold::dem

@@ -37,8 +37,7 @@ public:
         }
     }
 
-    std::int64_t columns() const { return window_.inputColumns; }
-    std::int64_t rows() const { return window_.inputRows; }
+    const SampleEdges& edges() const { return window_.edges; }
 
     const Sample* pointer(std::int64_t column, std::int64_t row) const
     {
@@ -64,7 +63,8 @@ public:
 
     bool inside(std::int64_t column, std::int64_t row) const
     {
-        return column >= 0 && column < columns() && row >= 0 && row < rows();
+        const SampleEdges& e = window_.edges;
+        return column >= e.west && column < e.east && row >= e.north && row < e.south;
     }
 
 private:
@@ -80,7 +80,8 @@ private:
 // The four samples around (x, y), their weights summed over those that are
 // heights, in the order top-left, top-right, bottom-left, bottom-right. A
 // place within half a sample of the west or north edge leans on the edge's
-// samples alone.
+// samples alone. The warper works in its source window's own pixels: these
+// are the input's, shifted by whole samples, which changes no rounding.
 template <typename Sample, typename Working>
 bool bilinearAt(const WindowSamples<Sample, Working>& samples, double x, double y, double& height)
 {
@@ -88,12 +89,13 @@ bool bilinearAt(const WindowSamples<Sample, Working>& samples, double x, double 
     auto row = floorOf(y - 0.5);
     double towardWest = 1.5 - (x - static_cast<double>(column));
     double towardNorth = 1.5 - (y - static_cast<double>(row));
-    if (column == -1) {
-        column = 0;
+    const SampleEdges& edges = samples.edges();
+    if (column == edges.west - 1) {
+        column = edges.west;
         towardWest = 1;
     }
-    if (row == -1) {
-        row = 0;
+    if (row == edges.north - 1) {
+        row = edges.north;
         towardNorth = 1;
     }
     double weights = 0.0;
@@ -103,7 +105,7 @@ bool bilinearAt(const WindowSamples<Sample, Working>& samples, double x, double 
         weights += weight;
         sum += sample * weight;
     };
-    if (column + 1 < samples.columns() && row + 1 < samples.rows()) {
+    if (column + 1 < edges.east && row + 1 < edges.south) {
         // All four on the input, the common case: no edge to test.
         const Sample* top = samples.pointer(column, row);
         const Sample* bottom = top + samples.stride();
@@ -150,11 +152,14 @@ double weighted(const double (&weights)[4], const double (&values)[4])
 template <typename Sample, typename Working>
 bool cubicAt(const WindowSamples<Sample, Working>& samples, double x, double y, double& height)
 {
-    // Truncated, not floored: places west or north of the first sample's
-    // centre fall back to bilinear below.
-    const auto column = static_cast<std::int64_t>(static_cast<int>(x - 0.5));
-    const auto row = static_cast<std::int64_t>(static_cast<int>(y - 0.5));
-    if (column - 1 < 0 || column + 2 >= samples.columns() || row - 1 < 0 || row + 2 >= samples.rows()) {
+    // Truncated, not floored, in the edges' own pixels: places west or north
+    // of the first sample's centre fall back to bilinear below.
+    const SampleEdges& edges = samples.edges();
+    const double inX = x - static_cast<double>(edges.west);
+    const double inY = y - static_cast<double>(edges.north);
+    const auto column = static_cast<std::int64_t>(static_cast<int>(inX - 0.5)) + edges.west;
+    const auto row = static_cast<std::int64_t>(static_cast<int>(inY - 0.5)) + edges.north;
+    if (column - 1 < edges.west || column + 2 >= edges.east || row - 1 < edges.north || row + 2 >= edges.south) {
         return bilinearAt(samples, x, y, height);
     }
     double across[4];
@@ -176,28 +181,30 @@ bool cubicAt(const WindowSamples<Sample, Working>& samples, double x, double y, 
     return true;
 }
 
-// The sample under a place on the input.
-std::pair<std::int64_t, std::int64_t> sampleUnder(std::int64_t columns, std::int64_t rows, double x, double y)
+// The sample under a place within the edges.
+std::pair<std::int64_t, std::int64_t> sampleUnder(const SampleEdges& edges, double x, double y)
 {
     auto column = static_cast<std::int64_t>(x + 1.0e-10);
     auto row = static_cast<std::int64_t>(y + 1.0e-10);
-    if (column == columns) --column;
-    if (row == rows) --row;
+    if (column == edges.east) --column;
+    if (row == edges.south) --row;
     return {column, row};
 }
 
 enum class Lying { on, off, justOff };
 
-// Whether a place lies on the input: west and north of its edges or past
-// its far edges (by more than a rounding) it has nothing to give. Within a
+// Whether a place lies within the edges: west or north of them, or past
+// the far ones (by more than a rounding), it has nothing to give. Within a
 // sample of an edge it may be the approximation's doing.
-Lying whereLying(double x, double y, std::int64_t columns, std::int64_t rows)
+Lying whereLying(double x, double y, const SampleEdges& edges)
 {
-    const auto width = static_cast<double>(columns);
-    const auto height = static_cast<double>(rows);
+    const auto west = static_cast<double>(edges.west);
+    const auto north = static_cast<double>(edges.north);
+    const auto east = static_cast<double>(edges.east);
+    const auto south = static_cast<double>(edges.south);
     // Every comparison with NaN fails: a NaN place is off the input.
-    if (x >= 0 && y >= 0 && x + 1e-10 <= width && y + 1e-10 <= height) return Lying::on;
-    const bool near = x > -1 && y > -1 && x < width + 1 && y < height + 1;
+    if (x >= west && y >= north && x + 1e-10 <= east && y + 1e-10 <= south) return Lying::on;
+    const bool near = x > west - 1 && y > north - 1 && x < east + 1 && y < south + 1;
     return near ? Lying::justOff : Lying::off;
 }
 
@@ -211,17 +218,17 @@ void resampleEach(const HeldWindow<Sample>& window, std::span<const double> xs, 
         if (!placed[i]) continue;
         double x = xs[i];
         double y = ys[i];
-        Lying lying = whereLying(x, y, window.inputColumns, window.inputRows);
+        Lying lying = whereLying(x, y, window.edges);
         // Just off an edge, the place is worked out again exactly: the
         // approximation may have moved it off.
         if (lying == Lying::justOff) {
             if (!placeAlone(i, x, y)) continue;
-            lying = whereLying(x, y, window.inputColumns, window.inputRows);
+            lying = whereLying(x, y, window.edges);
         }
         if (lying != Lying::on) continue;
         // No height where the sample under the place is none, whatever the
         // resampling: a void stays as wide as it is.
-        auto [column, row] = sampleUnder(window.inputColumns, window.inputRows, x, y);
+        auto [column, row] = sampleUnder(window.edges, x, y);
         const Sample under = *samples.pointer(column, row);
         if (!samples.isHeight(under)) continue;
         double height = under;

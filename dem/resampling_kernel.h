@@ -13,10 +13,23 @@
 
 namespace terrafold::dem {
 
+// The samples of an input that bound a resampling, as the warper's source
+// window for a chunk of the grid does: from (west, north) up to, not
+// including, (east, south). A place outside them has no height and a
+// sample outside them takes no part.
+struct SampleEdges {
+    std::int64_t west = 0;
+    std::int64_t north = 0;
+    std::int64_t east = 0;
+    std::int64_t south = 0;
+
+    bool empty() const { return east <= west || south <= north; }
+};
+
 // A window of an input's samples held in memory, in the working type or,
-// for int16 inputs, as they are (every int16 is a float). The input's own
-// size bounds the resampling (its edges), the window only says which of its
-// samples are at hand.
+// for int16 inputs, as they are (every int16 is a float). The edges bound
+// the resampling, the window only says which of the input's samples are at
+// hand: it holds every sample within the edges that the places reach.
 template <typename Sample>
 struct HeldWindow {
     const Sample* samples = nullptr;
@@ -24,8 +37,7 @@ struct HeldWindow {
     std::int64_t row = 0;
     std::int64_t columns = 0;
     std::int64_t rows = 0;
-    std::int64_t inputColumns = 0;
-    std::int64_t inputRows = 0;
+    SampleEdges edges;
     // Samples equal to it in the working type (or NaN, when it is NaN) are
     // no height.
     std::optional<double> noData;
@@ -42,10 +54,10 @@ using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
 // Resamples the input at each place (x[i], y[i]) in its pixel coordinates
 // (0,0 the north-west corner of its first sample) that `placed[i]` marks,
 // writing the height into heights[i] where there is one and leaving it as
-// it was where the input has none there: off the input, and wherever the
-// sample under the place is no height. A place within a sample outside an
-// edge is worked out again by `placeAlone` before it is given up, as the
-// warper does with places its approximation may have pushed off. The
+// it was where the input has none there: outside the window's edges, and
+// wherever the sample under the place is no height. A place within a sample
+// outside an edge is worked out again by `placeAlone` before it is given
+// up, as the warper does with places its approximation may have pushed off. The
 // arithmetic is the warper's own, operation for operation, so that the
 // heights are the very ones it gives for the same places:
 //  - nearest: the sample under the place;

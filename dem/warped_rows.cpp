@@ -58,11 +58,23 @@ std::string numberText(double value)
 
 // The grid samples per input sample across and down `window`, as the warper
 // works them out for one chunk: the window's size over that of the input's
-// samples it reaches (its outline traced back into the input). Left to the
-// warper, each block of rows would take its own, and a full-width strip of a
-// rotated input reaches many more input rows than it has: its scale would
-// fall below one, which widens the kernel and leaves the warper's
-// four-sample bilinear path for its slow general one.
+// samples it reaches (its outline traced back into the input).
+//
+// The rule: the resampling scale is the whole window's, never a block's or
+// a chunk's. Left to the warper, each block of rows, and each chunk it cuts
+// a block into, would take its own, and a strip of a rotated or thin input
+// reaches many more input samples than it has grid samples across (its
+// outline leans over rows or columns the input does not fill): its scale
+// would fall below 0.95 though the grid is as fine as the input everywhere,
+// which widens the kernel (smoothing the heights) and leaves the warper's
+// four-sample formulas for its slow general one. Measured by the exact
+// transform (bilinear at each grid sample's exactly transformed place), the
+// whole window's scale is the right one: on an Albers strip of 434 x 3
+// samples onto 432 x 60 grid samples, plain gdalwarp's per-chunk scale puts
+// 899 of 983 samples more than 1 from it (71 at most), the window's scale
+// 551 (14 at most, the approximate transformer's 0.125 samples on rough
+// terrain), the very heights of gdalwarp -wo XSCALE=1 -wo YSCALE=1
+// (kernel_rows_test.cpp, ThinStripScale).
 std::pair<double, double> windowScale(void* transformer, const GridWindow& window, int inputColumns, int inputRows)
 {
     constexpr int kStepsPerEdge = 20;
@@ -141,6 +153,9 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
     if (std::find(byKernel_.begin(), byKernel_.end(), true) != byKernel_.end()) {
         kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, threads);
         if (!kernel_->ready()) byKernel_.assign(byKernel_.size(), false);
+        for (std::size_t i = 0; i < windows_.size(); ++i) {
+            if (byKernel_[i]) byKernel_[i] = kernel_->repeatsTheWarperOn(windows_[i]);
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #include "dem/kernel_rows.h"
 
+#include <gdal_utils.h>
 #include <gtest/gtest.h>
 #include <ogr_srs_api.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -66,6 +68,14 @@ struct KernelCase {
     // The grid's area: the input's, less this fraction of its width and
     // height on each side.
     double inset;
+    // The warper cuts the window into chunks, each bounded by its own source
+    // window: given the grid's rows block by block it cuts each block anew,
+    // so the kernel, which cuts the whole window as gdalwarp does, is
+    // compared with the warper given the whole grid at once, and with
+    // gdalwarp itself.
+    bool cutByWarper = false;
+    std::optional<DegreeBox> bounds;  // instead of the inset
+    double covered = 0.5;             // at least this share of the grid has heights
 };
 
 // A case is named by what it holds, not by a dump of its bytes.
@@ -124,6 +134,48 @@ TestRaster withMask(testing::SampleMask mask)
     return raster;
 }
 
+// A polar stereographic raster (EPSG:3031) at 1 km around 80 S, 20 to 34 E:
+// its rows curve across the grid's, and the grid's rows reach back into the
+// input along arcs, so that the warper cuts the grid into chunks (most of a
+// whole row's source window lies off the input).
+TestRaster polarRaster()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    raster.columns = 200;
+    raster.rows = 200;
+    raster.geoTransform = std::array<double, 6>{400000, 1000, 0, 1100000, 0, -1000};
+    raster.coordinateSystem = "EPSG:3031";
+    return raster;
+}
+
+// The same nearer the north pole (EPSG:3413, 84 to 87 N), without a void code.
+TestRaster arcticRaster()
+{
+    TestRaster raster = utmRaster(GDT_Float32, std::nullopt);
+    raster.columns = 160;
+    raster.rows = 160;
+    raster.geoTransform = std::array<double, 6>{-160000, 2000, 0, -300000, 0, -2000};
+    raster.coordinateSystem = "EPSG:3413";
+    return raster;
+}
+
+// A thin strip in Albers equal-area (EPSG:5070) over Ohio to Maryland, 434 x
+// 3 samples of 1 km: its rows lean some 4 degrees against the grid's, and
+// the grid (42 arc seconds, about 432 x 60 samples) reaches 20 grid rows a
+// input row, so that each chunk the warper cuts it into reaches more input
+// columns than it has columns.
+TestRaster thinStrip()
+{
+    TestRaster raster = utmRaster(GDT_Int16, kVoid);
+    raster.columns = 434;
+    raster.rows = 3;
+    raster.geoTransform = std::array<double, 6>{1200000, 1000, 0, 2000000, 0, -1000};
+    raster.coordinateSystem = "EPSG:5070";
+    return raster;
+}
+constexpr double kStripSpacing = 42;
+const DegreeBox kStripArea{-81.72, 39.5, -76.69, 40.19};
+
 std::vector<KernelCase> kernelCases()
 {
     TestRaster scaled = utmRaster(GDT_Int16, kVoid);
@@ -144,6 +196,11 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"rotated, the grid within it", rotatedRaster(), resampling, 0.5, 0.25});
         cases.push_back({"int16 with an internal mask", withMask(testing::SampleMask::internal), resampling, 0.5, 0});
         cases.push_back({"int16 with an alpha band", withMask(testing::SampleMask::alpha), resampling, 0.5, 0});
+        // At the input's spacing down a meridian and at 0.7 of it.
+        cases.push_back({"polar stereographic at 80 S", polarRaster(), resampling, 30, 0, true});
+        cases.push_back({"polar stereographic, finer grid", polarRaster(), resampling, 22, 0, true});
+        cases.push_back({"polar stereographic at 85 N", arcticRaster(), resampling, 60, 0, true});
+        cases.push_back({"a thin rotated strip", thinStrip(), resampling, kStripSpacing, 0, true, kStripArea, 0.03});
     }
     return cases;
 }
@@ -168,29 +225,104 @@ std::vector<Height> warpWhole(const SourceRaster& source, const MatrixGrid& grid
     return heights;
 }
 
+// gdalwarp's heights on exactly the grid's pixels (-te and -tr, the grid's
+// own geotransform), in the working type, NaN where it gives none.
+template <typename Height>
+std::vector<Height> gdalwarpOnGrid(const std::string& path, const MatrixGrid& grid, const KernelCase& test,
+                                   GDALDataType type, const std::vector<std::string>& more)
+{
+    const auto transform = grid.geoTransform();
+    auto text = [](double value) {
+        std::array<char, 32> digits{};
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        return std::string{digits.data(), end};
+    };
+    const char* method = test.resampling == Resampling::nearest    ? "near"
+                         : test.resampling == Resampling::bilinear ? "bilinear"
+                                                                   : "cubic";
+    std::vector<std::string> words = {"-of",
+                                      "MEM",
+                                      "-t_srs",
+                                      "EPSG:4326",
+                                      "-te",
+                                      text(transform[0]),
+                                      text(transform[3] - static_cast<double>(grid.rows) * grid.spacing),
+                                      text(transform[0] + static_cast<double>(grid.columns) * grid.spacing),
+                                      text(transform[3]),
+                                      "-tr",
+                                      text(grid.spacing),
+                                      text(grid.spacing),
+                                      "-r",
+                                      method,
+                                      "-ot",
+                                      type == GDT_Float64 ? "Float64" : "Float32",
+                                      "-dstnodata",
+                                      "nan"};
+    words.insert(words.end(), more.begin(), more.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv.data(), nullptr);
+    GDALDatasetH input = GDALOpen(path.c_str(), GA_ReadOnly);
+    GDALDatasetH warped = GDALWarp("", nullptr, 1, &input, options, nullptr);
+    GDALWarpAppOptionsFree(options);
+    std::vector<Height> heights(static_cast<std::size_t>(grid.columns * grid.rows));
+    EXPECT_NE(warped, nullptr);
+    if (warped != nullptr) {
+        EXPECT_EQ(GDALGetRasterXSize(warped), grid.columns);
+        EXPECT_EQ(GDALGetRasterYSize(warped), grid.rows);
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(warped, 1), GF_Read, 0, 0, static_cast<int>(grid.columns),
+                               static_cast<int>(grid.rows), heights.data(), static_cast<int>(grid.columns),
+                               static_cast<int>(grid.rows), type, 0, 0),
+                  CE_None);
+        GDALClose(warped);
+    }
+    GDALClose(input);
+    return heights;
+}
+
+template <typename Height>
+void expectSame(const std::vector<Height>& byKernel, const std::vector<Height>& reference, const MatrixGrid& grid,
+                const KernelCase& test, const std::string& what)
+{
+    std::size_t heightsSeen = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < byKernel.size(); ++i) {
+        if (!std::isnan(reference[i])) ++heightsSeen;
+        bool same = std::isnan(byKernel[i]) ? std::isnan(reference[i]) : byKernel[i] == reference[i];
+        if (!same && differing++ < 50) {
+            ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (" << what << "): kernel "
+                          << byKernel[i] << ", reference " << reference[i];
+        }
+    }
+    EXPECT_EQ(differing, 0u) << what;
+    EXPECT_GT(static_cast<double>(heightsSeen), test.covered * static_cast<double>(byKernel.size()))
+        << "the input must cover the grid";
+}
+
 // Blocks of 50 rows and the whole grid: thinner strips of a rotated input
 // the warper cuts into narrower chunks (it reads too little of their input
 // window otherwise), whose shorter rows its approximation places slightly
 // differently, and whose tighter input windows send cubic to bilinear at
-// their edges; the kernel always places whole rows.
+// their edges. The kernel cuts the whole window as the warper does when
+// given it at once, whatever the blocks.
 template <typename Height>
-void expectSameHeights(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test, GDALDataType type)
+void expectSameHeights(const SourceRaster& source, const std::string& path, const MatrixGrid& grid,
+                       const KernelCase& test, GDALDataType type)
 {
     for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
         auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::kernelWhereItHolds);
-        auto byWarper = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::warperOnly);
-        std::size_t heightsSeen = 0;
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < byKernel.size(); ++i) {
-            if (!std::isnan(byWarper[i])) ++heightsSeen;
-            bool same = std::isnan(byKernel[i]) ? std::isnan(byWarper[i]) : byKernel[i] == byWarper[i];
-            if (!same && differing++ < 5000) {
-                ADD_FAILURE() << "sample " << i % grid.columns << ", " << i / grid.columns << " (blocks of "
-                              << blockRows << " rows): kernel " << byKernel[i] << ", warper " << byWarper[i];
-            }
+        auto byWarper = warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows,
+                                          Resampler::warperOnly);
+        const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
+        expectSame(byKernel, byWarper, grid, test, blocks + ", against the warper");
+        // gdalwarp at the scale the tool gives the warper (four-sample
+        // formulas; kernel_rows.cpp says why).
+        if (test.cutByWarper) {
+            expectSame(byKernel, gdalwarpOnGrid<Height>(path, grid, test, type, {"-wo", "XSCALE=1", "-wo", "YSCALE=1"}),
+                       grid, test, blocks + ", against gdalwarp");
         }
-        EXPECT_EQ(differing, 0u) << "blocks of " << blockRows << " rows";
-        EXPECT_GT(heightsSeen, byKernel.size() / 2) << "the input must cover most of the grid";
     }
 }
 
@@ -257,6 +389,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     const SourceRaster& source = std::get<SourceRaster>(opened);
     GridRequest request;
     if (test.spacingSeconds > 0) request.spacing = test.spacingSeconds / 3600;
+    if (test.bounds) request.bounds = test.bounds;
     if (test.inset > 0) {
         const DegreeBox& edges = source.footprint.edges;
         const double across = (edges.east - edges.west) * test.inset;
@@ -266,9 +399,9 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
 
     if (source.sampleType == GDT_Float64) {
-        expectSameHeights<double>(source, grid, test, GDT_Float64);
+        expectSameHeights<double>(source, path, grid, test, GDT_Float64);
     } else {
-        expectSameHeights<float>(source, grid, test, GDT_Float32);
+        expectSameHeights<float>(source, path, grid, test, GDT_Float32);
     }
     if (test.input.hidden) expectNoHeightsUnderTheMask(source, grid, test);
 }
@@ -281,6 +414,115 @@ INSTANTIATE_TEST_SUITE_P(Inputs, KernelRowsTest, ::testing::ValuesIn(kernelCases
                              }
                              return name;
                          });
+
+// The resampling scale of a thin rotated strip. gdalwarp works a scale out
+// for each chunk it cuts the grid into, from the input samples the chunk's
+// outline reaches: the strip's chunks reach more input columns than they
+// have columns (their outline, leaning, spans rows of the grid the strip
+// does not fill), so the scale falls below 0.95 and gdalwarp widens its
+// kernel and smooths, though the grid is as fine as the input or finer
+// everywhere. The tool takes the whole window's scale (warped_rows.cpp):
+// the four-sample formulas. Which is right is told by the exact transform:
+// bilinear at each grid sample's exactly transformed place.
+TEST(ThinStripScale, TheWindowsScaleIsCloserToTheExactPlacesThanEachChunks)
+{
+    registerGdalDrivers();
+    const KernelCase test{
+        "a thin rotated strip", thinStrip(), Resampling::bilinear, kStripSpacing, 0, true, kStripArea, 0.03};
+    terrafold::testing::TempFolder folder;
+    const std::string path = (folder.path() / "strip.tif").string();
+    terrafold::testing::writeRaster(path, test.input);
+    GdalMessageCapture messages;
+    auto opened = openSourceRaster(path, messages);
+    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+    const SourceRaster& source = std::get<SourceRaster>(opened);
+    GridRequest request;
+    request.spacing = kStripSpacing / 3600;
+    request.bounds = kStripArea;
+    const MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
+
+    auto byTool = warpWhole<float>(source, grid, test, GDT_Float32, grid.rows, Resampler::kernelWhereItHolds);
+    auto byGdalwarp = gdalwarpOnGrid<float>(path, grid, test, GDT_Float32, {});
+
+    OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);
+    OGRSpatialReferenceH input = OSRNewSpatialReference(nullptr);
+    OSRSetFromUserInput(degrees, "EPSG:4326");
+    OSRSetFromUserInput(input, test.input.coordinateSystem.c_str());
+    OSRSetAxisMappingStrategy(degrees, OAMS_TRADITIONAL_GIS_ORDER);
+    OSRSetAxisMappingStrategy(input, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRCoordinateTransformationH toInput = OCTNewCoordinateTransformation(degrees, input);
+    ASSERT_NE(toInput, nullptr);
+    std::array<double, 6> toPixels{};
+    ASSERT_TRUE(GDALInvGeoTransform(const_cast<double*>(test.input.geoTransform->data()), toPixels.data()));
+    auto sample = [&](int column, int row, double& height) {
+        if (column < 0 || row < 0 || column >= test.input.columns || row >= test.input.rows) return false;
+        height = test.input.height(column, row);
+        return height != kVoid;
+    };
+    // Bilinear at a place, the samples off the input or void left out.
+    auto exactHeight = [&](double x, double y, double& height) {
+        if (x < 0 || y < 0 || x >= test.input.columns || y >= test.input.rows) return false;
+        double under = 0;
+        if (!sample(static_cast<int>(x), static_cast<int>(y), under)) return false;
+        const int column = static_cast<int>(std::floor(x - 0.5));
+        const int row = static_cast<int>(std::floor(y - 0.5));
+        const double acrossX = x - 0.5 - column;
+        const double acrossY = y - 0.5 - row;
+        double sum = 0;
+        double weights = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double weight = (i % 2 ? acrossX : 1 - acrossX) * (i / 2 ? acrossY : 1 - acrossY);
+            double value = 0;
+            if (sample(column + i % 2, row + i / 2, value)) {
+                sum += weight * value;
+                weights += weight;
+            }
+        }
+        if (weights < 1e-5) return false;
+        height = sum / weights;
+        return true;
+    };
+
+    struct Errors {
+        int over1 = 0;
+        double largest = 0;
+    } tool, gdalwarp;
+    int compared = 0;
+    int apart = 0;
+    for (std::int64_t row = 0; row < grid.rows; ++row) {
+        for (std::int64_t column = 0; column < grid.columns; ++column) {
+            const auto i = static_cast<std::size_t>(row * grid.columns + column);
+            if (std::isnan(byTool[i]) || std::isnan(byGdalwarp[i])) continue;
+            double x = grid.west + static_cast<double>(column) * grid.spacing;
+            double y = grid.north - static_cast<double>(row) * grid.spacing;
+            if (!OCTTransform(toInput, 1, &x, &y, nullptr)) continue;
+            double exact = 0;
+            if (!exactHeight(toPixels[0] + toPixels[1] * x + toPixels[2] * y,
+                             toPixels[3] + toPixels[4] * x + toPixels[5] * y, exact)) {
+                continue;
+            }
+            ++compared;
+            if (std::fabs(byTool[i] - byGdalwarp[i]) > 1) ++apart;
+            for (auto [height, errors] : {std::pair{byTool[i], &tool}, std::pair{byGdalwarp[i], &gdalwarp}}) {
+                const double error = std::fabs(height - exact);
+                if (error > 1) ++errors->over1;
+                errors->largest = std::max(errors->largest, error);
+            }
+        }
+    }
+    OCTDestroyCoordinateTransformation(toInput);
+    OSRDestroySpatialReference(degrees);
+    OSRDestroySpatialReference(input);
+
+    ASSERT_GT(compared, 900);
+    // The case in question: gdalwarp's own scale gives other heights.
+    EXPECT_GT(apart, compared / 2) << "of " << compared;
+    // The tool's are the closer to the exact transform, by far.
+    EXPECT_LT(tool.over1 * 3, gdalwarp.over1 * 2)
+        << "more than 1 off of " << compared << ": tool " << tool.over1 << ", gdalwarp " << gdalwarp.over1;
+    EXPECT_LT(tool.largest * 2, gdalwarp.largest)
+        << "largest error: tool " << tool.largest << ", gdalwarp " << gdalwarp.largest;
+}
 
 }  // namespace
 }  // namespace terrafold::dem
