@@ -452,20 +452,26 @@ constexpr UserAction clickOn(int id) { return {0, id}; }
 
 // A timer does one action at each tick once the dialog is up; the next
 // tick comes only when the queue is empty, after the last action's messages.
+// Keys go where the focus is, which only the active window has: a dialog
+// that another window took that from is made active again first, and gets
+// back the focus it had, before the action. One still open five seconds
+// after the start is closed, and counts as stuck.
 struct ScriptedUser {
     CTerrafoldDlg* dialog = nullptr;
     std::vector<UserAction> actions;
     std::size_t next = 0;
+    int ticks = 0;
+    bool stuck = false;
 };
 ScriptedUser scriptedUser;
+constexpr int kTicksBeforeStuck = 250;
 
 void act(HWND window, const UserAction& action)
 {
     if (action.key != 0) {
         HWND focus = GetFocus();
-        HWND target = focus ? focus : window;
-        PostMessageW(target, WM_KEYDOWN, action.key, 0);
-        PostMessageW(target, WM_KEYUP, action.key, 0);
+        PostMessageW(focus, WM_KEYDOWN, action.key, 0);
+        PostMessageW(focus, WM_KEYUP, action.key, 0);
         return;
     }
     HWND control = GetDlgItem(window, action.clickedControl);
@@ -476,12 +482,18 @@ void act(HWND window, const UserAction& action)
     PostMessageW(control, WM_LBUTTONUP, 0, middle);
 }
 
-void CALLBACK actNext(HWND, UINT, UINT_PTR timer, DWORD)
+void CALLBACK actNext(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND window = scriptedUser.dialog->hwnd();
-    if (!window || !IsWindowVisible(window)) return;
-    if (scriptedUser.next == scriptedUser.actions.size()) {
-        KillTimer(nullptr, timer);
+    if (!window || !IsWindowVisible(window) || scriptedUser.stuck) return;
+    if (++scriptedUser.ticks == kTicksBeforeStuck) {
+        scriptedUser.stuck = true;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (scriptedUser.next == scriptedUser.actions.size()) return;
+    if (GetForegroundWindow() != window || !IsChild(window, GetFocus())) {
+        SetForegroundWindow(window);
         return;
     }
     act(window, scriptedUser.actions[scriptedUser.next++]);
@@ -495,6 +507,9 @@ void CALLBACK actNext(HWND, UINT, UINT_PTR timer, DWORD)
 // closes whatever is still open.
 TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
 {
+    // The fixture's own dialog goes first: each time a modal one closes, the
+    // window manager would hand it the focus, at a moment of its own.
+    dialog.reset();
     const std::string matrixChooser = "Select matrix file to load";
     const std::string bitmapChooser = "Select bitmap file to load";
     const struct {
@@ -529,7 +544,7 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
         fakes.events.clear();
         Workspace modalWorkspace;
         CTerrafoldDlg modal(modalWorkspace, fakes.services());
-        scriptedUser = {&modal, c.actions, 0};
+        scriptedUser = {&modal, c.actions};
         scriptedUser.actions.push_back(press(VK_ESCAPE));
         UINT_PTR timer = SetTimer(nullptr, 0, 20, actNext);
 
@@ -541,5 +556,6 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
         EXPECT_EQ(asked, c.choosersAsked);
         EXPECT_EQ(fakes.events, c.events);
         EXPECT_EQ(closedWith, c.closedWith);
+        EXPECT_FALSE(scriptedUser.stuck);
     }
 }
