@@ -26,6 +26,10 @@ int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
         "into terrain scenery files, in batch.",
         "terrafold-cli"};
     app.require_subcommand(1);
+    // On Windows a word that begins with "/" is a path from the drive's
+    // root, not an option. The commands inherit this when they are added,
+    // so it comes first.
+    app.allow_windows_style_options(false);
     app.set_help_all_flag("--help-all", "Show the help of every command");
     app.set_version_flag("--version", "terrafold-cli " TERRAFOLD_VERSION);
 

@@ -438,3 +438,124 @@ TEST_F(Win32DialogTest, EnterInFieldTakesValuesInAndEscapeDoesNot)
         EXPECT_EQ(modalWorkspace.offset, c.offset);
     }
 }
+
+namespace {
+
+// One thing a user does in the modal dialog: a key pressed and released
+// where the focus is, or a click of the mouse in the middle of a control.
+struct UserAction {
+    WPARAM key;
+    int clickedControl;
+};
+constexpr UserAction press(WPARAM key) { return {key, 0}; }
+constexpr UserAction clickOn(int id) { return {0, id}; }
+
+// A timer does one action at each tick once the dialog is up; the next
+// tick comes only when the queue is empty, after the last action's messages.
+// Keys go where the focus is, which only the active window has: a dialog
+// that another window took that from is made active again first, and gets
+// back the focus it had, before the action. One still open five seconds
+// after the start is closed, and counts as stuck.
+struct ScriptedUser {
+    CTerrafoldDlg* dialog = nullptr;
+    std::vector<UserAction> actions;
+    std::size_t next = 0;
+    int ticks = 0;
+    bool stuck = false;
+};
+ScriptedUser scriptedUser;
+constexpr int kTicksBeforeStuck = 250;
+
+void act(HWND window, const UserAction& action)
+{
+    if (action.key != 0) {
+        HWND focus = GetFocus();
+        PostMessageW(focus, WM_KEYDOWN, action.key, 0);
+        PostMessageW(focus, WM_KEYUP, action.key, 0);
+        return;
+    }
+    HWND control = GetDlgItem(window, action.clickedControl);
+    RECT area{};
+    GetClientRect(control, &area);
+    LPARAM middle = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(control, WM_LBUTTONUP, 0, middle);
+}
+
+void CALLBACK actNext(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND window = scriptedUser.dialog->hwnd();
+    if (!window || !IsWindowVisible(window) || scriptedUser.stuck) return;
+    if (++scriptedUser.ticks == kTicksBeforeStuck) {
+        scriptedUser.stuck = true;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (scriptedUser.next == scriptedUser.actions.size()) return;
+    if (GetForegroundWindow() != window || !IsChild(window, GetFocus())) {
+        SetForegroundWindow(window);
+        return;
+    }
+    act(window, scriptedUser.actions[scriptedUser.next++]);
+}
+
+}  // namespace
+
+// Enter presses the push button that has the focus, whether the focus is
+// there from the start, came by Tab or by a click of the mouse; in a field
+// it is OK, whichever button had the focus before. Escape, pressed last,
+// closes whatever is still open.
+TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
+{
+    // The fixture's own dialog goes first: each time a modal one closes, the
+    // window manager would hand it the focus, at a moment of its own.
+    dialog.reset();
+    const std::string matrixChooser = "Select matrix file to load";
+    const std::string bitmapChooser = "Select bitmap file to load";
+    const struct {
+        const char* path;
+        std::vector<UserAction> actions;
+        std::vector<std::string> choosersAsked;
+        terrafold::testing::EventLog events;
+        std::intptr_t closedWith;
+    } cases[] = {
+        {"focus at start", {press(VK_RETURN)}, {matrixChooser}, {}, IDCANCEL},
+        {"Tab onto a button", {press(VK_TAB), press(VK_TAB), press(VK_RETURN)}, {}, kFinished, IDCANCEL},
+        {"mouse", {clickOn(kConvertBitmapButton), press(VK_RETURN)}, {bitmapChooser, bitmapChooser}, {}, IDCANCEL},
+        {"Tab onto a button, then the mouse",
+         {press(VK_TAB), press(VK_TAB), clickOn(kConvertBitmapButton), press(VK_RETURN)},
+         {bitmapChooser, bitmapChooser},
+         {},
+         IDCANCEL},
+        {"Tab over a button into a field",
+         {press(VK_TAB), press(VK_TAB), press(VK_TAB), press(VK_RETURN)},
+         {},
+         {},
+         IDOK},
+        {"mouse on a button, then in a field",
+         {clickOn(kConvertBitmapButton), clickOn(kOffsetEdit), press(VK_RETURN)},
+         {bitmapChooser},
+         {},
+         IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fakes.chooser.asked.clear();
+        fakes.events.clear();
+        Workspace modalWorkspace;
+        CTerrafoldDlg modal(modalWorkspace, fakes.services());
+        scriptedUser = {&modal, c.actions};
+        scriptedUser.actions.push_back(press(VK_ESCAPE));
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, actNext);
+
+        std::intptr_t closedWith = modal.DoModal();
+
+        KillTimer(nullptr, timer);
+        std::vector<std::string> asked;
+        for (const auto& settings : fakes.chooser.asked) asked.push_back(settings.title);
+        EXPECT_EQ(asked, c.choosersAsked);
+        EXPECT_EQ(fakes.events, c.events);
+        EXPECT_EQ(closedWith, c.closedWith);
+        EXPECT_FALSE(scriptedUser.stuck);
+    }
+}

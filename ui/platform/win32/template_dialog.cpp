@@ -157,7 +157,7 @@ std::intptr_t TemplateDialog::handleMessage(unsigned message, std::uintptr_t wPa
         // Clicks, Enter (the default button or OK) and Escape (Cancel) all
         // come as a button's click.
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-        clicked(LOWORD(wParam));
+        clicked(LOWORD(wParam) == kIdOk ? buttonEnterPresses() : LOWORD(wParam));
         return TRUE;
     case WM_SYSCOMMAND:
         passSysCommandOn_ = false;
@@ -178,6 +178,21 @@ bool TemplateDialog::initialise()
     bool focusFirstTabStop = OnInitDialog();
     if (GetWindowLongW(window_, GWL_STYLE) & DS_CENTER) centreOverOwner();
     return focusFirstTabStop;
+}
+
+// The dialog manager may send OK for Enter while a push button has the
+// focus: Wine's does unless Tab brought the focus there, so for the focus it
+// gives at start and after a click of the mouse. Whichever way the focus
+// came, the push button that has it is the one Enter presses; on any other
+// control Enter stays OK. An OK button clicked has the focus itself, and
+// stays OK too.
+int TemplateDialog::buttonEnterPresses() const
+{
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != window_) return kIdOk;
+    auto code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return kIdOk;
+    return GetDlgCtrlID(focus);
 }
 
 void TemplateDialog::clicked(int id)

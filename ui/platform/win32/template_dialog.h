@@ -26,7 +26,8 @@ inline constexpr int kIdCancel = 2;
 // resource: controls, font, dialog units, tab order, keyboard handling
 // (Enter, Escape, Tab) and the system menu are Windows' own. This class adds
 // the data exchange, the click handlers by control number, centring over the
-// owner and the system commands.
+// owner, the system commands, and Enter on a push button pressing that
+// button however the focus came to it.
 class TemplateDialog {
 public:
     // `messageBoxes` shows the refusals of the data exchange; `owner` takes
@@ -88,6 +89,7 @@ private:
     std::intptr_t handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     bool initialise();
     void clicked(int id);
+    int buttonEnterPresses() const;
     void centreOverOwner();
     HWND__* item(int id) const;
 
