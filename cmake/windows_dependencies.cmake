@@ -1,6 +1,28 @@
 # What the Windows build takes from Debian's packages, which hold no MinGW
 # builds of them: GoogleTest is built from the sources libgtest-dev ships,
-# and CLI11, a header-only library, is used from its headers.
+# and CLI11, a header-only library, is used from its headers. GDAL, PROJ,
+# sqlite and libpng are static libraries cross-built from Debian's source
+# packages by scripts/windows-libraries, into a prefix kept outside the
+# clone; zlib is Debian's MinGW build (libz-mingw-w64-dev).
+
+# The prefix: asked of the script, which names it by the sources and its
+# recipe, unless the caller gives it.
+if(NOT TERRAFOLD_WINDOWS_LIBRARIES)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-libraries --folder
+                  OUTPUT_VARIABLE windows_libraries OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(TERRAFOLD_WINDOWS_LIBRARIES ${windows_libraries} CACHE PATH
+      "The prefix of GDAL, PROJ, sqlite and libpng built for Windows (scripts/windows-libraries)")
+endif()
+if(NOT EXISTS ${TERRAFOLD_WINDOWS_LIBRARIES}/SOURCES)
+  message(FATAL_ERROR "No Windows libraries in ${TERRAFOLD_WINDOWS_LIBRARIES}: "
+                      "scripts/windows-libraries builds them (scripts/test --windows runs it)")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${TERRAFOLD_WINDOWS_LIBRARIES})
+list(APPEND CMAKE_PREFIX_PATH ${TERRAFOLD_WINDOWS_LIBRARIES})
+# The static zlib, so that no program needs zlib1.dll; FindZLIB would take
+# the import library first.
+set(ZLIB_LIBRARY /usr/${TERRAFOLD_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "MinGW's static zlib")
+set(ZLIB_INCLUDE_DIR /usr/${TERRAFOLD_MINGW_TRIPLET}/include CACHE PATH "MinGW's zlib headers")
 
 # CLI11's headers, copied into the build folder so that the cross compiler
 # is not given the host's /usr/include, whose system headers are Linux's.
