@@ -5,20 +5,28 @@
 # packages by scripts/windows-libraries, into a prefix kept outside the
 # clone; zlib is Debian's MinGW build (libz-mingw-w64-dev).
 
-# The prefix: asked of the script, which names it by the sources and its
-# recipe, unless the caller gives it.
-if(NOT TERRAFOLD_WINDOWS_LIBRARIES)
+# The prefix: asked of the script at every configure, since its name
+# changes with the recipe, unless another is given.
+set(TERRAFOLD_WINDOWS_LIBRARIES "" CACHE PATH
+    "A prefix of GDAL, PROJ, sqlite and libpng built for Windows (default: the one scripts/windows-libraries names)")
+set(windows_libraries ${TERRAFOLD_WINDOWS_LIBRARIES})
+if(NOT windows_libraries)
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-libraries --folder
                   OUTPUT_VARIABLE windows_libraries OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set(TERRAFOLD_WINDOWS_LIBRARIES ${windows_libraries} CACHE PATH
-      "The prefix of GDAL, PROJ, sqlite and libpng built for Windows (scripts/windows-libraries)")
 endif()
-if(NOT EXISTS ${TERRAFOLD_WINDOWS_LIBRARIES}/SOURCES)
-  message(FATAL_ERROR "No Windows libraries in ${TERRAFOLD_WINDOWS_LIBRARIES}: "
+if(NOT EXISTS ${windows_libraries}/SOURCES)
+  message(FATAL_ERROR "No Windows libraries in ${windows_libraries}: "
                       "scripts/windows-libraries builds them (scripts/test --windows runs it)")
 endif()
-list(APPEND CMAKE_FIND_ROOT_PATH ${TERRAFOLD_WINDOWS_LIBRARIES})
-list(APPEND CMAKE_PREFIX_PATH ${TERRAFOLD_WINDOWS_LIBRARIES})
+# What was found in another prefix is looked for again in this one.
+if(NOT "${TERRAFOLD_WINDOWS_LIBRARIES_USED}" STREQUAL windows_libraries)
+  foreach(found PNG_LIBRARY PNG_LIBRARY_RELEASE PNG_LIBRARY_DEBUG PNG_PNG_INCLUDE_DIR GDAL_DIR PROJ_DIR)
+    unset(${found} CACHE)
+  endforeach()
+endif()
+set(TERRAFOLD_WINDOWS_LIBRARIES_USED ${windows_libraries} CACHE INTERNAL "The prefix the last configure used")
+list(APPEND CMAKE_FIND_ROOT_PATH ${windows_libraries})
+list(APPEND CMAKE_PREFIX_PATH ${windows_libraries})
 # The static zlib, so that no program needs zlib1.dll; FindZLIB would take
 # the import library first.
 set(ZLIB_LIBRARY /usr/${TERRAFOLD_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "MinGW's static zlib")
