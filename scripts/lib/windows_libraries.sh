@@ -25,10 +25,14 @@ windows_libraries_cache_root() {
 # The versions and the recipe's hash: this file, and the cross compiler's
 # version, whose code the libraries hold.
 windows_libraries_key() {
+  # Without the compiler the key would be another: stop rather than name
+  # a prefix no build will use.
+  local compiler
+  compiler=$("$WINDOWS_LIBRARY_TRIPLET-g++-posix" --version | head -n 1) || return 1
   local recipe
   recipe=$({
     cat "${BASH_SOURCE[0]}"
-    "$WINDOWS_LIBRARY_TRIPLET-g++-posix" --version | head -n 1
+    echo "$compiler"
   } | sha256sum | cut -c 1-12)
   local versions
   versions=$(printf '%s\n' "${WINDOWS_LIBRARY_SOURCES[@]}" | sed 's/.*=//; s/[^A-Za-z0-9.]/_/g' | paste -sd -)
@@ -36,7 +40,9 @@ windows_libraries_key() {
 }
 
 windows_libraries_prefix() {
-  echo "$(windows_libraries_cache_root)/windows-libraries-$(windows_libraries_key)"
+  local key
+  key=$(windows_libraries_key) || return 1
+  echo "$(windows_libraries_cache_root)/windows-libraries-$key"
 }
 
 # The machine's own apt sources as deb-src entries: the same URIs, suites,
