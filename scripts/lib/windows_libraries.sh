@@ -22,8 +22,9 @@ windows_libraries_cache_root() {
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/terrafold"
 }
 
-# The versions and the recipe's hash: this file, and the cross compiler's
-# version, whose code the libraries hold.
+# The versions and the recipe's hash: this file but its comment lines
+# (rewording one builds nothing again), and the cross compiler's version,
+# whose code the libraries hold.
 windows_libraries_key() {
   # Without the compiler the key would be another: stop rather than name
   # a prefix no build will use.
@@ -31,7 +32,7 @@ windows_libraries_key() {
   compiler=$("$WINDOWS_LIBRARY_TRIPLET-g++-posix" --version | head -n 1) || return 1
   local recipe
   recipe=$({
-    cat "${BASH_SOURCE[0]}"
+    grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}"
     echo "$compiler"
   } | sha256sum | cut -c 1-12)
   local versions
@@ -96,9 +97,9 @@ windows_libraries_fetch_sources() {
 windows_libraries_unpack() {
   local sources=$1 package_version=$2 into=$3
   local package=${package_version%%=*} version=${package_version#*=}
-  # The .dsc names the upstream version without the epoch.
-  # apt has checked the files against the archive's signed index; dpkg-source,
-  # without Debian's keyring, can only warn that it cannot check the .dsc.
+  # apt has checked the files against the archive's signed index;
+  # dpkg-source, without Debian's keyring, can only warn that it cannot
+  # check the .dsc, whose name holds the version without its epoch.
   dpkg-source -x "$sources/${package}_${version#*:}.dsc" "$into" >"$into.unpack.log" 2>&1 || {
     cat "$into.unpack.log" >&2
     return 1
