@@ -1,7 +1,7 @@
 #pragma once
 
-// Finding and loading terrafold-dem.so, the module that holds the
-// conversion and GDAL, only when `convert` runs.
+// Finding and loading terrafold-dem.so (terrafold-dem.dll on Windows), the
+// module that holds the conversion and GDAL, only when `convert` runs.
 
 #include <string>
 
@@ -23,7 +23,8 @@ struct LoadedConversion {
 // program: the program's own folder (the build tree), else the library
 // folder it is installed beside. The working directory and the environment
 // play no part, so no outside input chooses code to run. The module stays
-// loaded until the process ends.
+// loaded until the process ends. On Windows, where the module is installed
+// beside the program, the program's folder is the only place tried.
 LoadedConversion loadConversionModule();
 
 }  // namespace terrafold::cli

@@ -137,7 +137,7 @@ void addExportCommand(CLI::App& app, int& exitCode)
     command->add_option("MATRIX", options->matrixPath, "Matrix file (its header is looked for beside it)")->required();
     command->add_option("-o,--output", options->outputFolder,
                         "Folder to write the picture into (default: the current one)");
-    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat) + kPng16BuildNote)
+    command->add_option("--format", options->format, kFormatChoices.described(kDefaultFormat))
         ->check(CLI::IsMember(kFormatChoices.words()));
     options->size.addTo(*command);
     command->callback([&exitCode, options] { exitCode = runExport(*options); });

@@ -4,8 +4,6 @@
 
 namespace terrafold::cli {
 
-const char* const kPng16BuildNote = "";
-
 OperationResult exportPng16(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows,
                             const std::filesystem::path& pngPath, const ProgressReport& progress)
 {

@@ -3,9 +3,10 @@
 # terrafold-VERSION-windows-x86_64, and an NSIS installer,
 # terrafold-VERSION-windows-x86_64-setup.exe. Both hold every program the
 # build makes (terrafold-cli.exe, and the desktop tool, terrafold.exe, where
-# it is built) beside the README. The programs are linked statically, so no
-# MinGW runtime DLL goes with them. Terrafold has no licence text yet to put
-# beside them.
+# it is built) beside the README, and what convert needs beside them: the
+# conversion's DLL, terrafold-dem.dll, and PROJ's database, proj.db. The
+# programs and the DLL are linked statically, so no MinGW runtime DLL goes
+# with them. Terrafold has no licence text yet to put beside them.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)

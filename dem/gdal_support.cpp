@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dem/proj_database.h"
 #include "dem/stop_check.h"
 
 namespace terrafold::dem {
@@ -16,7 +17,10 @@ namespace terrafold::dem {
 void registerGdalDrivers()
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    std::call_once(registered, [] {
+        GDALAllRegister();
+        findProjDatabaseBesideProgram();
+    });
 }
 
 void limitGdalBlockCache(std::int64_t bytes) { GDALSetCacheMax64(bytes); }

@@ -15,7 +15,8 @@
 
 namespace terrafold::dem {
 
-// Registers GDAL's drivers once per process.
+// Registers GDAL's drivers once per process, and tells PROJ where its
+// database is (proj_database.h).
 void registerGdalDrivers();
 
 // GDAL's block cache, for the whole process, while the inputs are opened and

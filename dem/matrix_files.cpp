@@ -86,7 +86,7 @@ std::string matrixNameProblem(const std::filesystem::path& matrixPath)
     return matrixFileNameLengthProblem(name);
 }
 
-int renameWithTheSystem(const char* from, const char* to)
+int renameWithTheSystem(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     int error = replaceFile(from, to);
     if (error == 0) return 0;
@@ -178,25 +178,25 @@ bool PendingMatrixFiles::renameBothIntoPlace()
         std::filesystem::create_hard_link(matrixTarget_, earlier, linkError);
         earlierKept = !linkError;
         if (!earlierKept) {
-            if (renameFile_(matrixTarget_.c_str(), earlier.c_str()) != 0) return fail(matrixPath_, errno);
+            if (renameFile_(matrixTarget_, earlier) != 0) return fail(matrixPath_, errno);
             earlierKept = earlierMovedAside = true;
         }
     }
     stepDone(CommitStep::earlierKept);
     auto putEarlierBack = [&] {
         if (earlierKept) {
-            renameFile_(earlier.c_str(), matrixTarget_.c_str());
+            renameFile_(earlier, matrixTarget_);
         } else {
             removeQuietly(matrixTarget_);
         }
     };
-    if (renameFile_((folder / kNewMatrix).c_str(), matrixTarget_.c_str()) != 0) {
+    if (renameFile_(folder / kNewMatrix, matrixTarget_) != 0) {
         int renameError = errno;
         if (earlierMovedAside) putEarlierBack();
         return fail(matrixPath_, renameError);
     }
     stepDone(CommitStep::matrixRenamed);
-    if (renameFile_((folder / kNewHeader).c_str(), headerTarget_.c_str()) != 0) {
+    if (renameFile_(folder / kNewHeader, headerTarget_) != 0) {
         int renameError = errno;
         putEarlierBack();
         return fail(headerPath_, renameError);

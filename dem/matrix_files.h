@@ -22,7 +22,7 @@ std::string matrixNameProblem(const std::filesystem::path& matrixPath);
 
 // Renames `from` over `to` as the system does; -1 with errno set when it
 // fails. PendingMatrixFiles renames this way by default.
-int renameWithTheSystem(const char* from, const char* to);
+int renameWithTheSystem(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The steps of publishing a pair, in their order: a test stops a run
 // between them to show that the pair survives a kill at any instant.
@@ -45,7 +45,7 @@ public:
     // How a finished file is renamed into place, and what happens between
     // the steps: the system's rename and nothing, or in a test ones that
     // fail or stop when told to.
-    using RenameFile = std::function<int(const char* from, const char* to)>;
+    using RenameFile = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
     using BetweenSteps = std::function<void(CommitStep done)>;
 
     explicit PendingMatrixFiles(const std::filesystem::path& matrixPath, RenameFile renameFile = renameWithTheSystem,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/stop_check.h"
@@ -30,7 +31,7 @@ DatasetHandle createRaster(const std::filesystem::path& path, const VoidFillingR
     // Strips, not tiles: every pass over it goes a row at a time, and a
     // row of tiles would have to stay in GDAL's cache whole.
     const char* creation[] = {"BIGTIFF=IF_SAFER", nullptr};
-    DatasetHandle raster{GDALCreate(geoTiff, path.c_str(), static_cast<int>(request.grid.columns),
+    DatasetHandle raster{GDALCreate(geoTiff, utf8FromPath(path).c_str(), static_cast<int>(request.grid.columns),
                                     static_cast<int>(request.grid.rows), 1, request.sampleType,
                                     const_cast<char**>(creation))};
     if (!raster) return nullptr;
@@ -81,7 +82,7 @@ class TemporaryFolderSetting {
 public:
     explicit TemporaryFolderSetting(const std::filesystem::path& folder)
     {
-        CPLSetThreadLocalConfigOption("CPL_TMPDIR", folder.empty() ? "." : folder.c_str());
+        CPLSetThreadLocalConfigOption("CPL_TMPDIR", folder.empty() ? "." : utf8FromPath(folder).c_str());
     }
     ~TemporaryFolderSetting() { CPLSetThreadLocalConfigOption("CPL_TMPDIR", nullptr); }
 };

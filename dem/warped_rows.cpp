@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -41,8 +43,10 @@ DatasetHandle datasetOver(void* heights, std::int64_t columns, std::int64_t rows
     if (memory == nullptr) return nullptr;
     DatasetHandle dataset{GDALCreate(memory, "", static_cast<int>(columns), static_cast<int>(rows), 0, type, nullptr)};
     if (!dataset) return nullptr;
+    // GDAL reads the address as hexadecimal only after "0x", which "%p"
+    // leaves out on Windows.
     char pointer[64];
-    std::snprintf(pointer, sizeof pointer, "DATAPOINTER=%p", heights);
+    std::snprintf(pointer, sizeof pointer, "DATAPOINTER=0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(heights));
     const char* options[] = {pointer, nullptr};
     if (GDALAddBand(dataset.get(), type, const_cast<char**>(options)) != CE_None) return nullptr;
     return dataset;

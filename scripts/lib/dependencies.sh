@@ -12,9 +12,18 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcl
 # cross compiler), CLI11's headers, and Python, which writes the dialog
 # resources and the icon. NSIS makes the installer (scripts/package
 # --windows, and the test that installs it); that test starts the installed
-# desktop tool on a virtual X server (Xvfb, found by xdotool).
+# desktop tool on a virtual X server (Xvfb, found by xdotool). MinGW's
+# static zlib is linked by the programs as well as by the libraries below.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3 nsis
-                  xvfb xauth xdotool)
+                  xvfb xauth xdotool libz-mingw-w64-dev)
+
+# GDAL, PROJ, sqlite and libpng for the Windows build, cross-built from
+# Debian's source packages (scripts/windows-libraries): the cross compiler
+# and MinGW's zlib, apt's source tools (dpkg-dev), make and tclsh to make
+# sqlite's amalgamation, the host's sqlite3 to write PROJ's database, xz for
+# the tarballs.
+WINDOWS_LIBRARY_PACKAGES=(cmake ninja-build make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl
+                          sqlite3 xz-utils)
 
 # The Windows desktop tool's tests (scripts/test --windows, through
 # scripts/wine-display) and its screenshot: a virtual X server, a window

@@ -76,8 +76,8 @@ TEST(PendingMatrixFilesTest, FailedRenameNamesTheFileAndLeavesNoPartOfThePair)
 TEST(PendingMatrixFilesTest, HeaderThatCannotBeReplacedLeavesTheEarlierPairAsItWas)
 {
     const std::vector<std::vector<const char*>> earlierPairs = {{"out.bin", "out.hdr"}, {"out.hdr"}, {}};
-    auto refuseTheHeader = [](const char* from, const char* to) {
-        if (std::filesystem::path{to}.filename() != "out.hdr") return std::rename(from, to);
+    auto refuseTheHeader = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (to.filename() != "out.hdr") return terrafold::dem::renameWithTheSystem(from, to);
         errno = EPERM;
         return -1;
     };

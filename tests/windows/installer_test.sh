@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer CPack makes from this build, installed, started and
 # uninstalled under Wine in a fresh prefix of its own:
-#   installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION PROGRAM.exe...
-# PROGRAM.exe... are the programs the build makes, which the installer must
-# hold. terrafold-cli.exe prints its version; the desktop tool, terrafold.exe,
+#   installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION FILE...
+# FILE... are the programs the build makes and what goes beside them (the
+# conversion's DLL, PROJ's database), which the installer must hold.
+# terrafold-cli.exe prints its version; the desktop tool, terrafold.exe,
 # when the package holds it, must open its dialog (titled DIALOG_CAPTION) on
 # a virtual X server, which the test then starts for itself. The portable zip
 # must hold what the installer installs, the uninstaller aside.
 set -euo pipefail
-[ $# -ge 5 ] || { echo "usage: installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION PROGRAM.exe..." >&2; exit 2; }
+[ $# -ge 5 ] || { echo "usage: installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION FILE..." >&2; exit 2; }
 source_dir=$1 build_dir=$2 version=$3 dialog_caption=$4
 shift 4
 programs=("$@")

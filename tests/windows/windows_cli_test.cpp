@@ -1,6 +1,5 @@
-// What is Windows' own: what the build leaves out says so (convert, GDAL;
-// the 16-bit PNG heightmap, libpng) in one line with exit status 1, and
-// --help names both gaps; an output Windows will not let be replaced fails
+// What is Windows' own: convert finds PROJ's database beside the program,
+// where the packages put it; an output Windows will not let be replaced fails
 // with the reason the Linux build gives for the same refusal; messages name
 // files with "/" even where the user typed "\"; a path that begins with
 // "/" is a file, never an option.
@@ -23,39 +22,60 @@ using testing::failedWith;
 using testing::runCli;
 using testing::TempFolder;
 
-TEST(WindowsCliTest, LeftOutCommandsAndFormatsAreRefusedInOneLine)
+// Windows has no PROJ database where the libraries were built, and a
+// user's machine sets no PROJ_DATA: convert must read the one that ships
+// beside the program, and only that one. Each case is the program copied
+// with its DLL into a folder of its own, with or without the database
+// beside it, and PROJ_DATA and PROJ_LIB naming a folder with or without
+// one. Were the environment or the libraries' build folder consulted, the
+// second case would convert.
+TEST(WindowsCliTest, ConvertReadsTheProjDatabaseBesideTheProgramOnly)
 {
-    TempFolder folder;
-    testing::writeMatrix(folder.path(), "m", 2, 2, {1, 2, 3, 4});
-    // A file that starts as a PNG does, so that import takes it for one.
-    testing::writeFileBytes(folder / "heightmap.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
-
+    const std::filesystem::path built = TERRAFOLD_CLI_PATH;
+    const std::filesystem::path module = TERRAFOLD_DEM_MODULE_PATH;
     const struct {
-        std::vector<std::string> arguments;
-        std::string message;
+        const char* what;
+        bool databaseBesideProgram;
+        bool databaseInEnvironment;
+        int exitCode;
     } cases[] = {
-        {{"convert", "tile.hgt", "-o", "alps.bin"}, "terrafold-cli: convert is not part of this Windows build\n"},
-        {{"convert"}, "terrafold-cli: convert is not part of this Windows build\n"},
-        {{"export", "m.bin", "--format", "png16"},
-         "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
-        {{"import", "heightmap.png", "m.bin"},
-         "terrafold-cli: heightmap.png: png16 is not part of this Windows build\n"},
+        {"beside the program", true, false, 0},
+        {"only where PROJ_DATA points", false, true, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message)) << c.arguments[0];
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        auto programFolder = folder / "program";
+        auto environmentFolder = folder / "environment";
+        std::filesystem::create_directories(programFolder);
+        std::filesystem::create_directories(environmentFolder);
+        std::filesystem::copy_file(built, programFolder / built.filename());
+        std::filesystem::copy_file(module, programFolder / module.filename());
+        auto database = built.parent_path() / "proj.db";
+        if (c.databaseBesideProgram) std::filesystem::copy_file(database, programFolder / "proj.db");
+        if (c.databaseInEnvironment) std::filesystem::copy_file(database, environmentFolder / "proj.db");
+        SetEnvironmentVariableW(L"PROJ_DATA", environmentFolder.c_str());
+        SetEnvironmentVariableW(L"PROJ_LIB", environmentFolder.c_str());
+
+        testing::writeTextFile(folder / "tile.asc",
+                               "ncols 3\nnrows 2\nxllcorner 8\nyllcorner 46\ncellsize 0.5\n1 2 3\n4 5 6\n");
+        testing::writeTextFile(folder / "tile.prj",
+                               "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                               "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+        auto run = testing::runProgram(programFolder / built.filename(), {"convert", "tile.asc", "-o", "out.bin"},
+                                       folder.path());
+        SetEnvironmentVariableW(L"PROJ_DATA", nullptr);
+        SetEnvironmentVariableW(L"PROJ_LIB", nullptr);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(testing::readSamples(folder / "out.bin"), (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6}));
+        } else {
+            EXPECT_TRUE(run.err.starts_with("terrafold-cli: tile.asc: cannot be placed in latitude and longitude"))
+                << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.bin"));
+        }
     }
-    EXPECT_EQ(testing::readSamples(folder / "m.bin"), (std::vector<std::int16_t>{1, 2, 3, 4}));
-}
-
-TEST(WindowsCliTest, HelpNamesWhatTheBuildLeavesOut)
-{
-    auto main = runCli({"--help"});
-    EXPECT_EQ(main.exitCode, 0);
-    EXPECT_NE(main.out.find("convert is not part of this Windows build"), std::string::npos) << main.out;
-
-    auto exportHelp = runCli({"export", "--help"});
-    EXPECT_EQ(exportHelp.exitCode, 0);
-    EXPECT_NE(exportHelp.out.find("png16 is not part of this Windows build"), std::string::npos) << exportHelp.out;
 }
 
 // Help is asked for as on Linux, with "-h" or "--help"; "/h" is no option

@@ -1,0 +1,7 @@
+#include "dem/proj_database.h"
+
+namespace terrafold::dem {
+
+void findProjDatabaseBesideProgram() {}
+
+}  // namespace terrafold::dem
