@@ -12,13 +12,13 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
-#include "cli/conversion_module_loader.h"
 #include "cli/interrupt_signals.h"
 #include "cli/option_choices.h"
 #include "cli/progress_bar.h"
 #include "core/interruption.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion.h"
+#include "dem/conversion_module_loader.h"
 #include "dem/conversion_option_rules.h"
 #include "dem/conversion_summary.h"
 #include "dem/matrix_files.h"
@@ -116,7 +116,7 @@ int runConvert(const ConvertArguments& arguments)
 {
     auto options = optionsFrom(arguments);
     if (!options) return kExitUsage;
-    auto conversion = loadConversionModule();
+    auto conversion = dem::loadConversionModule();
     if (!conversion) {
         reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
         return kExitFailure;

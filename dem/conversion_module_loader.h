@@ -1,22 +1,25 @@
 #pragma once
 
 // Finding and loading terrafold-dem.so, the module that holds the
-// conversion and GDAL, only when `convert` runs.
+// conversion and GDAL, only when a front end converts: terrafold-cli's
+// `convert` and the convert window.
 
 #include <string>
 
 #include "dem/conversion_module.h"
 
-namespace terrafold::cli {
+namespace terrafold::dem {
 
 using ConversionEntryPoint = decltype(&convertToMatrixEntryPoint);
+using CoverageEntryPoint = decltype(&describeInputEntryPoint);
 
 // The conversion found in terrafold-dem.so, or why it could not be.
 struct LoadedConversion {
     ConversionEntryPoint convert = nullptr;
+    CoverageEntryPoint describe = nullptr;
     std::string problem;  // "MODULE PATH: what the loader said"
 
-    explicit operator bool() const { return convert != nullptr; }
+    explicit operator bool() const { return convert != nullptr && describe != nullptr; }
 };
 
 // Loads the conversion module from a place fixed relative to the running
@@ -26,4 +29,4 @@ struct LoadedConversion {
 // loaded until the process ends.
 LoadedConversion loadConversionModule();
 
-}  // namespace terrafold::cli
+}  // namespace terrafold::dem
