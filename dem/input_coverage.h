@@ -26,8 +26,8 @@ struct InputCoverage {
 // Opens `input` as the conversion opens it, then closes it again.
 InputCoverage describeInput(const std::string& input);
 
-// One line for the input: its name, edges, spacing and coordinate system,
-// the numbers in the header's exact text.
+// One line for the input: its name, edges (to seven digits), spacing (in
+// the header's exact text) and coordinate system.
 std::string coverageLine(const std::string& input, const InputCoverage& coverage);
 
 }  // namespace terrafold::dem

@@ -1,10 +1,19 @@
+#include <charconv>
+
 #include "dem/input_coverage.h"
 #include "dem/matrix_header_text.h"
 
 namespace terrafold::dem {
 namespace {
 
-std::string degrees(double value) { return exactFloatText(static_cast<float>(value)); }
+// Seven digits tell a tenth of an arc second at any longitude, and stop the
+// line before digits that only show how a double rounds; "C" locale
+// whatever the process's.
+std::string degrees(double value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7).ptr};
+}
 
 }  // namespace
 
