@@ -206,9 +206,13 @@ bool TemplateDialog::isItemEnabled(int id) const { return item<QWidget>(id, "con
 
 void TemplateDialog::focusItem(int id) { item<QWidget>(id, "control").setFocus(Qt::OtherFocusReason); }
 
+// A text the program sets can be longer than its label is wide: it wraps
+// between words, as the platform's static text does.
 void TemplateDialog::setLabelText(int id, const std::string& text)
 {
-    item<QLabel>(id, "label").setText(QString::fromStdString(text));
+    auto& label = item<QLabel>(id, "label");
+    label.setWordWrap(true);
+    label.setText(QString::fromStdString(text));
 }
 
 std::string TemplateDialog::labelText(int id) const { return item<QLabel>(id, "label").text().toStdString(); }
