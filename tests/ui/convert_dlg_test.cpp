@@ -27,10 +27,7 @@
 #include "ui/platform/qt/dialog_template.h"
 #include "ui/platform/qt/resources.h"
 
-namespace terrafold {
-namespace {
-
-using testing::TempFolder;
+namespace terrafold::testing {
 
 // A sample of the window's fields for one run, as a user would set them.
 struct WindowFields {
@@ -44,6 +41,16 @@ struct WindowFields {
     QString output;  // relative to the test folder; empty: the window's proposal
 };
 
+}  // namespace terrafold::testing
+
+Q_DECLARE_METATYPE(terrafold::testing::WindowFields)
+
+namespace terrafold {
+namespace {
+
+using testing::TempFolder;
+using testing::WindowFields;
+
 std::set<std::string> namesIn(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
@@ -51,12 +58,13 @@ std::set<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-// A tile of 61 x 61 samples from 7 E 47 N, with a void in its middle.
+// A tile of 61 x 61 samples from 7 E 47 N, with a void in its middle; its
+// heights curve, so that each resampling gives heights of its own.
 std::string writeTile(const std::filesystem::path& folder)
 {
     auto tile = testing::degreeTile(7, 47, 61, [](int column, int row) {
         if (column > 28 && column < 32 && row > 28 && row < 32) return -32768.0;
-        return 400.0 + 13 * column + 7 * row;
+        return 400.0 + 13 * column + 7 * row + (column * row % 17) * 5;
     });
     tile.noData = -32768;
     std::string path = (folder / "tile.tif").string();
@@ -217,25 +225,25 @@ void ConvertDlgTest::refusalsSayWhatTheCliSays_data()
     QTest::addColumn<int>("focused");
     QTest::addColumn<QString>("words");
 
-    auto area = [](QString west, QString south, QString east, QString north) {
+    auto area = [](const QString& west, const QString& south, const QString& east, const QString& north) {
         WindowFields fields;
         fields.area = 1;
         fields.west = west, fields.south = south, fields.east = east, fields.north = north;
         return fields;
     };
-    auto spacing = [](QString seconds) {
+    auto spacing = [](const QString& seconds) {
         WindowFields fields;
         fields.grid = 1;
         fields.spacing = seconds;
         return fields;
     };
-    auto size = [](QString columns, QString rows) {
+    auto size = [](const QString& columns, const QString& rows) {
         WindowFields fields;
         fields.grid = 2;
         fields.columns = columns, fields.rows = rows;
         return fields;
     };
-    auto fill = [](QString distance) {
+    auto fill = [](const QString& distance) {
         WindowFields fields;
         fields.fillVoids = true;
         fields.fillDistance = distance;
@@ -472,8 +480,6 @@ void ConvertDlgTest::escapeClosesAnIdleWindow()
 }
 
 }  // namespace terrafold
-
-Q_DECLARE_METATYPE(terrafold::WindowFields)
 
 QTEST_MAIN(terrafold::ConvertDlgTest)
 #include "convert_dlg_test.moc"
