@@ -1,7 +1,10 @@
 #include "ui/convert_dlg.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <variant>
 
 #include "core/io/utf8_paths.h"
 #include "dem/conversion_option_rules.h"
