@@ -4,7 +4,6 @@
 // the command line and reports its result; the work is terrafold_dem's, in
 // the module loaded once the options are known to be sound.
 #include <charconv>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,16 +12,16 @@
 
 #include "cli/cli_report.h"
 #include "cli/commands.h"
-#include "cli/conversion_module_loader.h"
 #include "cli/interrupt_signals.h"
 #include "cli/option_choices.h"
 #include "cli/progress_bar.h"
-#include "core/formats/editable_bitmap.h"
 #include "core/interruption.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion.h"
+#include "dem/conversion_module_loader.h"
+#include "dem/conversion_option_rules.h"
+#include "dem/conversion_summary.h"
 #include "dem/matrix_files.h"
-#include "dem/matrix_header_text.h"
 
 namespace terrafold::cli {
 namespace {
@@ -34,9 +33,6 @@ constexpr OptionChoices<dem::Resampling, 3> kResamplingChoices{{{
 }}};
 
 const dem::ConversionOptions kDefaults{};
-
-// More threads than any machine has cores only cost memory.
-constexpr long long kMostThreads = 1024;
 
 // The options as typed, before they are checked; every default is the
 // conversion's own.
@@ -68,17 +64,11 @@ bool usageError(const std::string& subject, const std::string& message)
     return false;
 }
 
-bool boundsAreUsable(const std::vector<double>& bounds)
+// A refusal of the shared rules, named after its option; false when there was one.
+bool accepted(const std::string& option, const std::string& problem)
 {
-    double west = bounds[0], south = bounds[1], east = bounds[2], north = bounds[3];
-    for (double value : bounds) {
-        if (!std::isfinite(value)) return usageError("--bounds", "every value must be a finite number of degrees");
-    }
-    if (!(west < east)) return usageError("--bounds", "west must be less than east");
-    if (!(south < north)) return usageError("--bounds", "south must be less than north");
-    if (south < -90 || north > 90) return usageError("--bounds", "latitudes lie between -90 and 90");
-    if (east - west > 360) return usageError("--bounds", "spans more than 360 degrees of longitude");
-    return true;
+    if (problem.empty()) return true;
+    return usageError(option, problem);
 }
 
 std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& arguments)
@@ -86,44 +76,27 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
     dem::ConversionOptions options;
     options.inputs = arguments.inputs;
     options.matrixPath = arguments.output;
-    if (auto problem = dem::matrixNameProblem(options.matrixPath); !problem.empty()) {
-        usageError(arguments.output, problem);
-        return std::nullopt;
-    }
+    if (!accepted(arguments.output, dem::matrixNameProblem(options.matrixPath))) return std::nullopt;
     if (!arguments.bounds.empty()) {
-        if (!boundsAreUsable(arguments.bounds)) return std::nullopt;
-        options.grid.bounds =
-            dem::DegreeBox{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2], arguments.bounds[3]};
+        dem::DegreeBox bounds{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2], arguments.bounds[3]};
+        if (!accepted("--bounds", dem::boundsProblem(bounds))) return std::nullopt;
+        options.grid.bounds = bounds;
     }
     if (arguments.spacingSeconds) {
-        if (!(*arguments.spacingSeconds > 0) || !std::isfinite(*arguments.spacingSeconds)) {
-            usageError("--spacing", "must be a number of arc seconds above 0");
-            return std::nullopt;
-        }
+        if (!accepted("--spacing", dem::spacingProblem(*arguments.spacingSeconds))) return std::nullopt;
         options.grid.spacing = *arguments.spacingSeconds / dem::kArcSecondsPerDegree;
     }
     if (!arguments.size.empty()) {
-        if (arguments.size[0] < 2 || arguments.size[1] < 2) {
-            usageError("--size", dem::kTooFewSamples);
-            return std::nullopt;
-        }
+        if (!accepted("--size", dem::sizeProblem(arguments.size[0], arguments.size[1]))) return std::nullopt;
         options.grid.size = std::pair{arguments.size[0], arguments.size[1]};
     }
     options.resampling = kResamplingChoices.valueOf(arguments.resampling);
     options.fillVoids = arguments.fillVoids;
-    // NaN fails both comparisons.
-    if (!(arguments.fillDistance >= dem::kLeastFillDistance && arguments.fillDistance <= dem::kLargestFillDistance)) {
-        usageError("--fill-distance", "must be a number of samples from " + defaultText(dem::kLeastFillDistance) +
-                                          " to " + defaultText(dem::kLargestFillDistance));
-        return std::nullopt;
-    }
+    if (!accepted("--fill-distance", dem::fillDistanceProblem(arguments.fillDistance))) return std::nullopt;
     options.fillDistance = arguments.fillDistance;
     options.missingCode = static_cast<std::int16_t>(arguments.missingCode);
     if (arguments.threads) {
-        if (*arguments.threads < 1 || *arguments.threads > kMostThreads) {
-            usageError("--threads", "must be a whole number from 1 to " + std::to_string(kMostThreads));
-            return std::nullopt;
-        }
+        if (!accepted("--threads", dem::threadsProblem(*arguments.threads))) return std::nullopt;
         options.threads = static_cast<int>(*arguments.threads);
     }
     return options;
@@ -136,39 +109,14 @@ void warn(const std::string& subject, const std::string& message)
 
 void warnAboutLimits(const dem::ConversionOptions& options, const dem::ConversionResult& result)
 {
-    std::string name = options.matrixPath.string();
-    if (result.grid.columns > kLargestEditablePictureSide || result.grid.rows > kLargestEditablePictureSide) {
-        warn(name, "wider or taller than " + std::to_string(kLargestEditablePictureSide) +
-                       " samples: the editable bitmap cannot carry it whole");
-    }
-    if (result.heights.heightsEqualToMissingCode > 0) {
-        warn(name, std::to_string(result.heights.heightsEqualToMissingCode) + " heights equal the missing code " +
-                       std::to_string(options.missingCode) + " and will read as missing; choose another --missing");
-    }
-    if (result.heights.validCount == 0) warn(name, "no sample has a height");
-}
-
-void printSummary(const dem::ConversionOptions& options, const dem::ConversionResult& result)
-{
-    const auto& grid = result.grid;
-    std::cout << "wrote " << options.matrixPath.string() << " and " << result.headerPath.string() << ": "
-              << grid.columns << " columns x " << grid.rows << " rows, "
-              << dem::exactFloatText(static_cast<float>(grid.spacing * dem::kArcSecondsPerDegree))
-              << " arc seconds apart\n"
-              << "bounds (sample centres): west " << dem::exactFloatText(static_cast<float>(grid.west)) << ", south "
-              << dem::exactFloatText(static_cast<float>(grid.south())) << ", east "
-              << dem::exactFloatText(static_cast<float>(grid.east())) << ", north "
-              << dem::exactFloatText(static_cast<float>(grid.north)) << "\n"
-              << "heights " << result.heights.lowest << " to " << result.heights.highest << "\n";
-    if (options.fillVoids) std::cout << "voids filled: " << result.filledCount << "\n";
-    std::cout << "missing samples (" << options.missingCode << "): " << result.heights.missingCount << "\n";
+    for (const auto& warning : dem::conversionWarnings(options, result)) warn(warning.subject, warning.message);
 }
 
 int runConvert(const ConvertArguments& arguments)
 {
     auto options = optionsFrom(arguments);
     if (!options) return kExitUsage;
-    auto conversion = loadConversionModule();
+    auto conversion = dem::loadConversionModule();
     if (!conversion) {
         reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
         return kExitFailure;
@@ -186,7 +134,7 @@ int runConvert(const ConvertArguments& arguments)
         return signalNumber != 0 ? exitStatusForSignal(signalNumber) : kExitFailure;
     }
     warnAboutLimits(*options, result);
-    printSummary(*options, result);
+    std::cout << dem::conversionSummary(*options, result);
     return kExitSuccess;
 }
 

@@ -1,5 +1,5 @@
-// The entry point of terrafold-dem.so: the conversion, behind the one name
-// the command line looks up.
+// The entry points of terrafold-dem.so: the conversion and an input's
+// coverage, behind the names the front ends look up.
 #include "dem/conversion_module.h"
 
 extern "C" void convertToMatrixEntryPoint(const terrafold::dem::ConversionOptions& options,
@@ -7,4 +7,9 @@ extern "C" void convertToMatrixEntryPoint(const terrafold::dem::ConversionOption
                                           terrafold::dem::ConversionResult& result)
 {
     result = terrafold::dem::convertToMatrix(options, progress);
+}
+
+extern "C" void describeInputEntryPoint(const std::string& input, terrafold::dem::InputCoverage& coverage)
+{
+    coverage = terrafold::dem::describeInput(input);
 }

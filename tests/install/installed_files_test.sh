@@ -5,15 +5,16 @@
 source "$(dirname "$0")/installed_tree.sh"
 
 expected() {
-  printf '%s\n' bin/terrafold bin/terrafold-cli "$module_dir/terrafold-dem.so" \
-    "share/applications/$app_id.desktop" \
-    "share/metainfo/$app_id.metainfo.xml" \
-    "share/icons/hicolor/scalable/apps/$app_id.svg" \
-    share/man/man1/terrafold.1.gz share/man/man1/terrafold-cli.1.gz \
+  printf '%s\n' bin/terrafold bin/terrafold-cli bin/terrafold-convert "$module_dir/terrafold-dem.so" \
+    "share/applications/$app_id.desktop" "share/applications/$convert_app_id.desktop" \
+    "share/metainfo/$app_id.metainfo.xml" "share/metainfo/$convert_app_id.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$app_id.svg" "share/icons/hicolor/scalable/apps/$convert_app_id.svg" \
+    share/man/man1/terrafold.1.gz share/man/man1/terrafold-cli.1.gz share/man/man1/terrafold-convert.1.gz \
     share/bash-completion/completions/terrafold-cli \
     share/doc/terrafold/README.md share/doc/terrafold/copyright share/doc/terrafold/changelog.gz
   for size in 16 32 48 64 128 256; do
     echo "share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    echo "share/icons/hicolor/${size}x${size}/apps/$convert_app_id.png"
   done
 }
 
@@ -25,7 +26,10 @@ check_tree() {
   for path in $(expected); do
     [ -s "$prefix_dir/$path" ] || fail "$path is empty"
   done
-  [ -x "$prefix_dir/bin/terrafold" ] && [ -x "$prefix_dir/bin/terrafold-cli" ] || fail "a program is not executable"
+  local program
+  for program in terrafold terrafold-cli terrafold-convert; do
+    [ -x "$prefix_dir/bin/$program" ] || fail "$program is not executable"
+  done
 }
 
 check_tree "$root/usr"
@@ -35,11 +39,13 @@ install_into "" "$work/elsewhere"
 check_tree "$work/elsewhere"
 
 # Each hicolor PNG is as large as the folder it sits in says.
-for size in 16 32 48 64 128 256; do
-  description=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
-  [[ $description == "PNG image data, $size x $size,"* ]] || fail "${size}x${size} icon is: $description"
+for id in "$app_id" "$convert_app_id"; do
+  for size in 16 32 48 64 128 256; do
+    description=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+    [[ $description == "PNG image data, $size x $size,"* ]] || fail "${size}x${size} icon of $id is: $description"
+  done
+  file -b "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q SVG || fail "the scalable icon of $id is not SVG"
 done
-file -b "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q SVG || fail "the scalable icon is not SVG"
 
 cli=$root/usr/bin/terrafold-cli
 [ "$("$cli" --version)" = "terrafold-cli $version" ] || fail "--version printed '$("$cli" --version)'"

@@ -1,10 +1,11 @@
 # Sourced by the install tests: the arguments every test gets, a failure
 # helper, and `cmake --install` of the build folder into a fresh temporary
 # DESTDIR, removed when the test ends.
-#   test.sh BUILD_DIR APP_ID VERSION MODULE_DIR
-# MODULE_DIR is where terrafold-cli's modules go, relative to the prefix.
+#   test.sh BUILD_DIR APP_ID VERSION MODULE_DIR CONVERT_APP_ID
+# MODULE_DIR is where terrafold-cli's modules go, relative to the prefix;
+# CONVERT_APP_ID is the convert window's desktop id.
 set -euo pipefail
-build_dir=$1 app_id=$2 version=$3 module_dir=$4
+build_dir=$1 app_id=$2 version=$3 module_dir=$4 convert_app_id=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

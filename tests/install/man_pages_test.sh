@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Both installed man pages render through man and groff without a warning,
+# The installed man pages render through man and groff without a warning,
 # carry the project's version, and terrafold-cli's lists every command.
 source "$(dirname "$0")/installed_tree.sh"
 
 man1=$root/usr/share/man/man1
-for page in terrafold terrafold-cli; do
+for page in terrafold terrafold-cli terrafold-convert; do
   file=$man1/$page.1.gz
   zcat "$file" >"$work/$page.1"
   groff -ww -z -man -Tutf8 "$work/$page.1" 2>"$work/groff.err" || fail "groff failed on $page.1"
@@ -28,4 +28,7 @@ grep -q "EXIT STATUS" "$work/terrafold-cli.txt" || fail "terrafold-cli.1 lacks E
 for button in "Read DEM Matrix" "Save Map files" "Save Editable Bitmap" "Convert Bitmap into Matrix"; do
   grep -q "$button" "$work/terrafold.txt" || fail "terrafold.1 does not describe '$button'"
 done
-echo "both man pages render without warnings"
+for part in "Add..." "Save As..." "Convert, Cancel"; do
+  grep -q "$part" "$work/terrafold-convert.txt" || fail "terrafold-convert.1 does not describe '$part'"
+done
+echo "the man pages render without warnings"

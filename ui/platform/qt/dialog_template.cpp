@@ -30,6 +30,10 @@ std::optional<ControlKind> controlKindNamed(const QString& name)
     if (name == QLatin1String("ltext")) return ControlKind::label;
     if (name == QLatin1String("autocheckbox")) return ControlKind::autoCheckBox;
     if (name == QLatin1String("icon")) return ControlKind::icon;
+    if (name == QLatin1String("listbox")) return ControlKind::listBox;
+    if (name == QLatin1String("combobox")) return ControlKind::comboBox;
+    if (name == QLatin1String("progress")) return ControlKind::progressBar;
+    if (name == QLatin1String("picture")) return ControlKind::picture;
     return std::nullopt;
 }
 

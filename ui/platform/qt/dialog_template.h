@@ -21,6 +21,10 @@ enum class ControlKind {
     label,         // left-aligned static text
     autoCheckBox,  // toggles itself when clicked
     icon,          // an icon resource, numbered by the control's text
+    listBox,       // a list of lines, several of which can be selected
+    comboBox,      // a drop-down list of choices, one of them chosen
+    progressBar,   // how far a long run has got
+    picture,       // a picture the dialog gives it, scaled to fit
 };
 
 struct ControlTemplate {

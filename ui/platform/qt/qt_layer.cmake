@@ -9,7 +9,9 @@ target_sources(terrafold_ui PRIVATE
   platform/qt/dialog_template.cpp
   platform/qt/dialog_units.cpp
   platform/qt/file_chooser.cpp
+  platform/qt/files_chooser.cpp
   platform/qt/message_boxes.cpp
+  platform/qt/questions.cpp
   platform/qt/resources.cpp
   platform/qt/system_bell.cpp
   platform/qt/system_menu.cpp
@@ -24,3 +26,18 @@ target_link_libraries(terrafold_ui PUBLIC Qt6::Widgets PRIVATE Qt6::Multimedia)
 add_executable(terrafold platform/qt/main.cpp)
 target_link_libraries(terrafold PRIVATE terrafold_ui terrafold_version terrafold_warnings)
 install(TARGETS terrafold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The convert window, over the same layer: its logic is a library for the UI
+# tests, and the program loads the conversion module as terrafold-cli does.
+add_library(terrafold_convert_ui STATIC
+  convert_dlg.cpp
+  convert_fields.cpp
+  matrix_preview.cpp
+)
+target_link_libraries(terrafold_convert_ui PUBLIC terrafold_ui terrafold_dem_matrix PRIVATE terrafold_warnings)
+
+add_executable(terrafold-convert platform/qt/convert_main.cpp)
+target_link_libraries(terrafold-convert PRIVATE terrafold_convert_ui terrafold_dem_loader terrafold_version
+                      terrafold_warnings)
+add_dependencies(terrafold-convert terrafold_dem_module)
+install(TARGETS terrafold-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

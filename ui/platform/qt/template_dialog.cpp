@@ -1,11 +1,15 @@
 #include "ui/platform/template_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMoveEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -77,6 +81,37 @@ QLabel* icon(const ControlTemplate& control, QWidget& parent)
     auto* picture = new QLabel(&parent);
     picture->setPixmap(loadIconImage(control.text.toInt()));
     return picture;
+}
+
+QListWidget* listBox(QWidget& parent)
+{
+    auto* list = new QListWidget(&parent);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setFocusPolicy(Qt::StrongFocus);
+    return list;
+}
+
+QComboBox* comboBox(QWidget& parent)
+{
+    auto* choices = new QComboBox(&parent);
+    choices->setFocusPolicy(Qt::StrongFocus);
+    return choices;
+}
+
+QProgressBar* progressBar(QWidget& parent)
+{
+    auto* bar = new QProgressBar(&parent);
+    bar->setRange(0, 1000);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QLabel* picture(QWidget& parent)
+{
+    auto* frame = new QLabel(&parent);
+    frame->setAlignment(Qt::AlignCenter);
+    return frame;
 }
 
 }  // namespace
@@ -157,6 +192,99 @@ void TemplateDialog::focusAndSelectItem(int id)
 
 void TemplateDialog::setIconResource(int id) { setWindowIcon(QIcon(loadIconImage(id))); }
 
+template <typename Widget>
+Widget& TemplateDialog::item(int id, const char* kind) const
+{
+    auto* widget = qobject_cast<Widget*>(control(id));
+    if (!widget) qFatal("control %d is not a %s", id, kind);
+    return *widget;
+}
+
+void TemplateDialog::enableItem(int id, bool enabled) { item<QWidget>(id, "control").setEnabled(enabled); }
+
+bool TemplateDialog::isItemEnabled(int id) const { return item<QWidget>(id, "control").isEnabled(); }
+
+void TemplateDialog::focusItem(int id) { item<QWidget>(id, "control").setFocus(Qt::OtherFocusReason); }
+
+// A text the program sets can be longer than its label is wide: it wraps
+// between words, as the platform's static text does.
+void TemplateDialog::setLabelText(int id, const std::string& text)
+{
+    auto& label = item<QLabel>(id, "label");
+    label.setWordWrap(true);
+    label.setText(QString::fromStdString(text));
+}
+
+std::string TemplateDialog::labelText(int id) const { return item<QLabel>(id, "label").text().toStdString(); }
+
+void TemplateDialog::addListItem(int id, const std::string& text)
+{
+    item<QListWidget>(id, "list box").addItem(QString::fromStdString(text));
+}
+
+void TemplateDialog::removeListItem(int id, int index) { delete item<QListWidget>(id, "list box").takeItem(index); }
+
+int TemplateDialog::listItemCount(int id) const { return item<QListWidget>(id, "list box").count(); }
+
+std::string TemplateDialog::listItemText(int id, int index) const
+{
+    QListWidgetItem* line = item<QListWidget>(id, "list box").item(index);
+    return line ? line->text().toStdString() : std::string();
+}
+
+std::vector<int> TemplateDialog::selectedListItems(int id) const
+{
+    auto& list = item<QListWidget>(id, "list box");
+    std::vector<int> selected;
+    for (int index = 0; index < list.count(); ++index) {
+        if (list.item(index)->isSelected()) selected.push_back(index);
+    }
+    return selected;
+}
+
+void TemplateDialog::addComboItem(int id, const std::string& text)
+{
+    auto& choices = item<QComboBox>(id, "combo box");
+    choices.addItem(QString::fromStdString(text));
+}
+
+int TemplateDialog::comboSelection(int id) const { return item<QComboBox>(id, "combo box").currentIndex(); }
+
+void TemplateDialog::setComboSelection(int id, int index) { item<QComboBox>(id, "combo box").setCurrentIndex(index); }
+
+void TemplateDialog::onSelectionChanged(int id, std::function<void()> handler)
+{
+    connect(&item<QComboBox>(id, "combo box"), &QComboBox::currentIndexChanged, this,
+            [handler = std::move(handler)](int) { handler(); });
+}
+
+void TemplateDialog::setProgress(int id, int perMille) { item<QProgressBar>(id, "progress bar").setValue(perMille); }
+
+int TemplateDialog::progress(int id) const { return item<QProgressBar>(id, "progress bar").value(); }
+
+void TemplateDialog::setPicture(int id, const Picture& picture)
+{
+    auto& frame = item<QLabel>(id, "picture");
+    if (picture.empty()) {
+        frame.clear();
+        return;
+    }
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int row = 0; row < picture.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int column = 0; column < picture.width; ++column) {
+            line[column] = 0xFF000000u | picture.pixels[static_cast<std::size_t>(row) * picture.width + column];
+        }
+    }
+    // Samples stay sharp squares: the picture shows the matrix, not a photograph of it.
+    frame.setPixmap(QPixmap::fromImage(image.scaled(frame.size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+void TemplateDialog::postToDialog(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 void TemplateDialog::setVisible(bool visible)
 {
     if (!visible || initialised_) {
@@ -189,6 +317,8 @@ void TemplateDialog::OnOK()
 }
 
 void TemplateDialog::OnCancel() { QDialog::reject(); }
+
+void TemplateDialog::OnClose() { OnCancel(); }
 
 void TemplateDialog::OnSysCommand(unsigned commandId, long)
 {
@@ -239,7 +369,7 @@ void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
 }
 
 // The close box, Alt+F4 and the window manager's Close all end here.
-void TemplateDialog::reject() { OnCancel(); }
+void TemplateDialog::reject() { OnClose(); }
 
 void TemplateDialog::createControls()
 {
@@ -273,10 +403,25 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& control)
     case ControlKind::icon:
         widget = icon(control, *this);
         break;
+    case ControlKind::listBox:
+        widget = listBox(*this);
+        break;
+    case ControlKind::comboBox:
+        widget = comboBox(*this);
+        break;
+    case ControlKind::progressBar:
+        widget = progressBar(*this);
+        break;
+    case ControlKind::picture:
+        widget = picture(*this);
+        break;
     }
     widget->setGeometry(units_.toPixels(control.rect));
     // A picture keeps the size of its icon, whatever room the template gives.
     if (control.kind == ControlKind::icon) widget->resize(widget->sizeHint());
+    // The template's height of a combo box reaches over its drop-down list
+    // on some systems; the closed box keeps its own height.
+    if (control.kind == ControlKind::comboBox) widget->resize(widget->width(), widget->sizeHint().height());
     return widget;
 }
 

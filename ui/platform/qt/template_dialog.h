@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "ui/platform/native_window.h"
+#include "ui/platform/picture.h"
 #include "ui/platform/qt/dialog_template.h"
 #include "ui/platform/qt/dialog_units.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QProgressBar;
 
 namespace terrafold::platform {
 
@@ -65,6 +70,38 @@ public:
     // Icon resource `id` as the window's icon.
     void setIconResource(int id);
 
+    // Any control: whether it takes input, and the focus.
+    void enableItem(int id, bool enabled);
+    bool isItemEnabled(int id) const;
+    void focusItem(int id);
+    // A label's text (UTF-8), lines split at '\n'.
+    void setLabelText(int id, const std::string& text);
+    std::string labelText(int id) const;
+    // List box `id`: its lines, added at the end and removed by position,
+    // and the positions selected, in order.
+    void addListItem(int id, const std::string& text);
+    void removeListItem(int id, int index);
+    int listItemCount(int id) const;
+    std::string listItemText(int id, int index) const;
+    std::vector<int> selectedListItems(int id) const;
+    // Combo box `id`: its choices, and the position of the one chosen.
+    void addComboItem(int id, const std::string& text);
+    int comboSelection(int id) const;
+    void setComboSelection(int id, int index);
+    // Called whenever the user chooses another item of combo box `id`.
+    void onSelectionChanged(int id, std::function<void()> handler);
+    // Progress bar `id`, from 0 to 1000.
+    void setProgress(int id, int perMille);
+    int progress(int id) const;
+    // Picture control `id`: the picture scaled to fit the control, its
+    // proportions kept; an empty one clears it.
+    void setPicture(int id, const Picture& picture);
+
+    // Runs `task` on the dialog's own thread, after the events before it;
+    // any thread may call it. A task still waiting when the dialog is
+    // destroyed is dropped.
+    void postToDialog(std::function<void()> task);
+
     // The control numbered `id`, or null.
     QWidget* control(int id) const;
     // Every control, numbered or not, in template order.
@@ -90,6 +127,8 @@ protected:
     virtual void OnOK();
     // Closes without any exchange.
     virtual void OnCancel();
+    // The close box, Alt+F4, the window manager's Close; runs OnCancel.
+    virtual void OnClose();
     // A system menu command; Close closes the dialog as the close box does.
     virtual void OnSysCommand(unsigned commandId, long parameter);
 
@@ -110,6 +149,8 @@ private:
     QWidget* firstTabStop() const;
     QLineEdit& editItem(int id) const;
     QCheckBox& checkBoxItem(int id) const;
+    template <typename Widget>
+    Widget& item(int id, const char* kind) const;
 
     DialogTemplate template_;
     MessageBoxes& messageBoxes_;

@@ -1,14 +1,14 @@
 // terrafold-dem.so is opened by path, never by a bare name, so the loader's
 // search (LD_LIBRARY_PATH, the working directory) cannot substitute another.
+#include "dem/conversion_module_loader.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "cli/conversion_module_loader.h"
-
-namespace terrafold::cli {
+namespace terrafold::dem {
 namespace {
 
 // The program's folder, through the kernel's link rather than argv[0],
@@ -65,15 +65,17 @@ LoadedConversion loadConversionModule()
             return loaded;
         }
         void* entryPoint = dlsym(handle, TERRAFOLD_CONVERSION_ENTRY_POINT);
-        if (!entryPoint) {
+        void* coverage = entryPoint ? dlsym(handle, TERRAFOLD_COVERAGE_ENTRY_POINT) : nullptr;
+        if (!coverage) {
             loaded.problem = loaderMessage(module);
             dlclose(handle);
             return loaded;
         }
         loaded.convert = reinterpret_cast<ConversionEntryPoint>(entryPoint);
+        loaded.describe = reinterpret_cast<CoverageEntryPoint>(coverage);
         return loaded;
     }
     return loaded;
 }
 
-}  // namespace terrafold::cli
+}  // namespace terrafold::dem

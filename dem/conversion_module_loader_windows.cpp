@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/conversion_module_loader.h"
+#include "dem/conversion_module_loader.h"
 #include "core/io/utf8_paths.h"
 
-namespace terrafold::cli {
+namespace terrafold::dem {
 namespace {
 
 std::filesystem::path runningProgramFolder()
@@ -60,13 +60,15 @@ LoadedConversion loadConversionModule()
         return loaded;
     }
     FARPROC entryPoint = GetProcAddress(handle, TERRAFOLD_CONVERSION_ENTRY_POINT);
-    if (entryPoint == nullptr) {
+    FARPROC coverage = entryPoint != nullptr ? GetProcAddress(handle, TERRAFOLD_COVERAGE_ENTRY_POINT) : nullptr;
+    if (coverage == nullptr) {
         loaded.problem = utf8FromPath(module) + ": " + lastErrorText();
         FreeLibrary(handle);
         return loaded;
     }
     loaded.convert = reinterpret_cast<ConversionEntryPoint>(reinterpret_cast<void*>(entryPoint));
+    loaded.describe = reinterpret_cast<CoverageEntryPoint>(reinterpret_cast<void*>(coverage));
     return loaded;
 }
 
-}  // namespace terrafold::cli
+}  // namespace terrafold::dem
