@@ -37,6 +37,5 @@ extern "C" TERRAFOLD_CONVERSION_EXPORT void convertToMatrixEntryPoint(
     const terrafold::dem::ConversionOptions& options, const terrafold::ProgressReport& progress,
     terrafold::dem::ConversionResult& result) __asm__(TERRAFOLD_CONVERSION_ENTRY_POINT);
 
-extern "C" TERRAFOLD_CONVERSION_EXPORT void describeInputEntryPoint(const std::string& input,
-                                                                    terrafold::dem::InputCoverage& coverage)
-    __asm__(TERRAFOLD_COVERAGE_ENTRY_POINT);
+extern "C" TERRAFOLD_CONVERSION_EXPORT void describeInputEntryPoint(
+    const std::string& input, terrafold::dem::InputCoverage& coverage) __asm__(TERRAFOLD_COVERAGE_ENTRY_POINT);

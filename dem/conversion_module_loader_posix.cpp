@@ -1,12 +1,12 @@
 // terrafold-dem.so is opened by path, never by a bare name, so the loader's
 // search (LD_LIBRARY_PATH, the working directory) cannot substitute another.
-#include "dem/conversion_module_loader.h"
-
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "dem/conversion_module_loader.h"
 
 namespace terrafold::dem {
 namespace {

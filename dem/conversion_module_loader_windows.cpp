@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dem/conversion_module_loader.h"
 #include "core/io/utf8_paths.h"
+#include "dem/conversion_module_loader.h"
 
 namespace terrafold::dem {
 namespace {
