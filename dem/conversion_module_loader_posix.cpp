@@ -6,23 +6,11 @@
 #include <system_error>
 #include <vector>
 
+#include "core/io/program_folder.h"
 #include "dem/conversion_module_loader.h"
 
 namespace terrafold::dem {
 namespace {
-
-// The program's folder, through the kernel's link rather than argv[0],
-// which the caller chooses.
-std::filesystem::path runningProgramFolder(std::string& problem)
-{
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        problem = "/proc/self/exe: " + error.message();
-        return {};
-    }
-    return program.parent_path();
-}
 
 // Where the module may be, in the order tried; the last is where it is
 // installed, relative to the installed program (both set by the build).
@@ -48,8 +36,12 @@ std::string loaderMessage(const std::filesystem::path& module)
 LoadedConversion loadConversionModule()
 {
     LoadedConversion loaded;
-    auto programFolder = runningProgramFolder(loaded.problem);
-    if (programFolder.empty()) return loaded;
+    std::error_code folderError;
+    auto programFolder = runningProgramFolder(folderError);
+    if (programFolder.empty()) {
+        loaded.problem = "/proc/self/exe: " + folderError.message();
+        return loaded;
+    }
 
     auto candidates = moduleCandidates(programFolder);
     for (std::size_t index = 0; index < candidates.size(); ++index) {

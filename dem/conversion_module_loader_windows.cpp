@@ -7,25 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/io/program_folder.h"
 #include "core/io/utf8_paths.h"
 #include "dem/conversion_module_loader.h"
 
 namespace terrafold::dem {
 namespace {
-
-std::filesystem::path runningProgramFolder()
-{
-    std::wstring program(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-        if (length == 0) return {};
-        if (length < program.size()) {
-            program.resize(length);
-            return std::filesystem::path{program}.parent_path();
-        }
-        program.resize(program.size() * 2);
-    }
-}
 
 // The system's text for the last error, in one line.
 std::string lastErrorText()
@@ -48,7 +35,8 @@ std::string lastErrorText()
 LoadedConversion loadConversionModule()
 {
     LoadedConversion loaded;
-    auto programFolder = runningProgramFolder();
+    std::error_code folderError;
+    auto programFolder = runningProgramFolder(folderError);
     if (programFolder.empty()) {
         loaded.problem = "the program's own folder: " + lastErrorText();
         return loaded;
