@@ -8,9 +8,7 @@ dist/unix/convert-icons; the results are committed, so the build never runs
 it.
 """
 import os
-import struct
 import sys
-import zlib
 
 import make_desktop_icons
 import make_icon
@@ -32,17 +30,6 @@ def pixel(x, y):
     return make_icon.pixel(x, y)
 
 
-def bitmap():
-    colours = make_icon.palette()
-    rows = [bytes(pixel(x, y) for x in range(SIZE)) for y in reversed(range(SIZE))]
-    pixels = b"".join(rows)
-    palette_bytes = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
-    offset = 14 + 40 + len(palette_bytes)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return header + info + palette_bytes + pixels
-
-
 def colour_at(x, y, colours):
     """The design's colour at a point in the icon's pixel indices: the grid
     keeps its sharp lines at every size, the peaks are the main icon's."""
@@ -50,36 +37,6 @@ def colour_at(x, y, colours):
     if column in GRID and row in GRID:
         return colours[pixel(column, row)]
     return make_desktop_icons.colour_at(x, y, colours)
-
-
-def rendered_rows(size):
-    colours = make_icon.palette()
-    samples = 1 if size == SIZE else 4
-    step = SIZE / size
-    rows = []
-    for row in range(size):
-        line = bytearray()
-        for column in range(size):
-            total = [0, 0, 0]
-            for sy in range(samples):
-                for sx in range(samples):
-                    x = (column + (sx + 0.5) / samples) * step - 0.5
-                    y = (row + (sy + 0.5) / samples) * step - 0.5
-                    for channel, value in enumerate(colour_at(x, y, colours)):
-                        total[channel] += value
-            line += bytes(round(value / samples**2) for value in total)
-        rows.append(bytes(line))
-    return rows
-
-
-def png(size):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    raw = b"".join(b"\x00" + row for row in rendered_rows(size))
-    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def svg():
@@ -99,9 +56,10 @@ def svg():
 def main(output=OUTPUT, program_icon="convert_icon.bmp"):
     os.makedirs(output, exist_ok=True)
     for size in make_desktop_icons.PNG_SIZES:
-        make_desktop_icons.write(os.path.join(output, "terrafold-convert-%d.png" % size), png(size))
+        make_desktop_icons.write(os.path.join(output, "terrafold-convert-%d.png" % size),
+                                 make_desktop_icons.png(size, colour_at))
     make_desktop_icons.write(os.path.join(output, "terrafold-convert.svg"), svg().encode())
-    make_desktop_icons.write(program_icon, bitmap())
+    make_desktop_icons.write(program_icon, make_icon.bitmap(pixel))
 
 
 if __name__ == "__main__":

@@ -49,7 +49,11 @@ def continuous_pixel(x, y):
     return max(64, min(191, 64 + int(127 * altitude / TREE_TOP) + shade))
 
 
-def rendered_rows(size):
+def rendered_rows(size, colour_of=None):
+    """The design drawn at `size` pixels a side, each pixel the mean of the
+    design's colours at 4 x 4 points in it (one at its own size); the design
+    is this icon's unless `colour_of` gives another."""
+    colour_of = colour_of or colour_at
     colours = make_icon.palette()
     samples = 1 if size == make_icon.SIZE else 4
     step = make_icon.SIZE / size
@@ -62,18 +66,18 @@ def rendered_rows(size):
                 for sx in range(samples):
                     x = (column + (sx + 0.5) / samples) * step - 0.5
                     y = (row + (sy + 0.5) / samples) * step - 0.5
-                    for channel, value in enumerate(colour_at(x, y, colours)):
+                    for channel, value in enumerate(colour_of(x, y, colours)):
                         total[channel] += value
             line += bytes(round(value / samples**2) for value in total)
         rows.append(bytes(line))
     return rows
 
 
-def png(size):
+def png(size, colour_of=None):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    raw = b"".join(b"\x00" + row for row in rendered_rows(size))
+    raw = b"".join(b"\x00" + row for row in rendered_rows(size, colour_of))
     header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))

@@ -53,11 +53,13 @@ def pixel(x, y):
     return max(64, min(191, 64 + int(127 * altitude / 18) + shade))
 
 
-def bitmap():
+def bitmap(pixel_at=pixel):
+    """The 8-bit bitmap of a design given as its palette index at each pixel
+    (this icon's, or another drawn over it)."""
     colours = palette()
     rows = []
     for y in reversed(range(SIZE)):  # bottom-up, as a BMP stores its rows
-        rows.append(bytes(pixel(x, y) for x in range(SIZE)))
+        rows.append(bytes(pixel_at(x, y) for x in range(SIZE)))
     pixels = b"".join(rows)
     palette_bytes = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
     offset = 14 + 40 + len(palette_bytes)
