@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "core/io/restore_privilege_windows.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,35 +25,6 @@ std::wstring sidText(PSID sid)
     if (sid == nullptr || !ConvertSidToStringSidW(sid, &text.pointer)) return {};
     return text.pointer;
 }
-
-// As the tool does to give a file away: an administrator's restore
-// privilege, enabled for this thread while the object lives.
-class RestorePrivilege {
-public:
-    RestorePrivilege()
-    {
-        if (!ImpersonateSelf(SecurityImpersonation)) return;
-        impersonating_ = true;
-        HANDLE token = nullptr;
-        if (!OpenThreadToken(GetCurrentThread(), TOKEN_ADJUST_PRIVILEGES, FALSE, &token)) return;
-        TOKEN_PRIVILEGES privileges{};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValueW(nullptr, L"SeRestorePrivilege", &privileges.Privileges[0].Luid)) {
-            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-        }
-        CloseHandle(token);
-    }
-    ~RestorePrivilege()
-    {
-        if (impersonating_) RevertToSelf();
-    }
-    RestorePrivilege(const RestorePrivilege&) = delete;
-    RestorePrivilege& operator=(const RestorePrivilege&) = delete;
-
-private:
-    bool impersonating_ = false;
-};
 
 }  // namespace
 
@@ -112,7 +84,7 @@ bool giveOwner(const std::filesystem::path& path, const std::wstring& sid)
 {
     LocalMemory<PSID> owner;
     if (!ConvertStringSidToSidW(sid.c_str(), &owner.pointer)) return false;
-    RestorePrivilege privilege;
+    RestorePrivilegeOnThisThread privilege;
     std::wstring name = path.native();
     return SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner.pointer, nullptr,
                                  nullptr, nullptr) == ERROR_SUCCESS;
