@@ -140,13 +140,21 @@ int runConvert(const ConvertArguments& arguments)
 
 }  // namespace
 
+// What the build's GDAL reads: on Linux, Debian's, with every driver it
+// builds; the Windows build's own GDAL holds only the drivers of the
+// elevation formats, which its build names here.
+#ifndef TERRAFOLD_CONVERT_READS
+#define TERRAFOLD_CONVERT_READS "any raster GDAL reads"
+#endif
+
 void addConvertCommand(CLI::App& app, int& exitCode)
 {
     auto* command = app.add_subcommand(
         "convert",
         "Convert elevation rasters GDAL reads (SRTM .hgt, GeoTIFF, ASCII grid, ...) into the matrix OUT.bin");
     command->footer(
-        "Reads any raster GDAL reads, in any coordinate system (first band = heights), mosaics several, and writes "
+        "Reads " TERRAFOLD_CONVERT_READS
+        ", in any coordinate system (first band = heights), mosaics several, and writes "
         "OUT.bin (int16 little-endian, row after row) and its header beside it (alps.bin gives alps.hdr). "
         "The matrix is in WGS 84 latitude/longitude with the same spacing both ways; row 0 is its northernmost "
         "row, and the header's bounds are the outer sample centres. Heights are rounded and held to "
