@@ -2,8 +2,10 @@
 # build of them, but its archive serves their source packages: apt fetches
 # those (and checks their signatures) through a private sources list made
 # from this machine's own, dpkg-source unpacks them with Debian's patches,
-# and each is cross-built as a static library into one prefix. zlib is
-# Debian's MinGW binary package (libz-mingw-w64-dev).
+# and each is cross-built as a static library into one prefix, which keeps
+# the licence notices of each source package in share/notices for the
+# packages' THIRD-PARTY-NOTICES.txt. zlib is Debian's MinGW binary package
+# (libz-mingw-w64-dev).
 #
 # The prefix is kept outside the clone, under a name made of the source
 # versions and a hash of this recipe, so that every build and CI run on the
