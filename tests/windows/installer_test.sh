@@ -95,7 +95,8 @@ for name_and_line in "GDAL=GDAL/OGR Licensing" \
                      "libpng=PNG Reference Library License version 2" \
                      "zlib= This software is provided 'as-is', without any express or implied"; do
   name=${name_and_line%%=*} line=${name_and_line#*=}
-  notice_part "$name" | grep -qxF "$line" || fail "THIRD-PARTY-NOTICES.txt has no $name licence (\"$line\")"
+  # grep reads it all: awk, cut short, would fail the pipe.
+  notice_part "$name" | grep -xF "$line" >/dev/null || fail "THIRD-PARTY-NOTICES.txt has no $name licence (\"$line\")"
 done
 
 menu_folder=""
@@ -166,4 +167,29 @@ for folder in "${menu_folders[@]}"; do
 done
 ! registry_key_exists "$uninstall_key" || fail "the Apps & Features key remains"
 ! registry_key_exists "$vendor_key" || fail "the registry key $vendor_key remains"
+
+# The installer's pages, gone through with Enter as a user would: the
+# welcome, the licence, the folder and the Start Menu folder, then the last
+# page, whose "Run Terrafold" choice, checked, starts the desktop tool on
+# Finish. Enter is pressed until the tool's dialog shows (the pages wait
+# while the files are copied).
+if [ "$holds_desktop_tool" = yes ]; then
+  wine_run "$installer_path" &
+  timeout 30 xdotool search --sync --name "^Terrafold.* Setup\$" >/dev/null || fail "the installer showed no window"
+  started=no
+  for _ in $(seq 30); do
+    if xdotool search --name "^$dialog_caption\$" >/dev/null; then
+      started=yes
+      break
+    fi
+    xdotool key Return
+    sleep 1
+  done
+  [ "$started" = yes ] || fail "the installer's last page did not run Terrafold"
+  wineserver --kill
+  wait || true
+  wine_run 'C:\Program Files\Terrafold\Uninstall.exe' /S || fail "the uninstaller exited with status $?"
+  wineserver --wait
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/Terrafold" ] || fail "the uninstaller left C:\\Program Files\\Terrafold"
+fi
 echo "installed, started and uninstalled"
