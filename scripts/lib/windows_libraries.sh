@@ -2,8 +2,10 @@
 # build of them, but its archive serves their source packages: apt fetches
 # those (and checks their signatures) through a private sources list made
 # from this machine's own, dpkg-source unpacks them with Debian's patches,
-# and each is cross-built as a static library into one prefix. zlib is
-# Debian's MinGW binary package (libz-mingw-w64-dev).
+# and each is cross-built as a static library into one prefix, which keeps
+# the licence notices of each source package in share/notices for the
+# packages' THIRD-PARTY-NOTICES.txt. zlib is Debian's MinGW binary package
+# (libz-mingw-w64-dev).
 #
 # The prefix is kept outside the clone, under a name made of the source
 # versions and a hash of this recipe, so that every build and CI run on the
@@ -211,6 +213,25 @@ windows_libraries_build_gdal() {
     -DBUILD_APPS=OFF -DBUILD_PYTHON_BINDINGS=OFF -DBUILD_JAVA_BINDINGS=OFF -DBUILD_CSHARP_BINDINGS=OFF
 }
 
+# The notices each library's licence asks to go with its binary copies,
+# kept in the prefix as the source package holds them: its own licence
+# file, and Debian's record of every file's copyright and licence.
+WINDOWS_LIBRARY_NOTICES=(sqlite3=LICENSE.md proj=COPYING libpng1.6=LICENSE gdal=LICENSE.TXT)
+
+windows_libraries_keep_notices() {
+  local source=$1 package=$2
+  local entry file=""
+  for entry in "${WINDOWS_LIBRARY_NOTICES[@]}"; do
+    [ "${entry%%=*}" = "$package" ] && file=${entry#*=}
+  done
+  local notices="$WINDOWS_LIBRARIES_STAGE/share/notices/$package"
+  mkdir -p "$notices/debian"
+  cp "$source/$file" "$notices/$file" && cp "$source/debian/copyright" "$notices/debian/copyright" || {
+    echo "windows-libraries: $package's source has no $file or debian/copyright" >&2
+    return 1
+  }
+}
+
 # The exported CMake files name the prefix by its absolute path, which is
 # the temporary folder's and changes when a cache is restored elsewhere:
 # each is rewritten relative to where CMake finds it.
@@ -276,6 +297,7 @@ windows_libraries_build() {
       libpng1.6) windows_libraries_build_libpng "$work/$step-source" "$work" ;;
       gdal) windows_libraries_build_gdal "$work/$step-source" "$work" ;;
     esac
+    windows_libraries_keep_notices "$work/$step-source" "$step"
     echo "windows-libraries: $package_version took $((SECONDS - start)) s"
   done
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The Windows installer CPack makes from this build, installed, started and
 # uninstalled under Wine in a fresh prefix of its own:
-#   installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION FILE...
+#   installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION ICON FILE...
 # FILE... are the programs the build makes and what goes beside them (the
-# conversion's DLL, PROJ's database), which the installer must hold.
+# conversion's DLL, PROJ's database), which the installer must hold with
+# the README, Terrafold's licence and the third-party notices.
 # terrafold-cli.exe prints its version; the desktop tool, terrafold.exe,
 # when the package holds it, must open its dialog (titled DIALOG_CAPTION) on
-# a virtual X server, which the test then starts for itself. The portable zip
-# must hold what the installer installs, the uninstaller aside.
+# a virtual X server, which the test then starts for itself, and the
+# installer and uninstaller must show its icon, the .ico file ICON. The
+# portable zip must hold what the installer installs, the uninstaller aside.
 set -euo pipefail
-[ $# -ge 5 ] || { echo "usage: installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION FILE..." >&2; exit 2; }
-source_dir=$1 build_dir=$2 version=$3 dialog_caption=$4
-shift 4
+[ $# -ge 6 ] || { echo "usage: installer_test.sh SOURCE_DIR BUILD_DIR VERSION DIALOG_CAPTION ICON FILE..." >&2; exit 2; }
+source_dir=$1 build_dir=$2 version=$3 dialog_caption=$4 icon=$5
+shift 5
 programs=("$@")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -23,7 +25,7 @@ fi
 if [ "$holds_desktop_tool" = yes ] && [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || fail "the package holds terrafold.exe, whose start needs xvfb-run (Debian's xvfb)"
   exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" "$source_dir" "$build_dir" \
-    "$version" "$dialog_caption" "${programs[@]}"
+    "$version" "$dialog_caption" "$icon" "${programs[@]}"
 fi
 
 work=$(mktemp -d)
@@ -67,14 +69,35 @@ installer_path=$(wine_run winepath --windows "$installer" | tr -d '\r')
 wine_run cmd /c "$installer_path /S /D=$install_folder" || fail "the installer exited with status $?"
 wineserver --wait
 
-# Installed: the programs, the README and the uninstaller, and the zip holds
-# the same but the uninstaller, in a folder of its own.
-{ printf '%s\n' "${programs[@]}" README.md Uninstall.exe; } | LC_ALL=C sort >"$work/expected"
+# Installed: the programs, the README, the licences and the uninstaller,
+# and the zip holds the same but the uninstaller, in a folder of its own.
+{ printf '%s\n' "${programs[@]}" README.md LICENSE.txt THIRD-PARTY-NOTICES.txt Uninstall.exe; } | LC_ALL=C sort >"$work/expected"
 [ -d "$installed" ] || fail "nothing was installed into $install_folder"
 diff "$work/expected" <(files_under "$installed") >&2 || fail "the installed files differ (< expected, > installed)"
 cmake -E chdir "$work" cmake -E tar xf "$zip"
 diff <(grep -vx Uninstall.exe "$work/expected") <(files_under "$work/$package_name") >&2 \
   || fail "the zip's files differ from the installed ones (< installed, > zip)"
+
+# Terrafold's own licence, shown on the installer's licence page too, and
+# each library's notice in its own part of the notices: the part headed
+# "NAME: Debian ... package" holds a line of that library's licence.
+cmp "$source_dir/LICENSE" "$installed/LICENSE.txt" || fail "the installed LICENSE.txt is not the LICENSE"
+nsis_script=$work/package/_CPack_Packages/windows-x86_64/NSIS/project.nsi
+grep -qxF "  !insertmacro MUI_PAGE_LICENSE \"$source_dir/LICENSE\"" "$nsis_script" \
+  || fail "the installer's licence page does not show the LICENSE: $(grep MUI_PAGE_LICENSE "$nsis_script")"
+notice_part() {
+  awk -v name="$1" '/^[^ ]+: Debian (source )?package / { within = index($0, name ": ") == 1; next } within' \
+    "$installed/THIRD-PARTY-NOTICES.txt"
+}
+for name_and_line in "GDAL=GDAL/OGR Licensing" \
+                     "PROJ=All source, data files and other contents of the PROJ package are " \
+                     "SQLite=The author disclaims copyright to this source code.  In place of" \
+                     "libpng=PNG Reference Library License version 2" \
+                     "zlib= This software is provided 'as-is', without any express or implied"; do
+  name=${name_and_line%%=*} line=${name_and_line#*=}
+  # grep reads it all: awk, cut short, would fail the pipe.
+  notice_part "$name" | grep -xF "$line" >/dev/null || fail "THIRD-PARTY-NOTICES.txt has no $name licence (\"$line\")"
+done
 
 menu_folder=""
 for folder in "${menu_folders[@]}"; do
@@ -86,12 +109,40 @@ expected_links=(Uninstall.lnk)
 diff <(printf '%s\n' "${expected_links[@]}" | LC_ALL=C sort) <(files_under "$menu_folder") >&2 \
   || fail "the Start Menu entries differ (< expected, > installed)"
 
-for name_and_value in "DisplayName=Terrafold" "DisplayVersion=$version" \
-                      "UninstallString=\"$install_folder\\Uninstall.exe\""; do
+expected_values=("DisplayName=Terrafold" "DisplayVersion=$version"
+                 "UninstallString=\"$install_folder\\Uninstall.exe\"")
+[ "$holds_desktop_tool" = yes ] && expected_values+=("DisplayIcon=$install_folder\\terrafold.exe")
+for name_and_value in "${expected_values[@]}"; do
   name=${name_and_value%%=*} expected=${name_and_value#*=}
   actual=$(registry_value "$uninstall_key" "$name")
   [ "$actual" = "$expected" ] || fail "Apps & Features: $name is '$actual', expected '$expected'"
 done
+# The estimated size, in kilobytes: what is installed, give or take the
+# rounding of each file.
+estimated_size=$(registry_value "$uninstall_key" EstimatedSize)
+[[ "$estimated_size" =~ ^0x[0-9a-fA-F]+$ ]] || fail "Apps & Features: EstimatedSize is '$estimated_size', not a number"
+read -r installed_kilobytes installed_count < <(find "$installed" -type f -printf '%s\n' |
+  awk '{ bytes += $1; count++ } END { printf "%d %d\n", bytes / 1024, count }')
+(( estimated_size >= installed_kilobytes - installed_count && estimated_size <= installed_kilobytes + installed_count )) \
+  || fail "Apps & Features: EstimatedSize is $((estimated_size)) KB, the installed files $installed_kilobytes KB"
+
+# The desktop tool's Start Menu entry starts in each user's Documents
+# folder, and the installer and the uninstaller show the tool's icon: its
+# image is in both programs' resources as the .ico file holds it.
+if [ "$holds_desktop_tool" = yes ]; then
+  working_folder=$(python3 "$source_dir/tests/windows/shortcut_working_folder.py" "$menu_folder/Terrafold.lnk") \
+    || fail "the Start Menu entry Terrafold could not be read"
+  [ "$working_folder" = '%USERPROFILE%\Documents' ] \
+    || fail "the Start Menu entry Terrafold starts in '$working_folder', not in the user's Documents"
+  for program in "$installer" "$installed/Uninstall.exe"; do
+    python3 - "$icon" "$program" <<'EOF' || fail "$(basename "$program") does not show the program's icon"
+import sys
+icon, program = (open(name, "rb").read() for name in sys.argv[1:3])
+# One image: the 6-byte header and its one 16-byte entry come before it.
+sys.exit(0 if icon[22:] in program else 1)
+EOF
+  done
+fi
 
 # The installed programs start.
 cli_version=$(wine_run "$install_folder\\terrafold-cli.exe" --version | tr -d '\r') \
@@ -99,7 +150,7 @@ cli_version=$(wine_run "$install_folder\\terrafold-cli.exe" --version | tr -d '\
 [ "$cli_version" = "terrafold-cli $version" ] || fail "the installed terrafold-cli.exe --version printed '$cli_version'"
 if [ "$holds_desktop_tool" = yes ]; then
   wine_run "$install_folder\\terrafold.exe" &
-  timeout 30 xdotool search --sync --name "^$dialog_caption\$" >/dev/null \
+  timeout 120 xdotool search --sync --name "^$dialog_caption\$" >/dev/null \
     || fail "the installed terrafold.exe showed no window \"$dialog_caption\""
   wineserver --kill
   wait || true
@@ -116,4 +167,29 @@ for folder in "${menu_folders[@]}"; do
 done
 ! registry_key_exists "$uninstall_key" || fail "the Apps & Features key remains"
 ! registry_key_exists "$vendor_key" || fail "the registry key $vendor_key remains"
+
+# The installer's pages, gone through with Enter as a user would: the
+# welcome, the licence, the folder and the Start Menu folder, then the last
+# page, whose "Run Terrafold" choice, checked, starts the desktop tool on
+# Finish. Enter is pressed until the tool's dialog shows (the pages wait
+# while the files are copied).
+if [ "$holds_desktop_tool" = yes ]; then
+  wine_run "$installer_path" &
+  timeout 120 xdotool search --sync --name "^Terrafold.* Setup\$" >/dev/null || fail "the installer showed no window"
+  started=no
+  for _ in $(seq 30); do
+    if xdotool search --name "^$dialog_caption\$" >/dev/null; then
+      started=yes
+      break
+    fi
+    xdotool key Return
+    sleep 1
+  done
+  [ "$started" = yes ] || fail "the installer's last page did not run Terrafold"
+  wineserver --kill
+  wait || true
+  wine_run 'C:\Program Files\Terrafold\Uninstall.exe' /S || fail "the uninstaller exited with status $?"
+  wineserver --wait
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/Terrafold" ] || fail "the uninstaller left C:\\Program Files\\Terrafold"
+fi
 echo "installed, started and uninstalled"

@@ -51,3 +51,5 @@ add_executable(terrafold WIN32 platform/win32/main.cpp)
 target_link_options(terrafold PRIVATE -municode)
 target_link_libraries(terrafold PRIVATE terrafold_ui terrafold_resources terrafold_warnings)
 install(TARGETS terrafold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The installer shows the program's icon too.
+set_target_properties(terrafold PROPERTIES TERRAFOLD_ICON_FILE ${TERRAFOLD_ICON_FILE})
