@@ -12,6 +12,7 @@
 #include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/output_file.h"
+#include "core/io/utf8_paths.h"
 #include "core/read_files.h"
 
 namespace terrafold {
@@ -22,7 +23,7 @@ constexpr std::size_t kSamplesPerView = BlockReader::kViewLimit / 2;
 
 OperationResult noPixelsRefusal(const std::filesystem::path& matrixPath, std::int32_t columns, std::int32_t rows)
 {
-    return failure(Outcome::noPixels, matrixPath.string(),
+    return failure(Outcome::noPixels, utf8FromPath(matrixPath),
                    "a PNG needs at least one column and one row; the matrix has " + std::to_string(columns) +
                        " columns and " + std::to_string(rows) + " rows");
 }
@@ -43,8 +44,8 @@ void greyRowFromMatrix(BlockReader& matrix, std::uint64_t rowPosition, std::size
 
 OperationResult encodingFailure(const std::filesystem::path& pngPath, const PngGreyWriter& png, const OutputFile& out)
 {
-    if (out.errorNumber() != 0) return systemFailure(Outcome::writeError, pngPath.string(), out.errorNumber());
-    return failure(Outcome::writeError, pngPath.string(), std::string{"libpng: "} + png.errorText());
+    if (out.errorNumber() != 0) return systemFailure(Outcome::writeError, utf8FromPath(pngPath), out.errorNumber());
+    return failure(Outcome::writeError, utf8FromPath(pngPath), std::string{"libpng: "} + png.errorText());
 }
 
 }  // namespace
@@ -60,9 +61,10 @@ OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, 
         return refused;
     }
     BlockReader matrix;
-    if (!matrix.open(matrixPath)) return systemFailure(Outcome::noMatrix, matrixPath.string(), matrix.errorNumber());
+    if (!matrix.open(matrixPath))
+        return systemFailure(Outcome::noMatrix, utf8FromPath(matrixPath), matrix.errorNumber());
     OutputFile out;
-    if (!out.create(pngPath)) return systemFailure(Outcome::cannotCreate, pngPath.string(), out.errorNumber());
+    if (!out.create(pngPath)) return systemFailure(Outcome::cannotCreate, utf8FromPath(pngPath), out.errorNumber());
 
     // Leaving returns abandon the output, which removes the partial file.
     PngGreyWriter png{out};
@@ -75,15 +77,15 @@ OperationResult exportPngHeightmapFile(const std::filesystem::path& matrixPath, 
     for (std::int32_t row = 0; row < rows; ++row) {
         greyRowFromMatrix(matrix, matrixRowPosition(row, columns), width, greyRow.data());
         if (matrix.errorNumber() != 0) {
-            return systemFailure(Outcome::readError, matrixPath.string(), matrix.errorNumber());
+            return systemFailure(Outcome::readError, utf8FromPath(matrixPath), matrix.errorNumber());
         }
         if (!png.writeRow(greyRow.data()) || out.errorNumber() != 0) return encodingFailure(pngPath, png, out);
         if (progress) progress(static_cast<double>(row + 1) / rows);
-        if (interruptingSignal() != 0) return interruptedBeforeChanging(pngPath.string());
+        if (interruptingSignal() != 0) return interruptedBeforeChanging(utf8FromPath(pngPath));
     }
     if (!png.finish()) return encodingFailure(pngPath, png, out);
-    if (!out.commit()) return systemFailure(Outcome::writeError, pngPath.string(), out.errorNumber());
-    return success(pngPath.string());
+    if (!out.commit()) return systemFailure(Outcome::writeError, utf8FromPath(pngPath), out.errorNumber());
+    return success(utf8FromPath(pngPath));
 }
 
 }  // namespace terrafold

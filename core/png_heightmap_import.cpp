@@ -11,6 +11,7 @@
 #include "core/interruption.h"
 #include "core/io/block_reader.h"
 #include "core/io/in_place_file.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold {
 namespace {
@@ -152,7 +153,7 @@ OperationResult importPngHeightmapFile(const std::filesystem::path& pngPath, con
                                        std::int32_t columns, std::int32_t rows,
                                        const std::function<void()>& startNotification, const ProgressReport& progress)
 {
-    const ImportFiles files{pngPath.string(), matrixPath.string()};
+    const ImportFiles files{utf8FromPath(pngPath), utf8FromPath(matrixPath)};
     if (OperationResult refused = checkPictureIsNotTheMatrix(pngPath, matrixPath); !refused) return refused;
     BlockReader image;
     if (!image.open(pngPath)) return systemFailure(Outcome::pictureUnavailable, files.picture, image.errorNumber());

@@ -6,11 +6,19 @@
 
 namespace terrafold::dem {
 
+// Half away from zero, worked out from the exact fraction rather than left
+// to std::round: MinGW-w64's gives 1 for the double just below a half
+// (0.49999999999999994), where glibc's gives 0, so the Windows build would
+// write other samples than the Linux one.
 std::int16_t matrixSample(double height)
 {
     constexpr double lowest = std::numeric_limits<std::int16_t>::min();
     constexpr double highest = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(std::clamp(std::round(height), lowest, highest));
+    double whole = std::trunc(height);
+    const double fraction = height - whole;
+    if (fraction >= 0.5) whole += 1;
+    if (fraction <= -0.5) whole -= 1;
+    return static_cast<std::int16_t>(std::clamp(whole, lowest, highest));
 }
 
 namespace {

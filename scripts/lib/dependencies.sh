@@ -68,6 +68,11 @@ LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 # and GNU time for peak memory. Never a dependency of the build or the tests.
 BENCH_PACKAGES=(gdal-bin python3-gdal time)
 
+# scripts/compare-windows-outputs: GDAL's gdal_translate gives the
+# conversion's projected input its coordinate system and bounds, and Python
+# counts the warped samples the two builds place differently.
+COMPARE_PACKAGES=(gdal-bin python3)
+
 # Installs every package of the given lists that is not installed yet:
 # `apt-get update` once, then a non-interactive install. Works as root and
 # through sudo; does nothing when all are there.

@@ -1,9 +1,9 @@
 // convert and the files around it: the inputs it reads are never written
 // over, and an earlier matrix survives any failure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "core/io/file_lock.h"
+#include "core/io/utf8_paths.h"
 #include "tests/cli/cli_signal_support.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -40,7 +42,7 @@ std::map<std::string, std::string> folderSnapshot(const std::filesystem::path& f
 {
     std::map<std::string, std::string> snapshot;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string name = entry.path().filename();
+        std::string name = utf8FromPath(entry.path().filename());
         if (entry.is_directory()) {
             snapshot[name] = "folder";
         } else if (entry.is_symlink()) {
@@ -81,11 +83,12 @@ std::string virtualDatasetOver(const std::string& source)
 // is refused before anything is written, naming both.
 TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
 {
-    const struct {
+    struct Refusal {
         const char* what;
         std::vector<std::string> arguments;  // after "convert"
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Refusal> cases = {
         {"the header of a BIL of the same stem",
          {"dem.bil", "-o", "dem.bin"},
          "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another "
@@ -101,10 +104,6 @@ TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
          {"tile.tif", "dem.bil", "-o", "dem.bin"},
          "terrafold-cli: dem.hdr: is a file of the input dem.bil, which convert would write over; choose another "
          "OUT\n"},
-        {"OUT is a link to the input",
-         {"dem.bil", "-o", "link.bin"},
-         "terrafold-cli: link.bin: is a file of the input dem.bil (as dem.bil), which convert would write over; "
-         "choose another OUT\n"},
         {"OUT is another spelling of the input",
          {"raw.bin", "-o", "./sub/../raw.bin"},
          "terrafold-cli: ./sub/../raw.bin: is a file of the input raw.bin (as raw.bin), which convert would write "
@@ -113,6 +112,13 @@ TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
          {"v.vrt", "-o", "src.bin"},
          "terrafold-cli: src.bin: is a file of the input v.vrt, which convert would write over; choose another OUT\n"},
     };
+    const bool links = testing::symbolicLinks().available;
+    if (links) {
+        cases.push_back({"OUT is a link to the input",
+                         {"dem.bil", "-o", "link.bin"},
+                         "terrafold-cli: link.bin: is a file of the input dem.bil (as dem.bil), which convert would "
+                         "write over; choose another OUT\n"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
@@ -122,7 +128,7 @@ TEST(CliConvertSafetyTest, OutputThatIsAnInputsFileIsRefusedBeforeWriting)
         writeRaster(folder / "src.bin", tileIn("EHdr"));
         writeRaster(folder / "tile.tif", tileIn("GTiff"));
         testing::writeTextFile(folder / "v.vrt", virtualDatasetOver("src.bin"));
-        std::filesystem::create_symlink("dem.bil", folder / "link.bin");
+        if (links) std::filesystem::create_symlink("dem.bil", folder / "link.bin");
         std::filesystem::create_directory(folder / "sub");
         auto before = folderSnapshot(folder.path());
 
@@ -145,12 +151,20 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         const char* whileWriting;  // the file in the run's work folder the signal waits for
     } cases[] = {
         {SIGINT, "fill.tif"},
+#ifdef _WIN32
+        // What a console program gets from outside: Ctrl-C and Ctrl-Break.
+        {SIGBREAK, "fill.tif"},
+#else
         {SIGTERM, "fill.tif"},
         {SIGHUP, "fill.tif"},
+#endif
         {SIGINT, "matrix"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string{strsignal(c.signalNumber)} + " while writing " + c.whileWriting);
+#ifdef _WIN32
+        if (c.signalNumber == SIGBREAK && !testing::consoleCtrlBreak().available) continue;
+#endif
+        SCOPED_TRACE(testing::stopName(c.signalNumber) + " while writing " + c.whileWriting);
         TempFolder folder;
         // One height among voids: filling 2000 x 2000 samples from it takes a while.
         TestRaster sparse =
@@ -162,18 +176,17 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         testing::writeTextFile(folder / "stderr.txt", "");
         auto before = folderSnapshot(folder.path());
 
-        pid_t cli = startCli(
+        auto cli = startCli(
             {"convert", "in.tif", "-o", "out.bin", "--size", "2000", "2000", "--fill-voids", "--fill-distance", "3000"},
             folder.path());
-        auto workFolder = folder / ("out.bin.terrafold-run-" + std::to_string(cli) + "-1");
+        auto workFolder = folder / ("out.bin.terrafold-run-" + std::to_string(cli.processId) + "-1");
         bool seen = appears(workFolder / c.whileWriting);
-        kill(cli, c.signalNumber);
-        int status = 0;
-        waitpid(cli, &status, 0);
+        testing::sendStop(cli, c.signalNumber);
+        auto status = testing::exitStatusOf(cli);
 
         ASSERT_TRUE(seen);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signalNumber);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 128 + c.signalNumber);
         auto after = folderSnapshot(folder.path());
         EXPECT_EQ(after["stderr.txt"].substr(after["stderr.txt"].rfind("terrafold-cli:")),
                   "terrafold-cli: out.bin: interrupted; nothing was written and any earlier matrix is as it was\n");
@@ -187,6 +200,7 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
 // new pair, so nothing that reads them is left with a stale matrix.
 TEST(CliConvertSafetyTest, ConvertWritesThroughLinksNamedOut)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::symbolicLinks());
     TempFolder folder;
     writeRaster(folder / "in.tif", tileIn("GTiff"));
     std::filesystem::create_directory(folder / "data");
@@ -243,7 +257,9 @@ void leave(const std::filesystem::path& folder, const LeftBehind& left)
         std::filesystem::create_symlink("linked.txt", path);
         break;
     }
+#ifndef _WIN32
     if (left.ofAnotherUser) ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+#endif
 }
 
 // Before it writes, convert removes what runs killed outright left in OUT's
@@ -265,8 +281,17 @@ TEST(CliConvertSafetyTest, ConvertRemovesOnlyItsOwnAbandonedTemporaries)
         {"dem.tif.partial-32766", LeftBehind::file, false, false, false, false},
         {"old.bin.terrafold-partial-x", LeftBehind::file, false, false, false, false},
     };
-    // Only root can give a file to another user (CI runs as root).
-    if (geteuid() != 0) std::erase_if(cases, [](const LeftBehind& left) { return left.ofAnotherUser; });
+    // Only root can give a file to another user (CI runs as root); Windows
+    // has no user ids to give (tests/support/system_needs.h).
+#ifdef _WIN32
+    const bool othersFilesCanBeMade = testing::kFileOwners.available;
+#else
+    const bool othersFilesCanBeMade = geteuid() == 0;
+#endif
+    if (!othersFilesCanBeMade) std::erase_if(cases, [](const LeftBehind& left) { return left.ofAnotherUser; });
+    if (!testing::symbolicLinks().available) {
+        std::erase_if(cases, [](const LeftBehind& left) { return left.kind == LeftBehind::link; });
+    }
     TempFolder folder;
     std::string input;
     std::vector<std::unique_ptr<FileLock>> liveRuns;
@@ -287,7 +312,7 @@ TEST(CliConvertSafetyTest, ConvertRemovesOnlyItsOwnAbandonedTemporaries)
         SCOPED_TRACE(left.name);
         EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / left.name)), !left.removed);
     }
-    EXPECT_TRUE(std::filesystem::exists(folder / "linked.txt"));
+    if (testing::symbolicLinks().available) EXPECT_TRUE(std::filesystem::exists(folder / "linked.txt"));
 }
 
 }  // namespace

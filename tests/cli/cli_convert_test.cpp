@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -64,7 +66,8 @@ void expectLoadsAndMaps(const std::filesystem::path& folder, const std::string& 
 std::set<std::string> folderContents(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(utf8FromPath(entry.path().filename()));
     return names;
 }
 
@@ -856,6 +859,7 @@ TEST(CliConvertTest, NearestResamplingKeepsOnlyTheInputsHeights)
 // refuses the rest of a 3362-byte matrix.
 TEST(CliConvertTest, WriteFailureNamesTheMatrixAndLeavesTheFolderAsItWas)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kFileSizeLimit);
     TempFolder folder;
     writeRaster(folder / "tile.tif", degreeTile(6, 46, 41, [](int column, int row) { return column + row; }));
     testing::writeTextFile(folder / "out.bin", "earlier matrix");
@@ -873,47 +877,68 @@ TEST(CliConvertTest, WriteFailureNamesTheMatrixAndLeavesTheFolderAsItWas)
 }
 
 // Where the conversion module may be, for a copy of terrafold-cli alone in
-// bin/ of a fresh folder, and what convert then says.
+// bin/ of a fresh folder, and what convert then says. Linux looks beside the
+// program and then where the module is installed; Windows only beside it.
 struct ModulePlacement {
     const char* what;
-    const char* besideProgram;  // what sits at bin/terrafold-dem.so, or nullptr
+    const char* besideProgram;  // what sits beside bin/terrafold-cli under the module's name, or nullptr
     bool realModuleInWorkingFolder;
-    std::string loaderSays;  // after "(MODULE PATH: "
+    std::string loaderSays;  // after "(MODULE PATH: "; empty for the system's own words, whatever they are
 };
 
 TEST(CliConvertTest, WithoutItsModuleConvertFailsAndWritesNothing)
 {
+    const std::string module = TERRAFOLD_DEM_MODULE_FILE_NAME;
+    const std::filesystem::path program = std::filesystem::path{TERRAFOLD_CLI_PATH}.filename();
+#ifdef _WIN32
+    const std::string missing = "Module not found.)\n";
+    // Windows' words for it differ between its versions and Wine.
+    const std::string notALibrary;
+    const std::filesystem::path installedModule = std::filesystem::path{"bin"} / module;
+#else
+    const std::string missing = "cannot open shared object file: No such file or directory)\n";
+    const std::string notALibrary = "file too short)\n";
+    const std::filesystem::path installedModule =
+        std::filesystem::path{"bin"} / TERRAFOLD_DEM_MODULE_FROM_PROGRAMS / module;
+#endif
     const std::vector<ModulePlacement> placements = {
-        {"nowhere", nullptr, false, "cannot open shared object file: No such file or directory)\n"},
+        {"nowhere", nullptr, false, missing},
         // The working folder is never searched, so no file there runs.
-        {"only in the working folder", nullptr, true, "cannot open shared object file: No such file or directory)\n"},
-        {"not a library beside the program", "not a library", false, "file too short)\n"},
+        {"only in the working folder", nullptr, true, missing},
+        {"not a library beside the program", "not a library", false, notALibrary},
     };
     for (const auto& placement : placements) {
         SCOPED_TRACE(placement.what);
         TempFolder folder;
         std::filesystem::create_directories(folder / "bin");
         std::filesystem::create_directories(folder / "work");
-        std::filesystem::copy_file(TERRAFOLD_CLI_PATH, folder / "bin/terrafold-cli");
-        std::filesystem::path expectedModule =
-            (folder / "bin" / TERRAFOLD_DEM_MODULE_FROM_PROGRAMS / "terrafold-dem.so").lexically_normal();
+        std::filesystem::copy_file(TERRAFOLD_CLI_PATH, folder.path() / "bin" / program);
+        std::filesystem::path expectedModule = (folder.path() / installedModule).lexically_normal();
         if (placement.besideProgram) {
-            expectedModule = folder / "bin/terrafold-dem.so";
+            expectedModule = folder.path() / "bin" / module;
             testing::writeTextFile(expectedModule, placement.besideProgram);
         }
         if (placement.realModuleInWorkingFolder) {
-            std::filesystem::copy_file(std::filesystem::path(TERRAFOLD_CLI_PATH).parent_path() / "terrafold-dem.so",
-                                       folder / "work/terrafold-dem.so");
+            std::filesystem::copy_file(std::filesystem::path(TERRAFOLD_CLI_PATH).parent_path() / module,
+                                       folder.path() / "work" / module);
         }
         writeRaster(folder / "work/tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
 
-        auto run = testing::runProgram(folder / "bin/terrafold-cli", {"convert", "tile.tif", "-o", "out.bin"},
+        auto run = testing::runProgram(folder.path() / "bin" / program, {"convert", "tile.tif", "-o", "out.bin"},
                                        folder / "work");
 
-        EXPECT_TRUE(testing::failedWith(run, 1,
-                                        "terrafold-cli: convert: cannot load the GDAL reader (" +
-                                            expectedModule.string() + ": " + placement.loaderSays,
-                                        {folder / "work/out.bin", folder / "work/out.hdr"}));
+        const std::string says =
+            "terrafold-cli: convert: cannot load the GDAL reader (" + utf8FromPath(expectedModule) + ": ";
+        if (placement.loaderSays.empty()) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err.substr(0, says.size()), says);
+            EXPECT_GT(run.err.size(), says.size() + 2) << run.err;
+            EXPECT_TRUE(run.err.ends_with(")\n")) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "work/out.bin"));
+        } else {
+            EXPECT_TRUE(testing::failedWith(run, 1, says + placement.loaderSays,
+                                            {folder / "work/out.bin", folder / "work/out.hdr"}));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/cli/cli_signal_support.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -27,11 +28,21 @@ TEST(CliInterruptedExportTest, SignalRemovesThePictureBegunAndKeepsTheEarlierOne
         std::vector<std::string> format;
     } cases[] = {
         {SIGINT, "editable.bmp", {}},
+#ifdef _WIN32
+        // A console program is stopped from outside by Ctrl-C or Ctrl-Break.
+        {SIGBREAK, "editable.bmp", {}},
+        {SIGINT, "heightmap.png", {"--format", "png16"}},
+        {SIGBREAK, "heightmap.png", {"--format", "png16"}},
+#else
         {SIGTERM, "editable.bmp", {}},
         {SIGTERM, "heightmap.png", {"--format", "png16"}},
+#endif
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string{strsignal(c.signalNumber)} + " while writing " + c.picture);
+#ifdef _WIN32
+        if (c.signalNumber == SIGBREAK && !testing::consoleCtrlBreak().available) continue;
+#endif
+        SCOPED_TRACE(testing::stopName(c.signalNumber) + " while writing " + c.picture);
         TempFolder folder;
         std::vector<std::int16_t> samples(static_cast<std::size_t>(kSide) * kSide);
         for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k % 4001);
@@ -40,16 +51,15 @@ TEST(CliInterruptedExportTest, SignalRemovesThePictureBegunAndKeepsTheEarlierOne
 
         std::vector<std::string> arguments{"export", "m.bin", "-o", "."};
         arguments.insert(arguments.end(), c.format.begin(), c.format.end());
-        pid_t cli = testing::startCli(arguments, folder.path());
-        bool seen =
-            testing::appears(folder / (std::string{c.picture} + ".terrafold-partial-" + std::to_string(cli) + "-1"));
-        kill(cli, c.signalNumber);
-        int status = 0;
-        waitpid(cli, &status, 0);
+        auto cli = testing::startCli(arguments, folder.path());
+        bool seen = testing::appears(
+            folder / (std::string{c.picture} + ".terrafold-partial-" + std::to_string(cli.processId) + "-1"));
+        testing::sendStop(cli, c.signalNumber);
+        auto status = testing::exitStatusOf(cli);
 
         ASSERT_TRUE(seen);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signalNumber);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 128 + c.signalNumber);
         auto earlier = testing::readFileBytes(folder / c.picture);
         EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier picture");
         auto err = testing::readFileBytes(folder / "stderr.txt");

@@ -16,6 +16,7 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/picture_samples.h"
 #include "tests/support/png_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -85,7 +86,7 @@ TEST(CliPictureExchangeTest, ExportWritesThePictureOfTheMatrix)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(filesUnder(folder.path()), expectedFiles);
-        PictureSamples picture = c.read(readFileBytes(folder / c.picture));
+        PictureSamples picture = c.read(readFileBytes(folder.path() / c.picture));
         EXPECT_EQ(picture.width, c.expected.width);
         EXPECT_EQ(picture.height, c.expected.height);
         EXPECT_EQ(picture.samples, c.expected.samples);
@@ -309,6 +310,7 @@ TEST(CliPictureExchangeTest, ImportRefusalsSayWhy)
 // rest of a 2,400-byte matrix; the matrix is rewritten in place, never cut.
 TEST(CliPictureExchangeTest, ImportWhoseWriteFailsNamesTheMatrix)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kFileSizeLimit);
     BitmapShape bitmap;
     bitmap.width = 40;
     bitmap.height = 30;
@@ -346,32 +348,38 @@ TEST(CliPictureExchangeTest, ExportFailuresSayWhy)
     TempFolder folder;
     testing::writeMatrix(folder.path(), "m", 2, 4, countingSamples(8));
     testing::writeHeader(folder / "nosamples.hdr", {});
-    std::filesystem::create_directory(folder / "full");
-    std::filesystem::create_symlink("/dev/full", folder / "full" / "editable.bmp");
-    std::filesystem::create_symlink("/dev/full", folder / "full" / "heightmap.png");
-    const struct {
+    struct Failure {
         std::vector<std::string> arguments;
         const char* message;
-    } cases[] = {
+    };
+    std::vector<Failure> cases = {
         {{"export", "m.bin", "--columns", "-4"}, "terrafold-cli: m.bin: the matrix has -4 columns\n"},
         {{"export", "m.bin", "--columns", "65534", "--rows", "65534"},
          "terrafold-cli: editable.bmp: a 65534 x 65534 picture is more than a bitmap file can hold (4 GiB)\n"},
         {{"export", "nosamples.bin"}, "terrafold-cli: nosamples.bin: No such file or directory\n"},
         {{"export", "m.bin", "-o", "absent"}, "terrafold-cli: absent/editable.bmp: No such file or directory\n"},
-        {{"export", "m.bin", "-o", "full"}, "terrafold-cli: full/editable.bmp: No space left on device\n"},
         {{"export", "m.bin", "--format", "png16", "--rows", "0"},
          "terrafold-cli: m.bin: a PNG needs at least one column and one row; the matrix has 4 columns and 0 rows\n"},
         {{"export", "m.bin", "--format", "png16", "-o", "absent"},
          "terrafold-cli: absent/heightmap.png: No such file or directory\n"},
-        {{"export", "m.bin", "--format", "png16", "-o", "full"},
-         "terrafold-cli: full/heightmap.png: No space left on device\n"},
     };
+    if (testing::kAlwaysFullDevice.available) {
+        std::filesystem::create_directory(folder / "full");
+        std::filesystem::create_symlink("/dev/full", folder / "full" / "editable.bmp");
+        std::filesystem::create_symlink("/dev/full", folder / "full" / "heightmap.png");
+        cases.push_back(
+            {{"export", "m.bin", "-o", "full"}, "terrafold-cli: full/editable.bmp: No space left on device\n"});
+        cases.push_back({{"export", "m.bin", "--format", "png16", "-o", "full"},
+                         "terrafold-cli: full/heightmap.png: No space left on device\n"});
+    }
     for (const auto& c : cases) {
         EXPECT_TRUE(failedWith(runCli(c.arguments, folder.path()), 1, c.message,
                                {folder / "editable.bmp", folder / "heightmap.png"}));
     }
-    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "editable.bmp"), "/dev/full");
-    EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "heightmap.png"), "/dev/full");
+    if (testing::kAlwaysFullDevice.available) {
+        EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "editable.bmp"), "/dev/full");
+        EXPECT_EQ(std::filesystem::read_symlink(folder / "full" / "heightmap.png"), "/dev/full");
+    }
 }
 
 }  // namespace

@@ -1,38 +1,56 @@
 #pragma once
 
-// Running terrafold-cli in the background to signal it mid-run (Linux).
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Running terrafold-cli in the background to stop it mid-run: with a signal
+// on Linux; on Windows with the console's Ctrl-C or Ctrl-Break, the only
+// stopping requests a console program gets from outside.
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace terrafold::testing {
 
+struct BackgroundCli {
+    long processId = 0;
+#ifdef _WIN32
+    void* process = nullptr;  // its HANDLE
+#endif
+};
+
 // terrafold-cli started in `folder` and left running, its stderr in
 // folder/stderr.txt.
-inline pid_t startCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+BackgroundCli startCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+
+// Sends `signalNumber` to it: on Windows SIGINT is Ctrl-C and SIGBREAK
+// Ctrl-Break at the console the test shares with it.
+void sendStop(const BackgroundCli& cli, int signalNumber);
+
+// Waits for it to end: its exit status, or nothing when a signal ended it.
+std::optional<int> exitStatusOf(BackgroundCli& cli);
+
+// The stopping request's name, for a case's trace.
+inline std::string stopName(int signalNumber)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int none = open("/dev/null", O_RDWR);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(TERRAFOLD_CLI_PATH)};
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(TERRAFOLD_CLI_PATH, argv.data());
-        _exit(127);
+    switch (signalNumber) {
+    case SIGINT:
+        return "SIGINT (Ctrl-C)";
+    case SIGTERM:
+        return "SIGTERM";
+#ifdef SIGHUP
+    case SIGHUP:
+        return "SIGHUP";
+#endif
+#ifdef SIGBREAK
+    case SIGBREAK:
+        return "SIGBREAK (Ctrl-Break)";
+#endif
+    default:
+        return "signal " + std::to_string(signalNumber);
     }
-    return child;
 }
 
 // Waits (up to a minute) until `path` exists; false when it never did.

@@ -16,6 +16,7 @@
 
 #include "core/editable_export.h"
 #include "core/editable_import.h"
+#include "core/io/utf8_paths.h"
 #include "core/png_heightmap_export.h"
 #include "core/png_heightmap_import.h"
 #include "tests/support/bitmap_fixture.h"
@@ -23,6 +24,7 @@
 #include "tests/support/picture_samples.h"
 #include "tests/support/png_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold {
@@ -455,7 +457,7 @@ TEST_F(PictureExchangeTest, ImportRefusalsLeaveTheMatrixByteForByte)
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.reason.substr(0, c.reason.size()), c.reason);
         EXPECT_EQ(result.file,
-                  (folder / (c.outcome == Outcome::matrixTooShort ? "m.bin" : c.format.importedName)).string());
+                  utf8FromPath(folder / (c.outcome == Outcome::matrixTooShort ? "m.bin" : c.format.importedName)));
         EXPECT_EQ(notifications, 1);
         EXPECT_EQ(readFileBytes(folder / "m.bin"), matrixBytes);
     }
@@ -594,6 +596,7 @@ TEST_F(PictureExchangeTest, ExportRefusalsLeaveAnExistingFileAsItWas)
 // sample, and saves it as it saves such files.
 TEST_F(PictureExchangeTest, RectanglePaintedByImageMagickComesBack)
 {
+    TERRAFOLD_SKIP_WITHOUT(testing::kImageMagick);
     const struct {
         const PictureFormat& format;
         std::int32_t rows, columns;

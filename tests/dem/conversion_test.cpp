@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -288,7 +289,7 @@ TEST(ConversionTest, AReadFailureOnTheReadingThreadKeepsGdalsReason)
     // opens, and its first blocks of rows read before the cut one fails.
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
     ConversionOptions options;
-    options.inputs = {cut.string()};
+    options.inputs = {utf8FromPath(cut)};
     options.matrixPath = folder / "out.bin";
     options.samplesPerRowBlock = std::int64_t{401} * 40;
     options.threads = 2;
@@ -296,7 +297,7 @@ TEST(ConversionTest, AReadFailureOnTheReadingThreadKeepsGdalsReason)
     ConversionResult result = convertToMatrix(options);
 
     EXPECT_EQ(result.status.outcome, Outcome::badInput);
-    EXPECT_EQ(result.status.file, cut.string());
+    EXPECT_EQ(result.status.file, utf8FromPath(cut));
     EXPECT_EQ(result.status.reason.rfind("cannot be read: ", 0), 0u) << result.status.reason;
     EXPECT_EQ(result.status.reason.find("GDAL gave no reason"), std::string::npos) << result.status.reason;
     EXPECT_FALSE(std::filesystem::exists(options.matrixPath));
@@ -337,7 +338,7 @@ TEST(ConversionTest, ALoneInt16InputKeepsEverySampleAndOnlyItsOwnVoids)
         raster.noData = noData;
         terrafold::testing::writeRaster(folder / "input.tif", raster);
         ConversionOptions options;
-        options.inputs = {(folder / "input.tif").string()};
+        options.inputs = {utf8FromPath(folder / "input.tif")};
         options.matrixPath = folder / "out.bin";
         options.samplesPerRowBlock = 63;  // several blocks
 

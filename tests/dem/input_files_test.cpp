@@ -13,8 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/matrix_fixture.h"
+#include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 
 namespace terrafold::dem {
@@ -66,7 +68,7 @@ terrafold::testing::TestRaster smallTile()
 void writeZip(const std::filesystem::path& archive, const std::string& memberName, const std::filesystem::path& member)
 {
     auto bytes = terrafold::testing::readFileBytes(member);
-    void* zip = CPLCreateZip(archive.c_str(), nullptr);
+    void* zip = CPLCreateZip(utf8FromPath(archive).c_str(), nullptr);
     ASSERT_NE(zip, nullptr);
     ASSERT_EQ(CPLCreateFileInZip(zip, memberName.c_str(), nullptr), CE_None);
     ASSERT_EQ(CPLWriteFileInZip(zip, bytes.data(), static_cast<int>(bytes.size())), CE_None);
@@ -78,7 +80,7 @@ void writeZip(const std::filesystem::path& archive, const std::string& memberNam
 void writeGzip(const std::filesystem::path& archive, const std::filesystem::path& member)
 {
     auto bytes = terrafold::testing::readFileBytes(member);
-    std::string name = "/vsigzip/" + archive.string();
+    std::string name = "/vsigzip/" + utf8FromPath(archive);
     VSILFILE* file = VSIFOpenL(name.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(VSIFWriteL(bytes.data(), 1, bytes.size(), file), bytes.size());
@@ -89,38 +91,44 @@ void writeGzip(const std::filesystem::path& archive, const std::filesystem::path
 // own file list does not show: convert would write over what it reads.
 TEST(InputFilesTest, OutputReadDeepInsideAnInputIsFound)
 {
-    const struct {
+    struct InputCase {
         const char* what;
         std::function<std::string(const std::filesystem::path& folder)> makeInput;  // gives the input's name
-    } cases[] = {
+        bool throughALink = false;
+    };
+    std::vector<InputCase> cases = {
         {"a virtual mosaic of a virtual dataset that reads OUT raw",
          [](const std::filesystem::path& folder) {
              terrafold::testing::writeSamples(folder / "m.bin", std::vector<std::int16_t>(25, 7));
              terrafold::testing::writeTextFile(folder / "raw.vrt", virtualDatasetReadingRaw("m.bin"));
              terrafold::testing::writeTextFile(folder / "mid.vrt", virtualDatasetOver("raw.vrt"));
              terrafold::testing::writeTextFile(folder / "top.vrt", virtualDatasetOver("mid.vrt"));
-             return (folder / "top.vrt").string();
+             return utf8FromPath(folder / "top.vrt");
          }},
         {"a member of the zip archive OUT names",
          [](const std::filesystem::path& folder) {
              terrafold::testing::writeRaster(folder / "dem.tif", smallTile());
              writeZip(folder / "m.bin", "dem.tif", folder / "dem.tif");
-             return "/vsizip/{" + (folder / "m.bin").string() + "}/dem.tif";
+             return "/vsizip/{" + utf8FromPath(folder / "m.bin") + "}/dem.tif";
          }},
         {"a zip archive through a link named like a zip",
          [](const std::filesystem::path& folder) {
              terrafold::testing::writeRaster(folder / "dem.tif", smallTile());
              writeZip(folder / "m.bin", "dem.tif", folder / "dem.tif");
              std::filesystem::create_symlink("m.bin", folder / "tiles.zip");
-             return "/vsizip/" + (folder / "tiles.zip").string() + "/dem.tif";
-         }},
+             return "/vsizip/" + utf8FromPath(folder / "tiles.zip") + "/dem.tif";
+         },
+         true},
         {"the gzip file OUT names",
          [](const std::filesystem::path& folder) {
              terrafold::testing::writeRaster(folder / "dem.tif", smallTile());
              writeGzip(folder / "m.bin", folder / "dem.tif");
-             return "/vsigzip/" + (folder / "m.bin").string();
+             return "/vsigzip/" + utf8FromPath(folder / "m.bin");
          }},
     };
+    if (!terrafold::testing::symbolicLinks().available) {
+        std::erase_if(cases, [](const InputCase& c) { return c.throughALink; });
+    }
     registerGdalDrivers();
     GdalMessageCapture messages;
     for (const auto& c : cases) {
@@ -160,7 +168,7 @@ TEST(InputFilesTest, VirtualDatasetsInACircleAreListedOnce)
              "</SourceFilename>\n      <SourceBand>1</SourceBand>\n    </SimpleSource>\n");
     terrafold::testing::writeTextFile(folder / "a.vrt", a);
     terrafold::testing::writeTextFile(folder / "b.vrt", virtualDatasetOver("./a.vrt"));
-    auto opened = openSourceRaster((folder / "a.vrt").string(), messages);
+    auto opened = openSourceRaster(utf8FromPath(folder / "a.vrt"), messages);
     if (auto* problem = std::get_if<SourceProblem>(&opened)) {
         GTEST_SKIP() << "GDAL refuses the circle itself: " << problem->reason;
     }
@@ -181,7 +189,7 @@ TEST(InputFilesTest, ArchiveMembersStandForTheArchiveOnDisk)
     for (const char* file : {"a.zip", "a b.zip", "outer.zip", "dem.tif.gz", "t.tar", "plain.tif"}) {
         terrafold::testing::writeTextFile(folder / file, "");
     }
-    const std::string f = folder.path().string();
+    const std::string f = utf8FromPath(folder.path());
     const struct {
         std::string name;
         std::optional<std::filesystem::path> onDisk;

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
 #include "dem/source_rasters.h"
@@ -381,7 +382,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     const KernelCase& test = GetParam();
     registerGdalDrivers();
     terrafold::testing::TempFolder folder;
-    const std::string path = (folder.path() / (test.input.driver == "VRT" ? "input.vrt" : "input.tif")).string();
+    const std::string path = utf8FromPath(folder.path() / (test.input.driver == "VRT" ? "input.vrt" : "input.tif"));
     terrafold::testing::writeRaster(path, test.input);
     GdalMessageCapture messages;
     auto opened = openSourceRaster(path, messages);
@@ -430,7 +431,7 @@ TEST(ThinStripScale, TheWindowsScaleIsCloserToTheExactPlacesThanEachChunks)
     const KernelCase test{
         "a thin rotated strip", thinStrip(), Resampling::bilinear, kStripSpacing, 0, true, kStripArea, 0.03};
     terrafold::testing::TempFolder folder;
-    const std::string path = (folder.path() / "strip.tif").string();
+    const std::string path = utf8FromPath(folder.path() / "strip.tif");
     terrafold::testing::writeRaster(path, test.input);
     GdalMessageCapture messages;
     auto opened = openSourceRaster(path, messages);

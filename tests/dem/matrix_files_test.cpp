@@ -1,9 +1,11 @@
 #include "dem/matrix_files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "tests/support/system_needs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/without_write_rights.h"
@@ -27,7 +30,8 @@ using terrafold::testing::TempFolder;
 std::set<std::string> folderContents(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(utf8FromPath(entry.path().filename()));
     return names;
 }
 
@@ -58,7 +62,12 @@ TEST(PendingMatrixFilesTest, FailedRenameNamesTheFileAndLeavesNoPartOfThePair)
 
             EXPECT_FALSE(files.publish("the header\n"));
             EXPECT_EQ(files.failedPath(), folder / c.takenName);
+            // Windows refuses a rename onto a folder as a denied access.
+#ifdef _WIN32
+            EXPECT_EQ(files.errorNumber(), EACCES);
+#else
             EXPECT_EQ(files.errorNumber(), EISDIR);
+#endif
         }
         std::set<std::string> expected{c.takenName};
         expected.insert(c.earlierFiles.begin(), c.earlierFiles.end());
@@ -176,6 +185,7 @@ int publishPair(const std::filesystem::path& matrixPath, const std::string& who,
 
 // Writes the pair "new matrix" / "new header" as one run, in a child process
 // that `betweenSteps` may stop; its exit status, as waitpid gives it.
+#ifndef _WIN32
 int publishInChild(const std::filesystem::path& matrixPath, const PendingMatrixFiles::BetweenSteps& betweenSteps)
 {
     pid_t child = fork();
@@ -184,6 +194,7 @@ int publishInChild(const std::filesystem::path& matrixPath, const PendingMatrixF
     waitpid(child, &status, 0);
     return status;
 }
+#endif
 
 // A run killed outright at any instant of its commit (here, after each
 // step) leaves either the earlier pair or the new one, or what lets the
@@ -191,6 +202,8 @@ int publishInChild(const std::filesystem::path& matrixPath, const PendingMatrixF
 // header, and never without the only copy of the earlier matrix.
 TEST(PendingMatrixFilesTest, KillAtAnyStepLeavesOnePairWholeForTheNextRun)
 {
+    TERRAFOLD_SKIP_WITHOUT(terrafold::testing::kForkedChildren);
+#ifndef _WIN32
     const struct {
         CommitStep killedAfter;
         bool newPairStands;
@@ -229,12 +242,15 @@ TEST(PendingMatrixFilesTest, KillAtAnyStepLeavesOnePairWholeForTheNextRun)
             EXPECT_EQ(folderContents(folder.path()), expected);
         }
     }
+#endif
 }
 
 // Two runs into one OUT: while one is between its two renames, the other
 // waits for it, so the pair on disk is one run's, never one file of each.
 TEST(PendingMatrixFilesTest, SecondRunWaitsForTheFirstsCommit)
 {
+    TERRAFOLD_SKIP_WITHOUT(terrafold::testing::kForkedChildren);
+#ifndef _WIN32
     TempFolder folder;
     int paused[2];
     int resume[2];
@@ -266,11 +282,14 @@ TEST(PendingMatrixFilesTest, SecondRunWaitsForTheFirstsCommit)
     EXPECT_EQ(contentOf(folder / "out.bin"), "second matrix");
     EXPECT_EQ(contentOf(folder / "out.hdr"), "second header");
     EXPECT_EQ(folderContents(folder.path()), (std::set<std::string>{"out.bin", "out.hdr"}));
+#endif
 }
 
 // Root writing over a user's pair leaves both files the user's.
 TEST(PendingMatrixFilesTest, NewPairKeepsTheEarlierFilesOwner)
 {
+    TERRAFOLD_SKIP_WITHOUT(terrafold::testing::kFileOwners);
+#ifndef _WIN32
     if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     constexpr uid_t kNobody = 65534;
     TempFolder folder;
@@ -288,6 +307,7 @@ TEST(PendingMatrixFilesTest, NewPairKeepsTheEarlierFilesOwner)
         EXPECT_EQ(status.st_uid, kNobody) << name;
         EXPECT_EQ(status.st_gid, kNobody) << name;
     }
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
+#include "dem/gdal_support.h"
+
 namespace terrafold::testing {
 namespace {
 
@@ -34,13 +37,13 @@ void writeVirtualRaster(const std::filesystem::path& path, const TestRaster& ras
     auto samplesPath = path;
     samplesPath.replace_extension(".tif");
     writeRaster(samplesPath, samples);
-    Dataset source{GDALOpen(samplesPath.c_str(), GA_ReadOnly)};
-    if (!source) throw std::runtime_error("cannot open the test raster " + samplesPath.string());
-    Dataset written{
-        GDALCreateCopy(GDALGetDriverByName("VRT"), path.c_str(), source.get(), FALSE, nullptr, nullptr, nullptr)};
-    if (!written) throw std::runtime_error("cannot write the test raster " + path.string());
+    Dataset source{GDALOpen(utf8FromPath(samplesPath).c_str(), GA_ReadOnly)};
+    if (!source) throw std::runtime_error("cannot open the test raster " + utf8FromPath(samplesPath));
+    Dataset written{GDALCreateCopy(GDALGetDriverByName("VRT"), utf8FromPath(path).c_str(), source.get(), FALSE, nullptr,
+                                   nullptr, nullptr)};
+    if (!written) throw std::runtime_error("cannot write the test raster " + utf8FromPath(path));
     if (raster.noData && GDALSetRasterNoDataValue(GDALGetRasterBand(written.get(), 1), *raster.noData) != CE_None) {
-        throw std::runtime_error("cannot set the no-data code of " + path.string());
+        throw std::runtime_error("cannot set the no-data code of " + utf8FromPath(path));
     }
 }
 
@@ -89,7 +92,9 @@ std::string numberText(double value)
 
 void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
 {
-    GDALAllRegister();
+    // As the conversion does it: on Windows PROJ's database is the one
+    // beside the program, where the build puts it beside the tests too.
+    dem::registerGdalDrivers();
     if (raster.driver == "VRT") return writeVirtualRaster(path, raster);
     const bool alpha = raster.mask == SampleMask::alpha;
     Dataset memory{
@@ -118,9 +123,9 @@ void writeRaster(const std::filesystem::path& path, const TestRaster& raster)
 
     const char* alphaOption[] = {"ALPHA=YES", nullptr};
     char** options = alpha && raster.driver == "GTiff" ? const_cast<char**>(alphaOption) : nullptr;
-    Dataset written{GDALCreateCopy(GDALGetDriverByName(raster.driver.c_str()), path.c_str(), memory.get(), FALSE,
-                                   options, nullptr, nullptr)};
-    if (!written) throw std::runtime_error("cannot write the test raster " + path.string());
+    Dataset written{GDALCreateCopy(GDALGetDriverByName(raster.driver.c_str()), utf8FromPath(path).c_str(), memory.get(),
+                                   FALSE, options, nullptr, nullptr)};
+    if (!written) throw std::runtime_error("cannot write the test raster " + utf8FromPath(path));
     if (raster.mask == SampleMask::internal || raster.mask == SampleMask::sidecar) writeMask(written.get(), raster);
 }
 
@@ -172,7 +177,7 @@ std::vector<std::string> writeInputRasters(const std::filesystem::path& folder, 
     for (std::size_t i = 0; i < rasters.size(); ++i) {
         auto path = folder / ("input" + std::to_string(i) + ".tif");
         writeRaster(path, rasters[i]);
-        paths.push_back(path.string());
+        paths.push_back(utf8FromPath(path));
     }
     return paths;
 }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,7 +45,7 @@ TEST(SourceRasterTest, FootprintIsThePixelEdgesAtTheFinerOfBothSpacings)
         raster.height = [](int column, int row) { return column + row; };
         terrafold::testing::writeRaster(folder / "input.tif", raster);
 
-        auto opened = openSourceRaster((folder / "input.tif").string(), messages);
+        auto opened = openSourceRaster(utf8FromPath(folder / "input.tif"), messages);
 
         ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
         const SourceFootprint& footprint = std::get<SourceRaster>(opened).footprint;
@@ -93,7 +94,7 @@ TEST(SourceRasterTest, AnInputThatCannotBePlacedIsRefusedWhetherOrNotItsHeightsA
         raster.height = [](int column, int row) { return column * 10 + row; };
         terrafold::testing::writeRaster(folder / "input.tif", raster);
 
-        auto opened = openSourceRaster((folder / "input.tif").string(), messages);
+        auto opened = openSourceRaster(utf8FromPath(folder / "input.tif"), messages);
 
         ASSERT_TRUE(std::holds_alternative<SourceProblem>(opened));
         EXPECT_EQ(std::get<SourceProblem>(opened).reason.rfind("cannot be placed in latitude and longitude: ", 0), 0u)

@@ -123,4 +123,13 @@ bool ownersOfOthersReadBack()
     return giveOwner(folder / "probe", users) && ownerOf(folder / "probe") == users;
 }
 
+bool symbolicLinksCanBeMade()
+{
+    TempFolder folder;
+    writeTextFile(folder / "target", "");
+    std::error_code error;
+    std::filesystem::create_symlink("target", folder / "link", error);
+    return !error && std::filesystem::is_symlink(folder / "link");
+}
+
 }  // namespace terrafold::testing

@@ -17,4 +17,10 @@ struct ProgramRun {
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder = {});
 
+#ifdef _WIN32
+// The command line that gives `program` exactly `arguments` (UTF-8) as the C
+// runtime splits it.
+std::wstring windowsCommandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+#endif
+
 }  // namespace terrafold::testing

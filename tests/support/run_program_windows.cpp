@@ -50,6 +50,13 @@ HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD cr
 
 }  // namespace
 
+std::wstring windowsCommandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+{
+    std::wstring commandLine = quoted(program.wstring());
+    for (const auto& argument : arguments) commandLine += L" " + quoted(pathFromUtf8(argument).wstring());
+    return commandLine;
+}
+
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder)
 {
@@ -58,8 +65,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
     const auto errPath = capture / "err";
 
     const auto programPath = std::filesystem::absolute(program);
-    std::wstring commandLine = quoted(programPath.wstring());
-    for (const auto& argument : arguments) commandLine += L" " + quoted(pathFromUtf8(argument).wstring());
+    std::wstring commandLine = windowsCommandLine(programPath, arguments);
 
     HANDLE input = inheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE output = inheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);

@@ -43,6 +43,12 @@ inline constexpr SystemNeed kPermissionBits{false, "Windows files have no permis
 // below).
 inline constexpr SystemNeed kFileOwners{false, "Windows files have SIDs for owner and group, not user and group ids"};
 inline constexpr SystemNeed kStickyFolders{false, "Windows has no sticky folders shared by every user"};
+// A run of the conversion's file commit in a child that is a copy of the
+// test (fork), killed outright at one of its steps or paused between two
+// while another child commits: Windows starts a process only from a
+// program, never as a copy of the running one. The same commit stopped by
+// Ctrl-C and Ctrl-Break in the real program is tested on both systems.
+inline constexpr SystemNeed kForkedChildren{false, "Windows has no fork: a child process is never a copy of the test"};
 // A file name whose bytes are not UTF-8: Windows names are UTF-16, which
 // the tool reads as UTF-8 (valid by construction).
 inline constexpr SystemNeed kNonUtf8FileNames{false, "Windows file names are UTF-16, never bytes that are not UTF-8"};
@@ -69,6 +75,24 @@ inline SystemNeed fileOwnersOfOthers()
     static const bool kept = ownersOfOthersReadBack();
     return {kept, "only a user with the restore privilege may give a file away, and Wine keeps no other owner"};
 }
+// A symbolic link: Windows makes one only for a user with the right to
+// (an administrator, or Developer Mode), and Wine makes none. Asked of the
+// system, once, by the first test that needs it.
+bool symbolicLinksCanBeMade();
+inline SystemNeed symbolicLinks()
+{
+    static const bool made = symbolicLinksCanBeMade();
+    return {made, "this system makes no symbolic links for this user (Wine makes none)"};
+}
+// Ctrl-Break at the console, which the program takes as SIGBREAK: under
+// Wine the event sent to the console never reaches the program (it runs to
+// its end), while Ctrl-C does; Windows delivers both.
+bool ctrlBreakReachesPrograms();
+inline SystemNeed consoleCtrlBreak()
+{
+    static const bool reaches = ctrlBreakReachesPrograms();
+    return {reaches, "under Wine Ctrl-Break at the console does not reach the program"};
+}
 #else
 inline constexpr SystemNeed kAlwaysFullDevice{true, ""};
 inline constexpr SystemNeed kImageMagick{true, ""};
@@ -77,6 +101,8 @@ inline constexpr SystemNeed kFileSizeLimit{true, ""};
 inline constexpr SystemNeed kPermissionBits{true, ""};
 inline constexpr SystemNeed kFileOwners{true, ""};
 inline constexpr SystemNeed kStickyFolders{true, ""};
+inline constexpr SystemNeed kForkedChildren{true, ""};
+inline SystemNeed symbolicLinks() { return {true, ""}; }
 inline constexpr SystemNeed kNonUtf8FileNames{true, ""};
 #endif
 
