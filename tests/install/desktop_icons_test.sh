@@ -26,7 +26,7 @@ colours = make_icon.palette()
 for y in range(make_icon.SIZE):
     for x in range(make_icon.SIZE):
         assert rows[y][3 * x:3 * x + 3] == bytes(colours[make_icon.pixel(x, y)]), (x, y)
-rows = make_convert_icon.rendered_rows(make_icon.SIZE)
+rows = make_desktop_icons.rendered_rows(make_icon.SIZE, make_convert_icon.colour_at)
 for y in range(make_icon.SIZE):
     for x in range(make_icon.SIZE):
         assert rows[y][3 * x:3 * x + 3] == bytes(colours[make_convert_icon.pixel(x, y)]), ("convert", x, y)
