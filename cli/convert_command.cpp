@@ -16,6 +16,7 @@
 #include "cli/option_choices.h"
 #include "cli/progress_bar.h"
 #include "core/interruption.h"
+#include "core/io/utf8_paths.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion.h"
 #include "dem/conversion_module_loader.h"
@@ -75,7 +76,7 @@ std::optional<dem::ConversionOptions> optionsFrom(const ConvertArguments& argume
 {
     dem::ConversionOptions options;
     options.inputs = arguments.inputs;
-    options.matrixPath = arguments.output;
+    options.matrixPath = pathFromUtf8(arguments.output);
     if (!accepted(arguments.output, dem::matrixNameProblem(options.matrixPath))) return std::nullopt;
     if (!arguments.bounds.empty()) {
         dem::DegreeBox bounds{arguments.bounds[0], arguments.bounds[1], arguments.bounds[2], arguments.bounds[3]};

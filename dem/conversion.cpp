@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/io/file_errors.h"
+#include "core/io/utf8_paths.h"
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/arc_seconds.h"
@@ -155,7 +156,7 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
 {
     bool anyOverlap = false;
     for (const auto& source : sources) anyOverlap = anyOverlap || grid.reaches(source.footprint);
-    std::string matrixName = options.matrixPath.string();
+    std::string matrixName = utf8FromPath(options.matrixPath);
     // The advice names what works with the options given: --spacing and
     // --size exclude each other, and with --size the matrix has at most
     // its counts, however small the bounds.
@@ -190,28 +191,30 @@ std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles
     auto clash = findOutputOverInput(outputs, sources);
     if (!clash) return std::nullopt;
     std::string reason = "is a file of the input " + clash->input;
-    if (clash->inputFile != clash->output) reason += " (as " + clash->inputFile.string() + ")";
-    return conversionFailure(Outcome::outputFailed, clash->output.string(),
+    if (clash->inputFile != clash->output) reason += " (as " + utf8FromPath(clash->inputFile) + ")";
+    return conversionFailure(Outcome::outputFailed, utf8FromPath(clash->output),
                              reason + ", which convert would write over; choose another OUT");
 }
 
 std::vector<std::filesystem::path> inputFilePaths(const std::vector<SourceRaster>& sources)
 {
     std::vector<std::filesystem::path> paths;
-    for (const auto& source : sources) paths.insert(paths.end(), source.files.begin(), source.files.end());
+    for (const auto& source : sources) {
+        for (const auto& file : source.files) paths.push_back(pathFromUtf8(file));
+    }
     return paths;
 }
 
 // The conversion stopped when asked; the files it began go with their owners.
 ConversionResult interruptedConversion(const ConversionOptions& options)
 {
-    return conversionFailure(Outcome::interrupted, options.matrixPath.string(),
+    return conversionFailure(Outcome::interrupted, utf8FromPath(options.matrixPath),
                              "interrupted; nothing was written and any earlier matrix is as it was");
 }
 
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
-    return conversionFailure(Outcome::outputFailed, files.failedPath().string(),
+    return conversionFailure(Outcome::outputFailed, utf8FromPath(files.failedPath()),
                              verb + ": " + fileErrorText(files.errorNumber()));
 }
 
@@ -220,7 +223,7 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
 std::string unreadableInput(const std::vector<std::string>& layerInputs, const std::string& gdalMessage)
 {
     for (const auto& input : layerInputs) {
-        std::string file = std::filesystem::path{input}.filename().string();
+        std::string file = utf8FromPath(pathFromUtf8(input).filename());
         if (!file.empty() && gdalMessage.find(file) != std::string::npos) return input;
     }
     std::string all;
@@ -356,7 +359,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
 {
     static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
     if (auto problem = matrixNameProblem(options.matrixPath); !problem.empty()) {
-        return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), problem);
+        return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath), problem);
     }
     if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
     registerGdalDrivers();
@@ -412,7 +415,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
         filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (!fillFailure.empty()) {
-            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(), fillFailure);
+            return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath), fillFailure);
         }
         heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
         // The filled heights are read back from a file: no block cuts them.
@@ -437,7 +440,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
     if (!written) {
         if (conversionStopSignal() != 0) return interruptedConversion(options);
         if (files.matrix().errorNumber() != 0) {
-            return conversionFailure(Outcome::outputFailed, options.matrixPath.string(),
+            return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath),
                                      std::string{"cannot be written: "} + fileErrorText(files.matrix().errorNumber()));
         }
         std::string reason = messages.lastError("GDAL gave no reason");
@@ -448,7 +451,7 @@ ConversionResult convertToMatrix(const ConversionOptions& options, const Progres
 
     if (conversionStopSignal() != 0) return interruptedConversion(options);
     std::string header =
-        matrixHeaderText(options.matrixPath.filename().string(), grid, result.heights, options.missingCode);
+        matrixHeaderText(utf8FromPath(options.matrixPath.filename()), grid, result.heights, options.missingCode);
     if (!files.publish(header)) return outputFailure(files, "cannot be written");
     return result;
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/formats/editable_bitmap.h"
+#include "core/io/utf8_paths.h"
 #include "dem/arc_seconds.h"
 #include "dem/matrix_header_text.h"
 
@@ -13,8 +14,8 @@ std::string conversionSummary(const ConversionOptions& options, const Conversion
     const auto& grid = result.grid;
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << "wrote " << options.matrixPath.string() << " and " << result.headerPath.string() << ": " << grid.columns
-         << " columns x " << grid.rows << " rows, "
+    text << "wrote " << utf8FromPath(options.matrixPath) << " and " << utf8FromPath(result.headerPath) << ": "
+         << grid.columns << " columns x " << grid.rows << " rows, "
          << exactFloatText(static_cast<float>(grid.spacing * kArcSecondsPerDegree)) << " arc seconds apart\n"
          << "bounds (sample centres): west " << exactFloatText(static_cast<float>(grid.west)) << ", south "
          << exactFloatText(static_cast<float>(grid.south())) << ", east "
@@ -29,7 +30,7 @@ std::string conversionSummary(const ConversionOptions& options, const Conversion
 std::vector<ConversionWarning> conversionWarnings(const ConversionOptions& options, const ConversionResult& result)
 {
     std::vector<ConversionWarning> warnings;
-    std::string name = options.matrixPath.string();
+    std::string name = utf8FromPath(options.matrixPath);
     if (result.grid.columns > kLargestEditablePictureSide || result.grid.rows > kLargestEditablePictureSide) {
         warnings.push_back({name, "wider or taller than " + std::to_string(kLargestEditablePictureSide) +
                                       " samples: the editable bitmap cannot carry it whole"});

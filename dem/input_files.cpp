@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/io/file_identity.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::dem {
 namespace {
@@ -87,8 +88,8 @@ std::optional<std::filesystem::path> fileOnDisk(const std::string& name)
     }
     // Memory, network and the other virtual file systems are no file here.
     if (rest.starts_with("/vsi")) return std::nullopt;
-    if (!inArchive || archiveWhole) return std::filesystem::path{rest};
-    return leadingFile(std::filesystem::path{rest});
+    if (!inArchive || archiveWhole) return pathFromUtf8(rest);
+    return leadingFile(pathFromUtf8(rest));
 }
 
 std::optional<OutputOverInput> findOutputOverInput(const std::vector<std::filesystem::path>& outputs,

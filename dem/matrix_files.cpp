@@ -9,6 +9,7 @@
 #include "core/io/abandoned_temporaries.h"
 #include "core/io/file_lock.h"
 #include "core/io/system_file.h"
+#include "core/io/utf8_paths.h"
 #include "core/matrix_file_name.h"
 
 namespace terrafold::dem {
@@ -79,7 +80,7 @@ std::filesystem::path folderOf(const std::filesystem::path& path)
 
 std::string matrixNameProblem(const std::filesystem::path& matrixPath)
 {
-    std::string name = matrixPath.filename().string();
+    std::string name = utf8FromPath(matrixPath.filename());
     if (!hasMatrixNameMark(name)) {
         return "has no \"" + std::string{kMatrixNameMark} + "\" in its name, so the load could not find its header";
     }
@@ -106,7 +107,7 @@ PendingMatrixFiles::PendingMatrixFiles(const std::filesystem::path& matrixPath, 
     : renameFile_(std::move(renameFile)),
       betweenSteps_(std::move(betweenSteps)),
       matrixPath_(matrixPath),
-      headerPath_(matrixPath.parent_path() / headerNameFor(matrixPath.filename().string()))
+      headerPath_(matrixPath.parent_path() / pathFromUtf8(headerNameFor(utf8FromPath(matrixPath.filename()))))
 {
     int matrixRefusal = 0;
     int headerRefusal = 0;

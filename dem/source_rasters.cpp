@@ -17,6 +17,7 @@
 #include <set>
 
 #include "core/io/file_identity.h"
+#include "core/io/utf8_paths.h"
 
 namespace terrafold::dem {
 namespace {
@@ -46,7 +47,7 @@ std::string missingFileReason(const std::string& name)
     // only a plain path can be said not to exist.
     if (name.rfind("/vsi", 0) == 0) return {};
     std::error_code error;
-    auto status = std::filesystem::status(name, error);
+    auto status = std::filesystem::status(pathFromUtf8(name), error);
     if (!std::filesystem::exists(status)) return "no such file";
     if (std::filesystem::is_directory(status)) return "is a folder, not a raster file";
     return {};
@@ -128,7 +129,7 @@ struct VisitedDatasets {
     // False when `name` was visited before; records it otherwise.
     bool visit(const std::string& name)
     {
-        if (auto identity = fileIdentityOf(std::filesystem::path{name})) {
+        if (auto identity = fileIdentityOf(pathFromUtf8(name))) {
             auto same = [&](const FileIdentity& seen) { return isSameFile(seen, *identity); };
             if (std::any_of(identities.begin(), identities.end(), same)) return false;
             identities.push_back(*identity);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/io/utf8_paths.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion_option_rules.h"
 #include "dem/matrix_files.h"
@@ -104,7 +105,7 @@ std::variant<dem::ConversionOptions, FieldRefusal> conversionOptionsFrom(const C
         }
         options.fillDistance = distance;
     }
-    options.matrixPath = texts.output;
+    options.matrixPath = pathFromUtf8(texts.output);
     if (auto words = dem::matrixNameProblem(options.matrixPath); !words.empty()) {
         return FieldRefusal{kOutputEdit, words};
     }

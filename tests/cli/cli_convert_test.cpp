@@ -505,6 +505,33 @@ TEST(CliConvertTest, HeaderNamesTheMatrixWithoutItsBlanks)
     expectLoadsAndMaps(folder.path(), "my alps.bin", {5, 5, 6, 45, 7, 46});
 }
 
+// Downloaded data often sits in a folder named in the user's own language:
+// inputs, OUT and the header named in UTF-8 reach the system as such (on
+// Windows, whose narrow code page is not UTF-8, too).
+TEST(CliConvertTest, NonAsciiFolderInputAndMatrixNames)
+{
+    TempFolder folder;
+    const std::string place = "Z\xC3\xBCrich \xC3\xA4\xC3\xB6";  // "Zürich äö"
+    std::filesystem::create_directory(folder.path() / pathFromUtf8(place));
+    TestRaster raster = degreeTile(6, 46, 5, [](int column, int row) { return column + 10 * row; });
+    raster.driver = "AAIGrid";
+    writeRaster(folder.path() / pathFromUtf8(place + "/h\xC3\xB6he.asc"), raster);  // "höhe.asc"
+    const std::string matrix = place + "/B\xC3\xA9rn.bin";                          // "Bérn.bin"
+
+    for (const char* fill : {"", "--fill-voids"}) {
+        SCOPED_TRACE(fill);
+        std::vector<std::string> arguments = {"convert", place + "/h\xC3\xB6he.asc", "-o", matrix};
+        if (*fill != '\0') arguments.push_back(fill);
+        auto run = runCli(arguments, folder.path());
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find(':')), "wrote " + matrix + " and " + place + "/B\xC3\xA9rn.hdr");
+        auto header = testing::readFileBytes(folder.path() / pathFromUtf8(place + "/B\xC3\xA9rn.hdr"));
+        EXPECT_EQ(std::string(header.begin(), header.end()).substr(0, 17), "file = B\xC3\xA9rn.bin\n");
+        EXPECT_EQ(samplesOf(folder.path() / pathFromUtf8(matrix)).size(), 25u);
+    }
+}
+
 // A refused conversion: what it prints and that it leaves the folder as it
 // was, an earlier matrix included.
 struct Refusal {
