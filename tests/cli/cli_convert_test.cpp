@@ -525,7 +525,9 @@ TEST(CliConvertTest, NonAsciiFolderInputAndMatrixNames)
         auto run = runCli(arguments, folder.path());
 
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out.substr(0, run.out.find(':')), "wrote " + matrix + " and " + place + "/B\xC3\xA9rn.hdr");
+        std::string named = "wrote " + matrix;
+        named += " and " + place + "/B\xC3\xA9rn.hdr";
+        EXPECT_EQ(run.out.substr(0, run.out.find(':')), named);
         auto header = testing::readFileBytes(folder.path() / pathFromUtf8(place + "/B\xC3\xA9rn.hdr"));
         EXPECT_EQ(std::string(header.begin(), header.end()).substr(0, 17), "file = B\xC3\xA9rn.bin\n");
         EXPECT_EQ(samplesOf(folder.path() / pathFromUtf8(matrix)).size(), 25u);
