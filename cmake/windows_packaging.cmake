@@ -39,6 +39,10 @@ if(TARGET terrafold)
   set(CPACK_NSIS_MENU_LINKS terrafold${CMAKE_EXECUTABLE_SUFFIX} Terrafold)
   set(CPACK_NSIS_INSTALLED_ICON_NAME terrafold${CMAKE_EXECUTABLE_SUFFIX})
 endif()
+# The convert window has "Terrafold Convert" beside it.
+if(TARGET terrafold-convert)
+  list(APPEND CPACK_NSIS_MENU_LINKS terrafold-convert${CMAKE_EXECUTABLE_SUFFIX} "Terrafold Convert")
+endif()
 # The uninstaller removes the installer's registry key under the vendor's,
 # but not the vendor's own, which would stay behind empty. This hook is the
 # one the uninstaller runs after that removal.
