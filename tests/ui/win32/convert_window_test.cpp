@@ -429,9 +429,18 @@ TEST_F(Win32ConvertWindowTest, ConversionWritesWhatTheCliWrites)
         std::filesystem::rename(output, folder.path() / "cli.bin");
         std::filesystem::rename(folder.path() / "tile.hdr", folder.path() / "cli.hdr");
 
+        // The run waits until the test has seen the window while it runs.
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        calls.convert = [convert = module.convert, released](const dem::ConversionOptions& options,
+                                                             const ProgressReport& progress,
+                                                             dem::ConversionResult& result) {
+            while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            convert(options, progress, result);
+        };
         pressEnterInOutputField();
         EXPECT_TRUE(dialog->converting());
         EXPECT_FALSE(IsWindowEnabled(item(ui::kConvertButton)));
+        released->store(true);
         ASSERT_TRUE(runMessagesUntil([&] { return !dialog->converting(); }));
 
         EXPECT_TRUE(messageBoxes.shown.empty());
