@@ -2,8 +2,9 @@
 # (scripts/package --windows): a portable zip, its files in one folder
 # terrafold-VERSION-windows-x86_64, and an NSIS installer,
 # terrafold-VERSION-windows-x86_64-setup.exe. Both hold every program the
-# build makes (terrafold-cli.exe, and the desktop tool, terrafold.exe, where
-# it is built) beside the README, and what convert needs beside them: the
+# build makes (terrafold-cli.exe, and the desktop tool, terrafold.exe, and
+# the convert window, terrafold-convert.exe, where they are built) beside the
+# README, and what convert needs beside them: the
 # conversion's DLL, terrafold-dem.dll, and PROJ's database, proj.db. The
 # programs and the DLL are linked statically, so no MinGW runtime DLL goes
 # with them; the libraries they hold are named, with their licences, in
@@ -97,6 +98,16 @@ Function StartTerrafold
   SetOutPath \"$DOCUMENTS\"
   Exec '\"$INSTDIR\\${desktop_tool}\"'
 FunctionEnd")
+endif()
+# The convert window has "Terrafold Convert" beside it, started in the same
+# folder.
+if(TARGET terrafold-convert)
+  set(convert_window terrafold-convert${CMAKE_EXECUTABLE_SUFFIX})
+  string(APPEND CPACK_NSIS_CREATE_ICONS_EXTRA "
+  StrCpy $OUTDIR \"%USERPROFILE%\\Documents\"
+  CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Terrafold Convert.lnk\" \"$INSTDIR\\${convert_window}\"
+  SetOutPath \"$INSTDIR\"")
+  string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA "\n  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Terrafold Convert.lnk\"")
 endif()
 
 include(CPack)

@@ -22,28 +22,14 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/convert_fakes.h"
+#include "tests/ui/convert_window_cases.h"
 #include "tests/ui/fake_services.h"
 #include "ui/convert_resource_ids.h"
 #include "ui/platform/qt/dialog_template.h"
 #include "ui/platform/qt/resources.h"
 
-namespace terrafold::testing {
-
-// A sample of the window's fields for one run, as a user would set them.
-struct WindowFields {
-    int area = 0;  // 0: everything the inputs cover, 1: the degrees typed
-    QString west, south, east, north;
-    int grid = 0;  // 0: finest input, 1: spacing, 2: size
-    QString spacing, columns, rows;
-    int resampling = 1;  // near, bilinear, cubic
-    bool fillVoids = false;
-    QString fillDistance = QStringLiteral("100");
-    QString output;  // relative to the test folder; empty: the window's proposal
-};
-
-}  // namespace terrafold::testing
-
-Q_DECLARE_METATYPE(terrafold::testing::WindowFields)
+Q_DECLARE_METATYPE(terrafold::testing::RefusalCase)
+Q_DECLARE_METATYPE(terrafold::testing::ConversionCase)
 
 namespace terrafold {
 namespace {
@@ -148,21 +134,21 @@ void ConvertDlgTest::addInputs(const std::vector<std::string>& paths)
 
 void ConvertDlgTest::fillIn(const WindowFields& fields)
 {
+    auto text = [](const std::string& value) { return QString::fromStdString(value); };
     item<QComboBox>(ui::kAreaChoice)->setCurrentIndex(fields.area);
-    item<QLineEdit>(ui::kWestEdit)->setText(fields.west);
-    item<QLineEdit>(ui::kSouthEdit)->setText(fields.south);
-    item<QLineEdit>(ui::kEastEdit)->setText(fields.east);
-    item<QLineEdit>(ui::kNorthEdit)->setText(fields.north);
+    item<QLineEdit>(ui::kWestEdit)->setText(text(fields.west));
+    item<QLineEdit>(ui::kSouthEdit)->setText(text(fields.south));
+    item<QLineEdit>(ui::kEastEdit)->setText(text(fields.east));
+    item<QLineEdit>(ui::kNorthEdit)->setText(text(fields.north));
     item<QComboBox>(ui::kGridChoice)->setCurrentIndex(fields.grid);
-    item<QLineEdit>(ui::kSpacingEdit)->setText(fields.spacing);
-    item<QLineEdit>(ui::kColumnsEdit)->setText(fields.columns);
-    item<QLineEdit>(ui::kRowsEdit)->setText(fields.rows);
+    item<QLineEdit>(ui::kSpacingEdit)->setText(text(fields.spacing));
+    item<QLineEdit>(ui::kColumnsEdit)->setText(text(fields.columns));
+    item<QLineEdit>(ui::kRowsEdit)->setText(text(fields.rows));
     item<QComboBox>(ui::kResamplingChoice)->setCurrentIndex(fields.resampling);
     item<QCheckBox>(ui::kFillVoidsCheckBox)->setChecked(fields.fillVoids);
-    item<QLineEdit>(ui::kFillDistanceEdit)->setText(fields.fillDistance);
-    if (!fields.output.isEmpty()) {
-        item<QLineEdit>(ui::kOutputEdit)
-            ->setText(QString::fromStdString((folder->path() / fields.output.toStdString()).string()));
+    item<QLineEdit>(ui::kFillDistanceEdit)->setText(text(fields.fillDistance));
+    if (!fields.output.empty()) {
+        item<QLineEdit>(ui::kOutputEdit)->setText(QString::fromStdString((folder->path() / fields.output).string()));
     }
 }
 
@@ -219,133 +205,51 @@ void ConvertDlgTest::controlsLieWhereTheTemplateSaysInTabOrder()
 // prints it after the option's name: the same words.
 void ConvertDlgTest::refusalsSayWhatTheCliSays_data()
 {
-    QTest::addColumn<WindowFields>("fields");
-    QTest::addColumn<QStringList>("cliOptions");
-    QTest::addColumn<QString>("cliSubject");
-    QTest::addColumn<int>("focused");
-    QTest::addColumn<QString>("words");
-
-    auto area = [](const QString& west, const QString& south, const QString& east, const QString& north) {
-        WindowFields fields;
-        fields.area = 1;
-        fields.west = west, fields.south = south, fields.east = east, fields.north = north;
-        return fields;
-    };
-    auto spacing = [](const QString& seconds) {
-        WindowFields fields;
-        fields.grid = 1;
-        fields.spacing = seconds;
-        return fields;
-    };
-    auto size = [](const QString& columns, const QString& rows) {
-        WindowFields fields;
-        fields.grid = 2;
-        fields.columns = columns, fields.rows = rows;
-        return fields;
-    };
-    auto fill = [](const QString& distance) {
-        WindowFields fields;
-        fields.fillVoids = true;
-        fields.fillDistance = distance;
-        return fields;
-    };
-    const QString bounds = QStringLiteral("--bounds");
-    QTest::newRow("west not below east") << area("8", "46", "7", "47") << QStringList{bounds, "8", "46", "7", "47"}
-                                         << bounds << ui::kEastEdit << "west must be less than east";
-    QTest::newRow("south not below north") << area("7", "47", "8", "47") << QStringList{bounds, "7", "47", "8", "47"}
-                                           << bounds << ui::kSouthEdit << "south must be less than north";
-    QTest::newRow("north beyond the pole") << area("7", "46", "8", "91") << QStringList{bounds, "7", "46", "8", "91"}
-                                           << bounds << ui::kNorthEdit << "latitudes lie between -90 and 90";
-    QTest::newRow("more than a turn") << area("-200", "46", "170", "47")
-                                      << QStringList{bounds, "-200", "46", "170", "47"} << bounds << ui::kWestEdit
-                                      << "spans more than 360 degrees of longitude";
-    QTest::newRow("infinite east") << area("7", "46", "inf", "47") << QStringList{bounds, "7", "46", "inf", "47"}
-                                   << bounds << ui::kEastEdit << "every value must be a finite number of degrees";
-    QTest::newRow("no spacing") << spacing("0") << QStringList{"--spacing", "0"} << "--spacing" << ui::kSpacingEdit
-                                << "must be a number of arc seconds above 0";
-    QTest::newRow("negative spacing") << spacing("-3") << QStringList{"--spacing", "-3"} << "--spacing"
-                                      << ui::kSpacingEdit << "must be a number of arc seconds above 0";
-    QTest::newRow("one column") << size("1", "50") << QStringList{"--size", "1", "50"} << "--size" << ui::kColumnsEdit
-                                << "a matrix needs at least 2 columns and 2 rows";
-    QTest::newRow("one row") << size("50", "1") << QStringList{"--size", "50", "1"} << "--size" << ui::kRowsEdit
-                             << "a matrix needs at least 2 columns and 2 rows";
-    QTest::newRow("fill distance below a sample")
-        << fill("0.5") << QStringList{"--fill-voids", "--fill-distance", "0.5"} << "--fill-distance"
-        << ui::kFillDistanceEdit << "must be a number of samples from 1 to 536870912";
-    QTest::newRow("fill distance beyond any matrix")
-        << fill("1e10") << QStringList{"--fill-voids", "--fill-distance", "1e10"} << "--fill-distance"
-        << ui::kFillDistanceEdit << "must be a number of samples from 1 to 536870912";
-    WindowFields noBin;
-    noBin.output = QStringLiteral("out.matrix");
-    QTest::newRow("output without .bin") << noBin << QStringList{} << "OUTPUT" << ui::kOutputEdit
-                                         << "has no \".bin\" in its name, so the load could not find its header";
+    QTest::addColumn<testing::RefusalCase>("refusal");
+    for (const auto& refusal : testing::refusalCases()) QTest::newRow(refusal.name) << refusal;
 }
 
 void ConvertDlgTest::refusalsSayWhatTheCliSays()
 {
-    QFETCH(WindowFields, fields);
-    QFETCH(QStringList, cliOptions);
-    QFETCH(QString, cliSubject);
-    QFETCH(int, focused);
-    QFETCH(QString, words);
+    QFETCH(testing::RefusalCase, refusal);
 
     addInputs({tile});
-    fillIn(fields);
+    fillIn(refusal.fields);
     auto before = namesIn(folder->path());
     clickConvert();
     QCOMPARE(messageBoxes.shown.size(), std::size_t{1});
-    QCOMPARE(messageBoxes.shown[0].text, words);
-    QCOMPARE(QApplication::focusWidget(), dialog->control(focused));
+    QCOMPARE(messageBoxes.shown[0].text, QString::fromStdString(refusal.words));
+    QCOMPARE(QApplication::focusWidget(), dialog->control(refusal.focused));
     QVERIFY(!dialog->converting());
     QCOMPARE(namesIn(folder->path()), before);
 
     std::string output = item<QLineEdit>(ui::kOutputEdit)->text().toStdString();
     std::vector<std::string> arguments{"convert", tile, "-o", output};
-    for (const auto& option : cliOptions) arguments.push_back(option.toStdString());
+    arguments.insert(arguments.end(), refusal.cliOptions.begin(), refusal.cliOptions.end());
     auto run = testing::runProgram(TERRAFOLD_CLI_PATH, arguments, folder->path());
     QCOMPARE(run.exitCode, 2);
-    std::string subject = cliSubject == "OUTPUT" ? output : cliSubject.toStdString();
+    std::string subject = refusal.cliSubject == "OUTPUT" ? output : refusal.cliSubject;
     QCOMPARE(QString::fromStdString(run.err),
-             QStringLiteral("terrafold-cli: %1: %2\n").arg(QString::fromStdString(subject), words));
+             QString::fromStdString("terrafold-cli: " + subject + ": " + refusal.words + "\n"));
 }
 
 // The window's matrix and header are terrafold-cli's for the same options,
 // byte for byte, and its summary is what terrafold-cli prints.
 void ConvertDlgTest::conversionWritesWhatTheCliWrites_data()
 {
-    QTest::addColumn<WindowFields>("fields");
-    QTest::addColumn<QStringList>("cliOptions");
-
-    QTest::newRow("the defaults") << WindowFields{} << QStringList{};
-    WindowFields resampled;
-    resampled.area = 1;
-    resampled.west = "7.1", resampled.south = "46.2", resampled.east = "7.9", resampled.north = "46.95";
-    resampled.grid = 1;
-    resampled.spacing = "45";
-    resampled.resampling = 2;
-    QTest::newRow("area, spacing, cubic")
-        << resampled
-        << QStringList{"--bounds", "7.1", "46.2", "7.9", "46.95", "--spacing", "45", "--resampling", "cubic"};
-    WindowFields filled;
-    filled.grid = 2;
-    filled.columns = "40", filled.rows = "30";
-    filled.resampling = 0;
-    filled.fillVoids = true;
-    filled.fillDistance = "5";
-    QTest::newRow("size, near, voids filled")
-        << filled << QStringList{"--size", "40", "30", "--resampling", "near", "--fill-voids", "--fill-distance", "5"};
+    QTest::addColumn<testing::ConversionCase>("conversion");
+    for (const auto& conversion : testing::conversionCases()) QTest::newRow(conversion.name) << conversion;
 }
 
 void ConvertDlgTest::conversionWritesWhatTheCliWrites()
 {
-    QFETCH(WindowFields, fields);
-    QFETCH(QStringList, cliOptions);
+    QFETCH(testing::ConversionCase, conversion);
 
     addInputs({tile});
     QCOMPARE(item<QLineEdit>(ui::kOutputEdit)->text(), QString::fromStdString((folder->path() / "tile.bin").string()));
-    fillIn(fields);
+    fillIn(conversion.fields);
     std::vector<std::string> arguments{"convert", tile, "-o", (folder->path() / "tile.bin").string()};
-    for (const auto& option : cliOptions) arguments.push_back(option.toStdString());
+    arguments.insert(arguments.end(), conversion.cliOptions.begin(), conversion.cliOptions.end());
     auto run = testing::runProgram(TERRAFOLD_CLI_PATH, arguments, folder->path());
     QCOMPARE(run.exitCode, 0);
     std::filesystem::rename(folder->path() / "tile.bin", folder->path() / "cli.bin");
@@ -383,9 +287,7 @@ void ConvertDlgTest::cancelMidRunLeavesTheEarlierPairAndNothingElse()
             result);
     };
     addInputs({tile});
-    WindowFields fields;
-    fields.output = QStringLiteral("earlier.bin");
-    fillIn(fields);
+    fillIn(testing::outputFields("earlier.bin"));
     testing::writeTextFile(folder->path() / "earlier.bin", "earlier matrix");
     testing::writeTextFile(folder->path() / "earlier.hdr", "earlier header");
     auto before = namesIn(folder->path());

@@ -14,7 +14,8 @@ namespace terrafold::testing {
 // cancels.
 class ScriptedFilesChooser final : public platform::FilesChooser {
 public:
-    std::vector<std::string> chooseExistingFiles(QWidget*, const platform::FilesChooserSettings& settings) override
+    std::vector<std::string> chooseExistingFiles(platform::NativeWindow*,
+                                                 const platform::FilesChooserSettings& settings) override
     {
         asked.push_back(settings);
         if (files.empty()) return {};
@@ -23,7 +24,8 @@ public:
         return chosen;
     }
 
-    std::optional<std::string> chooseFileToSave(QWidget*, const platform::FilesChooserSettings& settings) override
+    std::optional<std::string> chooseFileToSave(platform::NativeWindow*,
+                                                const platform::FilesChooserSettings& settings) override
     {
         asked.push_back(settings);
         if (saveAs.empty()) return std::nullopt;
@@ -40,7 +42,7 @@ public:
 // Answers each question as told, and counts them.
 class AnsweringQuestions final : public platform::Questions {
 public:
-    bool yesNo(QWidget&, const std::string&, const std::string&) override
+    bool yesNo(platform::NativeWindow&, const std::string&, const std::string&) override
     {
         ++asked;
         return answer;

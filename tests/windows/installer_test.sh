@@ -106,6 +106,7 @@ done
 [ -n "$menu_folder" ] || fail "no Start Menu folder Terrafold"
 expected_links=(Uninstall.lnk)
 [ "$holds_desktop_tool" = yes ] && expected_links+=(Terrafold.lnk)
+if printf '%s\n' "${programs[@]}" | grep -qx terrafold-convert.exe; then expected_links+=("Terrafold Convert.lnk"); fi
 diff <(printf '%s\n' "${expected_links[@]}" | LC_ALL=C sort) <(files_under "$menu_folder") >&2 \
   || fail "the Start Menu entries differ (< expected, > installed)"
 

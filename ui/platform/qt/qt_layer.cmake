@@ -27,15 +27,8 @@ add_executable(terrafold platform/qt/main.cpp)
 target_link_libraries(terrafold PRIVATE terrafold_ui terrafold_version terrafold_warnings)
 install(TARGETS terrafold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The convert window, over the same layer: its logic is a library for the UI
-# tests, and the program loads the conversion module as terrafold-cli does.
-add_library(terrafold_convert_ui STATIC
-  convert_dlg.cpp
-  convert_fields.cpp
-  matrix_preview.cpp
-)
-target_link_libraries(terrafold_convert_ui PUBLIC terrafold_ui terrafold_dem_matrix PRIVATE terrafold_warnings)
-
+# The convert window, over the same layer (its logic is terrafold_convert_ui):
+# the program loads the conversion module as terrafold-cli does.
 add_executable(terrafold-convert platform/qt/convert_main.cpp)
 target_link_libraries(terrafold-convert PRIVATE terrafold_convert_ui terrafold_dem_loader terrafold_version
                       terrafold_warnings)

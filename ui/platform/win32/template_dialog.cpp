@@ -1,6 +1,8 @@
 #include "ui/platform/template_dialog.h"
 
 #include <windows.h>
+// commctrl.h builds on the types windows.h declares.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,74 @@
 #include "ui/platform/win32/utf16.h"
 
 namespace terrafold::platform {
+namespace {
+
+// The message that brings the tasks other threads posted.
+constexpr UINT kRunPostedTasks = WM_APP + 1;
+
+// The progress bars count in thousandths.
+constexpr int kProgressSteps = 1000;
+
+// A template may hold a progress bar, a common control: its class is
+// registered before any template is made into a window.
+void registerCommonControls()
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)registered;
+}
+
+bool hasClass(HWND window, const wchar_t* name)
+{
+    wchar_t found[64] = {};
+    GetClassNameW(window, found, 64);
+    return lstrcmpiW(found, name) == 0;
+}
+
+// The largest size of `width` x `height` proportions that fits `room`.
+SIZE fittedSize(int width, int height, SIZE room)
+{
+    if (static_cast<long long>(room.cx) * height <= static_cast<long long>(room.cy) * width) {
+        return SIZE{room.cx, std::max(1L, static_cast<LONG>(static_cast<long long>(room.cx) * height / width))};
+    }
+    return SIZE{std::max(1L, static_cast<LONG>(static_cast<long long>(room.cy) * width / height)), room.cy};
+}
+
+// The picture at `size`, each pixel the nearest sample's: the picture shows
+// the matrix, not a photograph of it. Rows of 24 bits, so that the static
+// control finds no transparency in it.
+HBITMAP scaledBitmap(const Picture& picture, SIZE size)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
+    auto* rows = static_cast<std::uint8_t*>(bits);
+    std::size_t stride = (static_cast<std::size_t>(size.cx) * 3 + 3) / 4 * 4;
+    for (LONG y = 0; y < size.cy; ++y) {
+        std::size_t sourceRow = static_cast<std::size_t>(y) * picture.height / size.cy;
+        for (LONG x = 0; x < size.cx; ++x) {
+            std::size_t sourceColumn = static_cast<std::size_t>(x) * picture.width / size.cx;
+            std::uint32_t rgb = picture.pixels[sourceRow * picture.width + sourceColumn];
+            std::uint8_t* pixel = rows + y * stride + x * 3;
+            pixel[0] = static_cast<std::uint8_t>(rgb);
+            pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
+            pixel[2] = static_cast<std::uint8_t>(rgb >> 16);
+        }
+    }
+    GdiFlush();
+    return bitmap;
+}
+
+}  // namespace
 
 // The dialog manager's callback: it finds the dialog object in the
 // window's user data, which WM_INITDIALOG brings.
@@ -26,6 +96,7 @@ struct DialogProcedure {
         INT_PTR result = dialog->handleMessage(message, wParam, lParam);
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(window, DWLP_USER, 0);
+            dialog->postTarget_ = nullptr;
             dialog->window_ = nullptr;
             dialog->systemMenu_.reset();
         }
@@ -43,10 +114,12 @@ TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, Templ
 TemplateDialog::~TemplateDialog()
 {
     if (window_ && !modal_) DestroyWindow(window_);
+    for (auto& [id, bitmap] : pictures_) DeleteObject(bitmap);
 }
 
 std::intptr_t TemplateDialog::DoModal()
 {
+    registerCommonControls();
     modal_ = true;
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner_ ? owner_->hwnd() : nullptr,
                            DialogProcedure::handle, reinterpret_cast<LPARAM>(this));
@@ -54,6 +127,7 @@ std::intptr_t TemplateDialog::DoModal()
 
 HWND__* TemplateDialog::Create()
 {
+    registerCommonControls();
     modal_ = false;
     return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_),
                               owner_ ? owner_->hwnd() : nullptr, DialogProcedure::handle,
@@ -119,6 +193,135 @@ void TemplateDialog::setIconResource(int id)
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
+void TemplateDialog::enableItem(int id, bool enabled) { EnableWindow(item(id), enabled ? TRUE : FALSE); }
+
+bool TemplateDialog::isItemEnabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
+
+void TemplateDialog::focusItem(int id)
+{
+    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE);
+}
+
+void TemplateDialog::setLabelText(int id, const std::string& text) { setItemText(id, text); }
+
+std::string TemplateDialog::labelText(int id) const { return itemText(id); }
+
+void TemplateDialog::addListItem(int id, const std::string& text)
+{
+    SendMessageW(item(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(utf16FromUtf8(text).c_str()));
+}
+
+void TemplateDialog::removeListItem(int id, int index) { SendMessageW(item(id), LB_DELETESTRING, index, 0); }
+
+int TemplateDialog::listItemCount(int id) const { return static_cast<int>(SendMessageW(item(id), LB_GETCOUNT, 0, 0)); }
+
+std::string TemplateDialog::listItemText(int id, int index) const
+{
+    HWND list = item(id);
+    LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (length == LB_ERR) return {};
+    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    return utf8FromUtf16(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
+}
+
+std::vector<int> TemplateDialog::selectedListItems(int id) const
+{
+    HWND list = item(id);
+    LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return {};
+    std::vector<int> selected(static_cast<std::size_t>(count));
+    count = SendMessageW(list, LB_GETSELITEMS, selected.size(), reinterpret_cast<LPARAM>(selected.data()));
+    selected.resize(static_cast<std::size_t>(std::max<LRESULT>(count, 0)));
+    std::sort(selected.begin(), selected.end());
+    return selected;
+}
+
+void TemplateDialog::addComboItem(int id, const std::string& text)
+{
+    HWND choices = item(id);
+    SendMessageW(choices, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(utf16FromUtf8(text).c_str()));
+    // The first choice added is the one chosen, as on Linux.
+    if (SendMessageW(choices, CB_GETCURSEL, 0, 0) == CB_ERR) SendMessageW(choices, CB_SETCURSEL, 0, 0);
+}
+
+int TemplateDialog::comboSelection(int id) const
+{
+    return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0));
+}
+
+void TemplateDialog::setComboSelection(int id, int index)
+{
+    if (comboSelection(id) == index) return;
+    SendMessageW(item(id), CB_SETCURSEL, index, 0);
+    selectionChanged(id);
+}
+
+void TemplateDialog::onSelectionChanged(int id, std::function<void()> handler)
+{
+    selectionHandlers_[id] = std::move(handler);
+}
+
+void TemplateDialog::setProgress(int id, int perMille) { SendMessageW(item(id), PBM_SETPOS, perMille, 0); }
+
+int TemplateDialog::progress(int id) const { return static_cast<int>(SendMessageW(item(id), PBM_GETPOS, 0, 0)); }
+
+void TemplateDialog::setPicture(int id, const Picture& picture)
+{
+    HWND frame = item(id);
+    HBITMAP bitmap = nullptr;
+    if (!picture.empty()) {
+        RECT room{};
+        GetClientRect(frame, &room);
+        if (room.right > 0 && room.bottom > 0) {
+            bitmap = scaledBitmap(picture, fittedSize(picture.width, picture.height, SIZE{room.right, room.bottom}));
+        }
+    }
+    SendMessageW(frame, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    takeOwnBitmap(id, bitmap);
+    // A static control given no bitmap keeps the last one's pixels on screen.
+    InvalidateRect(frame, nullptr, TRUE);
+}
+
+void TemplateDialog::takeOwnBitmap(int id, HBITMAP__* bitmap)
+{
+    auto shown = pictures_.find(id);
+    if (shown != pictures_.end()) {
+        DeleteObject(shown->second);
+        pictures_.erase(shown);
+    }
+    if (bitmap) pictures_[id] = bitmap;
+}
+
+void TemplateDialog::postToDialog(std::function<void()> task)
+{
+    HWND target = postTarget_;
+    if (!target) return;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    PostMessageW(target, kRunPostedTasks, 0, 0);
+}
+
+// One message may find several tasks, or none when an earlier one ran them:
+// each runs once, in the order posted, outside the lock, so that a task may
+// post again.
+void TemplateDialog::runPostedTasks()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) return;
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+        if (!window_) return;
+    }
+}
+
 void TemplateDialog::DoDataExchange(DataExchange&) {}
 
 bool TemplateDialog::OnInitDialog()
@@ -134,6 +337,8 @@ void TemplateDialog::OnOK()
 }
 
 void TemplateDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void TemplateDialog::OnClose() { clicked(kIdCancel); }
 
 void TemplateDialog::OnSysCommand(unsigned, long) { passSysCommandOn_ = true; }
 
@@ -154,10 +359,22 @@ std::intptr_t TemplateDialog::handleMessage(unsigned message, std::uintptr_t wPa
     case WM_INITDIALOG:
         return initialise() ? TRUE : FALSE;
     case WM_COMMAND:
+        if (HIWORD(wParam) == CBN_SELCHANGE && selectionHandlers_.contains(LOWORD(wParam))) {
+            selectionChanged(LOWORD(wParam));
+            return TRUE;
+        }
         // Clicks, Enter (the default button or OK) and Escape (Cancel) all
         // come as a button's click.
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
         clicked(LOWORD(wParam) == kIdOk ? buttonEnterPresses() : LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        // The close box and the system menu's Close come here; Escape comes
+        // as Cancel's click.
+        OnClose();
+        return TRUE;
+    case kRunPostedTasks:
+        runPostedTasks();
         return TRUE;
     case WM_SYSCOMMAND:
         passSysCommandOn_ = false;
@@ -172,6 +389,10 @@ std::intptr_t TemplateDialog::handleMessage(unsigned message, std::uintptr_t wPa
 // window is centred after it, once its size and contents are final.
 bool TemplateDialog::initialise()
 {
+    postTarget_ = window_;
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (hasClass(child, PROGRESS_CLASSW)) SendMessageW(child, PBM_SETRANGE32, 0, kProgressSteps);
+    }
     if (GetWindowLongW(window_, GWL_STYLE) & WS_SYSMENU) {
         systemMenu_ = std::make_unique<SystemMenu>(::GetSystemMenu(window_, FALSE));
     }
@@ -193,6 +414,12 @@ int TemplateDialog::buttonEnterPresses() const
     auto code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
     if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return kIdOk;
     return GetDlgCtrlID(focus);
+}
+
+void TemplateDialog::selectionChanged(int id)
+{
+    auto handler = selectionHandlers_.find(id);
+    if (handler != selectionHandlers_.end()) handler->second();
 }
 
 void TemplateDialog::clicked(int id)

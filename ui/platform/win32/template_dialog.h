@@ -3,14 +3,21 @@
 // A dialog built by Windows from a template resource, with its commands
 // dispatched by control number and its data exchange.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "ui/platform/native_window.h"
+#include "ui/platform/picture.h"
 #include "ui/platform/win32/system_menu.h"
+
+struct HBITMAP__;
 
 namespace terrafold::platform {
 
@@ -63,6 +70,39 @@ public:
     // Icon resource `id` as the window's big and small icon.
     void setIconResource(int id);
 
+    // Any control: whether it takes input, and the focus.
+    void enableItem(int id, bool enabled);
+    bool isItemEnabled(int id) const;
+    void focusItem(int id);
+    // A label's text (UTF-8), lines split at '\n'.
+    void setLabelText(int id, const std::string& text);
+    std::string labelText(int id) const;
+    // List box `id`: its lines, added at the end and removed by position,
+    // and the positions selected, in order.
+    void addListItem(int id, const std::string& text);
+    void removeListItem(int id, int index);
+    int listItemCount(int id) const;
+    std::string listItemText(int id, int index) const;
+    std::vector<int> selectedListItems(int id) const;
+    // Combo box `id`: its choices, and the position of the one chosen. A
+    // choice changed from the program is handled as one the user made.
+    void addComboItem(int id, const std::string& text);
+    int comboSelection(int id) const;
+    void setComboSelection(int id, int index);
+    // Called whenever the user chooses another item of combo box `id`.
+    void onSelectionChanged(int id, std::function<void()> handler);
+    // Progress bar `id`, from 0 to 1000.
+    void setProgress(int id, int perMille);
+    int progress(int id) const;
+    // Picture control `id`: the picture scaled to fit the control, its
+    // proportions kept; an empty one clears it.
+    void setPicture(int id, const Picture& picture);
+
+    // Runs `task` on the dialog's own thread, after the messages before it;
+    // any thread may call it. A task still waiting when the dialog is
+    // destroyed is dropped.
+    void postToDialog(std::function<void()> task);
+
     // The system menu, or null when the template has none.
     SystemMenu* GetSystemMenu() const { return systemMenu_.get(); }
 
@@ -75,6 +115,8 @@ protected:
     virtual void OnOK();
     // Closes without any exchange.
     virtual void OnCancel();
+    // The close box, Alt+F4, the system menu's Close; runs what Cancel runs.
+    virtual void OnClose();
     // A system menu command. Commands a dialog does not handle go on to the
     // system, which closes the dialog on Close, moves it on Move.
     virtual void OnSysCommand(unsigned commandId, long parameter);
@@ -89,6 +131,9 @@ private:
     std::intptr_t handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     bool initialise();
     void clicked(int id);
+    void selectionChanged(int id);
+    void runPostedTasks();
+    void takeOwnBitmap(int id, HBITMAP__* bitmap);
     int buttonEnterPresses() const;
     void centreOverOwner();
     HWND__* item(int id) const;
@@ -100,7 +145,15 @@ private:
     bool modal_ = false;
     bool passSysCommandOn_ = false;
     std::map<int, std::function<void()>> clickHandlers_;
+    std::map<int, std::function<void()>> selectionHandlers_;
+    // The bitmaps the picture controls show: a static control does not
+    // free the one it is given.
+    std::map<int, HBITMAP__*> pictures_;
     std::unique_ptr<SystemMenu> systemMenu_;
+    std::mutex postedMutex_;
+    std::deque<std::function<void()>> posted_;
+    // The window tasks are posted to, read by other threads.
+    std::atomic<HWND__*> postTarget_ = nullptr;
 };
 
 }  // namespace terrafold::platform
