@@ -127,14 +127,17 @@ read -r installed_kilobytes installed_count < <(find "$installed" -type f -print
 (( estimated_size >= installed_kilobytes - installed_count && estimated_size <= installed_kilobytes + installed_count )) \
   || fail "Apps & Features: EstimatedSize is $((estimated_size)) KB, the installed files $installed_kilobytes KB"
 
-# The desktop tool's Start Menu entry starts in each user's Documents
+# The programs' Start Menu entries start in each user's Documents
 # folder, and the installer and the uninstaller show the tool's icon: its
 # image is in both programs' resources as the .ico file holds it.
 if [ "$holds_desktop_tool" = yes ]; then
-  working_folder=$(python3 "$source_dir/tests/windows/shortcut_working_folder.py" "$menu_folder/Terrafold.lnk") \
-    || fail "the Start Menu entry Terrafold could not be read"
-  [ "$working_folder" = '%USERPROFILE%\Documents' ] \
-    || fail "the Start Menu entry Terrafold starts in '$working_folder', not in the user's Documents"
+  for entry in "${expected_links[@]}"; do
+    [ "$entry" != Uninstall.lnk ] || continue
+    working_folder=$(python3 "$source_dir/tests/windows/shortcut_working_folder.py" "$menu_folder/$entry") \
+      || fail "the Start Menu entry $entry could not be read"
+    [ "$working_folder" = '%USERPROFILE%\Documents' ] \
+      || fail "the Start Menu entry $entry starts in '$working_folder', not in the user's Documents"
+  done
   for program in "$installer" "$installed/Uninstall.exe"; do
     python3 - "$icon" "$program" <<'EOF' || fail "$(basename "$program") does not show the program's icon"
 import sys

@@ -310,7 +310,7 @@ protected:
 TEST_F(Win32ConvertWindowTest, ControlsAreTheTemplatesInOrderClassAndDialogUnits)
 {
     std::vector<TemplateControl> expected = templateControls();
-    ASSERT_EQ(expected.size(), 31u);
+    ASSERT_EQ(expected.size(), 38u);
     std::vector<HWND> children;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         children.push_back(child);
@@ -338,7 +338,7 @@ TEST_F(Win32ConvertWindowTest, ControlsAreTheTemplatesInOrderClassAndDialogUnits
     }
     RECT client{};
     GetClientRect(window, &client);
-    RECT wanted = dialogUnitsToPixels(window, 0, 0, 420, 292);
+    RECT wanted = dialogUnitsToPixels(window, 0, 0, 420, 301);
     EXPECT_EQ(client.right, wanted.right);
     EXPECT_EQ(client.bottom, wanted.bottom);
     EXPECT_EQ(windowText(window), "Terrafold Convert");
