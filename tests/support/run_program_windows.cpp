@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "core/io/utf8_paths.h"
 #include "tests/support/run_program.h"
@@ -77,13 +78,24 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
     startup.hStdOutput = output;
     startup.hStdError = error;
 
+    // Under Wine, with many test programs starting at once, a start now and
+    // then fails although the next one succeeds: the program under test has
+    // not run at all then, so it is started again, a few times at most.
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process);
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process);
+        if (!started) startError = GetLastError();
+    }
     CloseHandle(input);
     CloseHandle(output);
     CloseHandle(error);
-    if (!started) throw std::runtime_error("cannot start " + utf8FromPath(programPath));
+    if (!started) {
+        throw std::runtime_error("cannot start " + utf8FromPath(programPath) + ": error " + std::to_string(startError));
+    }
 
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;
