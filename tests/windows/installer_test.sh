@@ -159,6 +159,14 @@ if [ "$holds_desktop_tool" = yes ]; then
   wineserver --kill
   wait || true
 fi
+# The installed convert window starts and shows its window.
+if printf '%s\n' "${programs[@]}" | grep -qx terrafold-convert.exe; then
+  wine_run "$install_folder\\terrafold-convert.exe" &
+  timeout 120 xdotool search --sync --name "^Terrafold Convert\$" >/dev/null \
+    || fail "the installed terrafold-convert.exe showed no window \"Terrafold Convert\""
+  wineserver --kill
+  wait || true
+fi
 
 # The uninstaller copies itself elsewhere, starts that copy and returns at
 # once: the copy's work is done when the prefix's last program has ended.
