@@ -38,15 +38,6 @@ void attachToAConsole()
     (void)attached;
 }
 
-HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD creation)
-{
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, creation,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + utf8FromPath(path));
-    return file;
-}
-
 }  // namespace
 
 bool ctrlBreakReachesPrograms()

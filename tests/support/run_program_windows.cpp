@@ -40,7 +40,9 @@ std::wstring quoted(const std::wstring& argument)
     return text;
 }
 
-HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD creation)
+}  // namespace
+
+void* inheritableFile(const std::filesystem::path& path, unsigned long access, unsigned long creation)
 {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, creation,
@@ -48,8 +50,6 @@ HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD cr
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + utf8FromPath(path));
     return file;
 }
-
-}  // namespace
 
 std::wstring windowsCommandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
