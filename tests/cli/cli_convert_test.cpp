@@ -547,13 +547,17 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
 {
     std::string longName = std::string(124, 'a') + ".bin";
     const std::vector<Refusal> refusals = {
-        {"no georeferencing", {"plain.tif", "-o", "out.bin"}, 1, "terrafold-cli: plain.tif: has no georeferencing"},
+        {"no georeferencing",
+         {"plain.tif", "-o", "out.bin"},
+         1,
+         "terrafold-cli: plain.tif: has no georeferencing (no position or no coordinate system); give it one with "
+         "gdal_translate -a_srs and -a_ullr\n"},
         {"not a raster", {"notes.txt", "-o", "out.bin"}, 1, "terrafold-cli: notes.txt: cannot be read as a raster"},
-        {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file"},
+        {"no such input", {"absent.tif", "-o", "out.bin"}, 1, "terrafold-cli: absent.tif: no such file\n"},
         {"one bad input among good ones",
          {"tile.tif", "absent.tif", "-o", "out.bin"},
          1,
-         "terrafold-cli: absent.tif: no such file"},
+         "terrafold-cli: absent.tif: no such file\n"},
         {"the second input's samples cut off",
          {"tile.tif", "cut.tif", "-o", "out.bin"},
          1,
@@ -561,15 +565,15 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"no overlap",
          {"tile.tif", "-o", "out.bin", "--bounds", "20", "20", "21", "21"},
          1,
-         "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21"},
+         "terrafold-cli: out.bin: no input overlaps the bounds 20 20 21 21\n"},
         {"overlaps in longitude only",
          {"tile.tif", "-o", "out.bin", "--bounds", "6", "20", "7", "21"},
          1,
-         "terrafold-cli: out.bin: no input overlaps the bounds 6 20 7 21"},
+         "terrafold-cli: out.bin: no input overlaps the bounds 6 20 7 21\n"},
         {"overlaps in latitude only",
          {"tile.tif", "-o", "out.bin", "--bounds", "20", "45", "21", "46"},
          1,
-         "terrafold-cli: out.bin: no input overlaps the bounds 20 45 21 46"},
+         "terrafold-cli: out.bin: no input overlaps the bounds 20 45 21 46\n"},
         {"2^30 samples",
          {"tile.tif", "-o", "out.bin", "--bounds", "-180", "-80", "180", "80", "--spacing", "10"},
          1,
@@ -602,13 +606,19 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"a folder in the matrix's place",
          {"tile.tif", "-o", "taken.bin"},
          1,
-         "terrafold-cli: taken.bin: cannot be created: Is a directory"},
+         "terrafold-cli: taken.bin: cannot be created: Is a directory\n"},
         {"a folder in the header's place",
          {"tile.tif", "-o", "held.bin"},
          1,
-         "terrafold-cli: held.hdr: cannot be created: Is a directory"},
-        {"OUT without .bin", {"tile.tif", "-o", "out.dat"}, 2, "terrafold-cli: out.dat: has no \".bin\" in its name"},
-        {"OUT too long", {"tile.tif", "-o", longName}, 2, "terrafold-cli: " + longName + ": the file name is longer"},
+         "terrafold-cli: held.hdr: cannot be created: Is a directory\n"},
+        {"OUT without .bin",
+         {"tile.tif", "-o", "out.dat"},
+         2,
+         "terrafold-cli: out.dat: has no \".bin\" in its name, so the load could not find its header\n"},
+        {"OUT too long",
+         {"tile.tif", "-o", longName},
+         2,
+         "terrafold-cli: " + longName + ": the file name is longer than 127 characters\n"},
         {"spacing and size",
          {"tile.tif", "-o", "out.bin", "--spacing", "3", "--size", "10", "10"},
          2,
@@ -616,25 +626,28 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"west beyond east",
          {"tile.tif", "-o", "out.bin", "--bounds", "7", "45", "6", "46"},
          2,
-         "terrafold-cli: --bounds: west must be less than east"},
+         "terrafold-cli: --bounds: west must be less than east\n"},
         {"south past the pole",
          {"tile.tif", "-o", "out.bin", "--bounds", "6", "-90.001", "7", "46"},
          2,
-         "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
+         "terrafold-cli: --bounds: latitudes lie between -90 and 90\n"},
         {"north past the pole",
          {"tile.tif", "-o", "out.bin", "--bounds", "6", "45", "7", "90.001"},
          2,
-         "terrafold-cli: --bounds: latitudes lie between -90 and 90"},
-        {"no spacing", {"tile.tif", "-o", "out.bin", "--spacing", "0"}, 2, "terrafold-cli: --spacing:"},
+         "terrafold-cli: --bounds: latitudes lie between -90 and 90\n"},
+        {"no spacing",
+         {"tile.tif", "-o", "out.bin", "--spacing", "0"},
+         2,
+         "terrafold-cli: --spacing: must be a number of arc seconds above 0\n"},
         {"size of one row",
          {"tile.tif", "-o", "out.bin", "--size", "10", "1"},
          2,
-         "terrafold-cli: --size: a matrix needs at least 2 columns and 2 rows"},
+         "terrafold-cli: --size: a matrix needs at least 2 columns and 2 rows\n"},
         {"a spacing wider than the area",
          {"tile.tif", "-o", "out.bin", "--spacing", "1e9"},
          1,
          "terrafold-cli: out.bin: a matrix needs at least 2 columns and 2 rows (the area gives 1 x 1, less than a "
-         "spacing wide and high); choose a smaller --spacing, a larger --size or wider --bounds"},
+         "spacing wide and high); choose a smaller --spacing, a larger --size or wider --bounds\n"},
         {"missing code out of range",
          {"tile.tif", "-o", "out.bin", "--missing", "40000"},
          2,
@@ -676,11 +689,11 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
         {"no threads",
          {"tile.tif", "-o", "out.bin", "--threads", "0"},
          2,
-         "terrafold-cli: --threads: must be a whole number from 1 to 1024"},
+         "terrafold-cli: --threads: must be a whole number from 1 to 1024\n"},
         {"more threads than any machine has",
          {"tile.tif", "-o", "out.bin", "--threads", "1025"},
          2,
-         "terrafold-cli: --threads: must be a whole number from 1 to 1024"},
+         "terrafold-cli: --threads: must be a whole number from 1 to 1024\n"},
         {"a fraction of a thread",
          {"tile.tif", "-o", "out.bin", "--threads", "1.5"},
          2,
@@ -689,6 +702,8 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.what);
+        // Any output starts with "": a row must name the words it expects.
+        ASSERT_FALSE(refusal.errorStart.empty());
         TempFolder folder;
         writeRaster(folder / "tile.tif", degreeTile(6, 46, 5, [](int, int) { return 7; }));
         TestRaster plain = degreeTile(6, 46, 5, [](int, int) { return 7; });
@@ -712,9 +727,11 @@ TEST(CliConvertTest, RefusalsWriteNothingAndLeaveEarlierFilesAlone)
 
         EXPECT_EQ(run.exitCode, refusal.exitCode) << run.err;
         EXPECT_EQ(run.err.rfind(refusal.errorStart, 0), 0u) << run.err;
-        // The option parser's own refusals add a line that points to --help.
         if (refusal.errorStart.rfind("terrafold-cli:", 0) == 0) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        } else {
+            // The option parser's own refusals add a line that points to --help.
+            EXPECT_EQ(run.err, refusal.errorStart + "Run with --help or --help-all for more information.\n");
         }
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folderContents(folder.path()), before);
