@@ -25,10 +25,17 @@ TEST(PictureKindTest, IsPngFileLooksAtTheFirstEightBytes)
     writeFileBytes(folder / "seven.bytes", {signature.begin(), signature.end() - 1});
     writeFileBytes(folder / "bitmap.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0});
     writeFileBytes(folder / "empty.png", {});
+    // A PNG sent through a text-mode transfer: its CR LF became LF, which
+    // the signature is there to show, though "\x89PNG" still starts it.
+    std::vector<std::uint8_t> textMode = signature;
+    textMode.erase(textMode.begin() + 4);
+    textMode.insert(textMode.end(), {0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    writeFileBytes(folder / "text-mode.png", textMode);
     EXPECT_TRUE(isPngFile(folder / "signature.only"));
     EXPECT_FALSE(isPngFile(folder / "seven.bytes"));
     EXPECT_FALSE(isPngFile(folder / "bitmap.bmp"));
     EXPECT_FALSE(isPngFile(folder / "empty.png"));
+    EXPECT_FALSE(isPngFile(folder / "text-mode.png"));
     EXPECT_FALSE(isPngFile(folder / "absent.png"));
     EXPECT_FALSE(isPngFile(folder.path())) << "a folder";
 }
