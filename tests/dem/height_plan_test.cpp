@@ -1,4 +1,4 @@
-#include "dem/mosaic.h"
+#include "dem/height_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ struct CopiedCase {
     TestRaster input;
     GridRequest request;
     bool copied;
-    bool warped;  // by the mosaic: an input beyond the grid is neither
+    bool warped;  // by the plan: an input beyond the grid is neither
 };
 
-TEST(MosaicTest, AnInputIsCopiedAsItIsWhenTheMosaicWarpsNoneOfIt)
+TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
 {
     TestRaster projected;
     projected.columns = 40;
@@ -61,16 +61,16 @@ TEST(MosaicTest, AnInputIsCopiedAsItIsWhenTheMosaicWarpsNoneOfIt)
         SCOPED_TRACE(c.what);
         terrafold::testing::TempFolder folder;
         auto opened = openSourceRaster(testing::writeInputRasters(folder.path(), {c.input}).front(), messages);
-        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
         std::vector<SourceRaster> sources;
         sources.push_back(std::move(std::get<SourceRaster>(opened)));
         MatrixGrid grid = chooseMatrixGrid(c.request, {sources.front().footprint});
 
         EXPECT_EQ(copiedAsItIs(sources.front(), grid), c.copied);
 
-        auto mosaic = buildMosaic(sources, grid, Resampling::bilinear, 1, messages);
-        ASSERT_TRUE(std::holds_alternative<Mosaic>(mosaic));
-        EXPECT_EQ(std::get<Mosaic>(mosaic).warps(), c.warped);
+        auto plan = planHeights(sources, grid, {}, messages);
+        ASSERT_TRUE(std::holds_alternative<HeightPlan>(plan));
+        EXPECT_EQ(std::get<HeightPlan>(plan).warps(), c.warped);
     }
 }
 
