@@ -16,17 +16,17 @@
 #include "core/text/size_text.h"
 #include "dem/arc_seconds.h"
 #include "dem/gdal_support.h"
+#include "dem/height_plan.h"
 #include "dem/input_files.h"
+#include "dem/int16_rows.h"
 #include "dem/longitudes.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
-#include "dem/height_plan.h"
-#include "dem/int16_rows.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
-#include "dem/tuning.h"
 #include "dem/source_rasters.h"
 #include "dem/stop_check.h"
+#include "dem/tuning.h"
 #include "dem/void_filling.h"
 
 namespace terrafold::dem {
@@ -181,7 +181,8 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
                 (sized ? "choose a smaller --size" : "choose a larger --spacing or smaller --bounds"));
     }
     if (auto error = headerBoundsError(grid); !(error.spacings <= kHeaderPlacesWithin)) {
-        return conversionFailure(ConversionOutcome::tooManySamples, matrixName, headerCannotSayReason(grid, error, sized));
+        return conversionFailure(ConversionOutcome::tooManySamples, matrixName,
+                                 headerCannotSayReason(grid, error, sized));
     }
     return std::nullopt;
 }
@@ -423,8 +424,7 @@ struct OpenedInputs {
     MatrixGrid grid;
 };
 
-std::variant<OpenedInputs, ConversionResult> openInputs(const ConversionOptions& options,
-                                                        GdalMessageCapture& messages)
+std::variant<OpenedInputs, ConversionResult> openInputs(const ConversionOptions& options, GdalMessageCapture& messages)
 {
     OpenedInputs opened;
     if (auto failed = openSources(options.inputs, messages, opened.sources)) return *failed;

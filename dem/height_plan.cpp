@@ -48,8 +48,8 @@ InputPlaces placesOf(const SourceRaster& source, const MatrixGrid& grid)
     for (const auto& placement : grid.placementsOf(source.footprint)) {
         GridWindow window = grid.windowOf(placement.footprint);
         if (window.empty()) continue;
-        auto samples = grid.samplesOnGrid(placement.footprint, GDALGetRasterBandXSize(heights),
-                                          GDALGetRasterBandYSize(heights));
+        auto samples =
+            grid.samplesOnGrid(placement.footprint, GDALGetRasterBandXSize(heights), GDALGetRasterBandYSize(heights));
         if (!samples) {
             places.warpedWindows.push_back(window);
             places.warped.push_back(placement);
@@ -148,7 +148,8 @@ void addRowsRead(const SourceRaster& source, const InputPlaces& places, std::vec
 {
     GDALRasterBandH stored = GDALGetRasterBand(source.dataset.stored(), 1);
     for (const auto& samples : places.copied) {
-        rowsRead.push_back({samples.gridRow, samples.rows, blockRowBytes(stored, samples.sourceColumn, samples.columns)});
+        rowsRead.push_back(
+            {samples.gridRow, samples.rows, blockRowBytes(stored, samples.sourceColumn, samples.columns)});
     }
     // The kernel reads each input row once, block after block, as a copy
     // does, across the input's whole width.
@@ -298,8 +299,8 @@ std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& i
     std::vector<WarpedWindow> planned;
     for (const auto& window : windows) {
         places.setGridTransform(grid.geoTransform());
-        WarpedWindow warped{window, windowScale(places.exact(), window, GDALGetRasterBandXSize(band),
-                                                GDALGetRasterBandYSize(band))};
+        WarpedWindow warped{
+            window, windowScale(places.exact(), window, GDALGetRasterBandXSize(band), GDALGetRasterBandYSize(band))};
         if (kernelUse == KernelUse::whereItRepeatsTheWarper && KernelRows::handles(input, workingType, warped.scale)) {
             if (auto chunks = warperChunks(places, grid, window, band, resampling, workingType)) {
                 warped.by = Resampler::kernel;

@@ -370,10 +370,9 @@ std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const 
     collect(static_cast<int>(window.column), static_cast<int>(window.row), static_cast<int>(window.columns),
             static_cast<int>(window.rows));
     if (!repeated) return std::nullopt;
-    std::sort(chunks.begin(), chunks.end(),
-              [](const KernelChunk& a, const KernelChunk& b) {
-                  return a.row != b.row ? a.row < b.row : a.column < b.column;
-              });
+    std::sort(chunks.begin(), chunks.end(), [](const KernelChunk& a, const KernelChunk& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
     return chunks;
 }
 
@@ -416,7 +415,7 @@ private:
 // Which input samples the block's rows need: their places are worked out
 // twice, here and when resampling, which costs less than keeping them.
 KernelRows::Extent KernelRows::placesReached(const GridWindow& window, const BlockPieces& pieces, std::int64_t firstRow,
-                                 std::int64_t top, std::int64_t bottom, int parts) const
+                                             std::int64_t top, std::int64_t bottom, int parts) const
 {
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {

@@ -98,8 +98,8 @@ public:
     // Resamples the window's rows from `top` to `bottom` (grid rows) into
     // `heights`, a block of whole grid rows from `firstRow`: only where the
     // input has a height. `chunks` are the window's (warperChunks).
-    KernelOutcome resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks,
-                               std::int64_t firstRow, std::int64_t top, std::int64_t bottom, void* heights) const;
+    KernelOutcome resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks, std::int64_t firstRow,
+                               std::int64_t top, std::int64_t bottom, void* heights) const;
 
 private:
     struct Transformer;

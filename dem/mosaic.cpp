@@ -9,7 +9,6 @@
 #include <memory>
 #include <utility>
 
-
 namespace terrafold::dem {
 namespace {
 
@@ -98,8 +97,8 @@ std::variant<Mosaic, Problem> buildMosaic(const HeightPlan& plan, const MatrixGr
         if (!input.copied.empty()) addCopied(input, grid, plan.workingType, layers);
         if (input.warped.empty()) continue;
         messages.clear();
-        auto rows = std::make_unique<WarpedRows>(input.warpedInput(), grid, input.warped, resampling,
-                                                 plan.workingType, threads);
+        auto rows = std::make_unique<WarpedRows>(input.warpedInput(), grid, input.warped, resampling, plan.workingType,
+                                                 threads);
         if (!rows->ready()) {
             return Problem{input.source->name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }

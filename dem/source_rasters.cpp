@@ -97,7 +97,7 @@ std::optional<SourceFootprint> suggestedFootprint(GDALDatasetH dataset, const ch
 // spacing to match: seen in 0..360 it is narrower, and that footprint (east
 // beyond 180) is the one kept.
 std::variant<SourceFootprint, Problem> footprintByWarper(const std::string& name, GDALDatasetH dataset,
-                                                   GdalMessageCapture& messages)
+                                                         GdalMessageCapture& messages)
 {
     auto footprint = suggestedFootprint(dataset, matrixCoordinateSystem());
     if (!footprint) {
@@ -348,9 +348,9 @@ std::variant<SourceRaster, Problem> openSourceRaster(const std::string& name, Gd
     GeoTransform transform{};
     if (GDALGetGeoTransform(dataset.stored(), transform.data()) != CE_None ||
         GDALGetSpatialRef(dataset.stored()) == nullptr) {
-        return Problem{name, 
-            "has no georeferencing (no position or no coordinate system); "
-            "give it one with gdal_translate -a_srs and -a_ullr"};
+        return Problem{name,
+                       "has no georeferencing (no position or no coordinate system); "
+                       "give it one with gdal_translate -a_srs and -a_ullr"};
     }
 
     SourceRaster raster;

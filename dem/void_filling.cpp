@@ -19,8 +19,7 @@
 namespace terrafold::dem {
 
 struct VoidFiller {
-    static std::variant<FilledHeights, Problem> run(const VoidFillingRequest& request,
-                                                    const ProgressSpan& copyProgress,
+    static std::variant<FilledHeights, Problem> run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
                                                     const ProgressSpan& fillProgress, GdalMessageCapture& messages);
 };
 
@@ -138,8 +137,8 @@ FilledHeights::~FilledHeights()
 }
 
 std::variant<FilledHeights, Problem> VoidFiller::run(const VoidFillingRequest& request,
-                                                     const ProgressSpan& copyProgress,
-                                                     const ProgressSpan& fillProgress, GdalMessageCapture& messages)
+                                                     const ProgressSpan& copyProgress, const ProgressSpan& fillProgress,
+                                                     GdalMessageCapture& messages)
 {
     auto failed = [&](const char* what) {
         return Problem{request.matrix, std::string{what} + messages.lastError("GDAL gave no reason")};

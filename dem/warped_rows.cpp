@@ -80,8 +80,7 @@ std::string numberText(double value)
 // 551 (14 at most, the approximate transformer's 0.125 samples on rough
 // terrain), the very heights of gdalwarp -wo XSCALE=1 -wo YSCALE=1
 // (kernel_rows_test.cpp, ThinStripScale).
-std::pair<double, double> windowScale(void* exactTransformer, const GridWindow& window, int inputColumns,
-                                      int inputRows)
+std::pair<double, double> windowScale(void* exactTransformer, const GridWindow& window, int inputColumns, int inputRows)
 {
     constexpr int kStepsPerEdge = 20;
     std::vector<double> x;
@@ -115,7 +114,6 @@ std::pair<double, double> windowScale(void* exactTransformer, const GridWindow& 
     if (maxX <= minX || maxY <= minY) return {1.0, 1.0};
     return {static_cast<double>(window.columns) / (maxX - minX), static_cast<double>(window.rows) / (maxY - minY)};
 }
-
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
                        Resampling resampling, GDALDataType workingType, int threads)

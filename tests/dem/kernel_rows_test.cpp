@@ -317,8 +317,8 @@ void expectSameHeights(const SourceRaster& source, const std::string& path, cons
 {
     for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
         auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, KernelUse::whereItRepeatsTheWarper);
-        auto byWarper = warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows,
-                                          KernelUse::never);
+        auto byWarper =
+            warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows, KernelUse::never);
         const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
         expectSame(byKernel, byWarper, grid, test, blocks + ", against the warper");
         // gdalwarp at the scale the tool gives the warper (four-sample
