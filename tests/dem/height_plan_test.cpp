@@ -24,7 +24,8 @@ struct CopiedCase {
     bool warped;  // by the plan: an input beyond the grid is neither
 };
 
-TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
+// 40 x 30 samples of 100 m in UTM zone 32 north, about 45.1 N 6.4 E.
+TestRaster projectedRaster()
 {
     TestRaster projected;
     projected.columns = 40;
@@ -32,6 +33,12 @@ TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
     projected.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
     projected.coordinateSystem = "EPSG:32632";
     projected.height = [](int column, int row) { return column - row; };
+    return projected;
+}
+
+TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
+{
+    const TestRaster projected = projectedRaster();
     auto tile = [] { return testing::degreeTile(6, 46, 21, [](int column, int row) { return column + row; }); };
     // Its samples at 6.3 E, 45.7 N and every 1/1200 degree from there: none
     // a float, so the header's origin lies a ten-thousandth of a sample off.
@@ -71,6 +78,81 @@ TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
         auto plan = planHeights(sources, grid, {}, messages);
         ASSERT_TRUE(std::holds_alternative<HeightPlan>(plan));
         EXPECT_EQ(std::get<HeightPlan>(plan).warps(), c.warped);
+    }
+}
+
+struct ExecutorCase {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    bool fillVoids;
+    MatrixSamples samples;
+    std::optional<Resampler> by;  // who resamples every warped window; none: nothing is warped
+};
+
+// The executors trust the plan: a wrong kind here would read int16 samples
+// as they are where the float mosaic's void comparison differs, or leave the
+// kernel out where the tests compare it with GDAL's warper.
+TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
+{
+    auto tile = [](double west) {
+        return testing::degreeTile(west, 46, 21, [](int column, int row) { return column + row; });
+    };
+    TestRaster floatTile = tile(6);
+    floatTile.type = GDT_Float32;
+    TestRaster fractionalVoid = tile(6);
+    fractionalVoid.noData = 0.5;
+    const GridRequest wider{DegreeBox{5.5, 45, 7, 46}, std::nullopt, std::nullopt};
+    // The input's 100 m are about 0.0013 degrees of longitude and 0.0009 of
+    // latitude there: a grid finer than both, and one of about a fifth of
+    // its samples across.
+    const GridRequest finer{std::nullopt, 0.0008, std::nullopt};
+    const GridRequest coarser{std::nullopt, 0.005, std::nullopt};
+    const std::vector<ExecutorCase> cases = {
+        {"one int16 input over the whole grid", {tile(6)}, {}, false, MatrixSamples::loneInt16, std::nullopt},
+        {"int16 inputs side by side", {tile(6), tile(7)}, {}, false, MatrixSamples::composedInt16, std::nullopt},
+        {"one int16 input on part of the grid", {tile(6)}, wider, false, MatrixSamples::composedInt16, std::nullopt},
+        {"a float input", {floatTile}, {}, false, MatrixSamples::heights, std::nullopt},
+        {"int16 with a void code no int16 is", {fractionalVoid}, {}, false, MatrixSamples::heights, std::nullopt},
+        {"int16 whose voids are filled", {tile(6)}, {}, true, MatrixSamples::heights, std::nullopt},
+        {"projected, on a finer grid", {projectedRaster()}, finer, false, MatrixSamples::heights, Resampler::kernel},
+        {"projected, on a coarser grid",
+         {projectedRaster()},
+         coarser,
+         false,
+         MatrixSamples::heights,
+         Resampler::gdalWarper},
+    };
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        std::vector<SourceRaster> sources;
+        std::vector<SourceFootprint> footprints;
+        for (const auto& path : testing::writeInputRasters(folder.path(), c.inputs)) {
+            auto opened = openSourceRaster(path, messages);
+            ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
+            sources.push_back(std::move(std::get<SourceRaster>(opened)));
+            footprints.push_back(sources.back().footprint);
+        }
+        const MatrixGrid grid = chooseMatrixGrid(c.request, footprints);
+        PlanRequest request;
+        request.fillVoids = c.fillVoids;
+        auto planned = planHeights(sources, grid, request, messages);
+        ASSERT_TRUE(std::holds_alternative<HeightPlan>(planned)) << std::get<Problem>(planned).reason;
+        const HeightPlan& plan = std::get<HeightPlan>(planned);
+
+        EXPECT_EQ(plan.samples, c.samples);
+        EXPECT_EQ(plan.filled, c.fillVoids);
+        EXPECT_EQ(plan.warps(), c.by.has_value());
+        for (const auto& input : plan.inputs) {
+            for (const auto& window : input.warped) {
+                EXPECT_EQ(window.by, c.by.value_or(Resampler::gdalWarper));
+                // The kernel follows the warper's chunks, which it must have.
+                EXPECT_EQ(window.chunks.empty(), window.by != Resampler::kernel);
+            }
+        }
     }
 }
 
