@@ -61,9 +61,9 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
 // GDAL decodes the several tiles of one read of a GeoTIFF on threads of its
 // own, each through a temporary TIFF of its own. An input that is copied is
 // read on the read-ahead thread while the main thread writes, so those
-// threads have no core to gain and double the CPU time (a deflated
-// 20000 x 20000 input: 4.2 s against 1.9 s), and a read across two rows of
-// tiles holds both in the cache. Such inputs are opened once more without
+// threads have no core to gain and double the CPU time (bench/README.md,
+// "Tuning constants"), and a read across two rows of tiles holds both in
+// the cache. Such inputs are opened once more without
 // them (GDAL reads the setting as it opens a file); warped ones keep them.
 // An input that cannot be opened twice (standard input) is read as it was
 // opened first.
