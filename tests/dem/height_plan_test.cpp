@@ -27,13 +27,11 @@ struct CopiedCase {
 // 40 x 30 samples of 100 m in UTM zone 32 north, about 45.1 N 6.4 E.
 TestRaster projectedRaster()
 {
-    TestRaster projected;
-    projected.columns = 40;
-    projected.rows = 30;
-    projected.geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100};
-    projected.coordinateSystem = "EPSG:32632";
-    projected.height = [](int column, int row) { return column - row; };
-    return projected;
+    return {.columns = 40,
+            .rows = 30,
+            .geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100},
+            .coordinateSystem = "EPSG:32632",
+            .height = [](int column, int row) { return column - row; }};
 }
 
 TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
