@@ -21,9 +21,10 @@ namespace terrafold::dem {
 // database is (proj_database.h).
 void registerGdalDrivers();
 
-// Sets GDAL's block cache. Whatever it allows fills up with blocks that are
-// never read again, so it is what the reads need and no more.
-void limitGdalBlockCache(std::int64_t bytes = kGdalBlockCacheBytes);
+// Sets GDAL's block cache, for the whole process. Whatever it allows fills
+// up with blocks that are never read again, so it is what the reads need and
+// no more: the conversion sets it once, from its plan (height_plan.h).
+void limitGdalBlockCache(std::int64_t bytes);
 
 // The bytes of one row of the band's blocks across `columns` of its columns
 // from `firstColumn` on: what GDAL's cache must hold so that rows read a
