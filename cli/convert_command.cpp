@@ -130,7 +130,7 @@ int runConvert(const ConvertArguments& arguments)
         conversion.convert(*options, progress.report(), result);
     }
     if (!result) {
-        reportFailure(result.status);
+        reportError(result.status.file, result.status.reason);
         int signalNumber = interruptingSignal();
         return signalNumber != 0 ? exitStatusForSignal(signalNumber) : kExitFailure;
     }

@@ -2,7 +2,7 @@
 
 // How every operation of the core ends: loading a matrix, writing the grid,
 // the map bitmap or a scenery descriptor, exporting and importing the
-// editable bitmap; the conversion (dem/) ends the same way. A failure names the file it concerns and carries the
+// editable bitmap. A failure names the file it concerns and carries the
 // sentence that explains it, made here in the core where the facts are, so
 // that a front end only shows it: the dialog asks whether it worked, the
 // command line prints "FILE: REASON".
@@ -40,11 +40,6 @@ enum class Outcome {
     colourPixel,    // red, green and blue differ in a pixel
     interlaced,     // stored in Adam7 passes, which do not stream row by row
     damagedImage,   // libpng's own error: a cut-short, corrupt or not-PNG file
-    // Converting elevation rasters into a matrix.
-    badInput,        // an input cannot be opened, placed or warped
-    noOverlap,       // no input reaches the requested area
-    tooManySamples,  // the matrix would hold more than the load can
-    outputFailed,    // OUT or its header cannot be written
     // Any long operation.
     interrupted,  // a signal asked to stop where stopping changes nothing
 };

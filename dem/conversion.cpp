@@ -16,22 +16,26 @@
 #include "core/text/size_text.h"
 #include "dem/arc_seconds.h"
 #include "dem/gdal_support.h"
+#include "dem/height_plan.h"
 #include "dem/input_files.h"
+#include "dem/int16_rows.h"
+#include "dem/longitudes.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
 #include "dem/stop_check.h"
+#include "dem/tuning.h"
 #include "dem/void_filling.h"
 
 namespace terrafold::dem {
 namespace {
 
-ConversionResult conversionFailure(Outcome outcome, std::string subject, std::string reason)
+ConversionResult conversionFailure(ConversionOutcome outcome, std::string subject, std::string reason)
 {
     ConversionResult result;
-    result.status = failure(outcome, std::move(subject), std::move(reason));
+    result.status = {outcome, std::move(subject), std::move(reason)};
     return result;
 }
 
@@ -46,8 +50,8 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
 {
     for (const auto& input : inputs) {
         auto opened = openSourceRaster(input, messages);
-        if (auto* problem = std::get_if<SourceProblem>(&opened)) {
-            return conversionFailure(Outcome::badInput, input, problem->reason);
+        if (auto* problem = std::get_if<Problem>(&opened)) {
+            return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
         }
         sources.push_back(std::move(std::get<SourceRaster>(opened)));
     }
@@ -57,9 +61,9 @@ std::optional<ConversionResult> openSources(const std::vector<std::string>& inpu
 // GDAL decodes the several tiles of one read of a GeoTIFF on threads of its
 // own, each through a temporary TIFF of its own. An input that is copied is
 // read on the read-ahead thread while the main thread writes, so those
-// threads have no core to gain and double the CPU time (a deflated
-// 20000 x 20000 input: 4.2 s against 1.9 s), and a read across two rows of
-// tiles holds both in the cache. Such inputs are opened once more without
+// threads have no core to gain and double the CPU time (bench/README.md,
+// "Tuning constants"), and a read across two rows of tiles holds both in
+// the cache. Such inputs are opened once more without
 // them (GDAL reads the setting as it opens a file); warped ones keep them.
 // An input that cannot be opened twice (standard input) is read as it was
 // opened first.
@@ -92,9 +96,9 @@ std::string tooFewSamplesAdvice(const MatrixGrid& grid)
 // --size, which excludes --spacing, a larger count.
 std::string tooFewSamplesReason(const MatrixGrid& grid, const DegreeBox& area, bool sized)
 {
-    // Centres this close are the same: a footprint's edges less its half
-    // spacing on either side may differ by a rounding.
-    const double sameCentre = 1e-6 * grid.spacing;
+    // A footprint's edges less its half spacing on either side may differ
+    // by a rounding.
+    const double sameCentre = kSameSample * grid.spacing;
     const bool oneColumn = grid.columns < 2 && !(area.east - area.west > sameCentre);
     const bool oneRow = grid.rows < 2 && !(area.north - area.south > sameCentre);
     std::string reason = std::string{kTooFewSamples} + " (the area gives " + sizeText(grid.columns, grid.rows);
@@ -162,22 +166,23 @@ std::optional<ConversionResult> checkGrid(const MatrixGrid& grid, const std::vec
     // its counts, however small the bounds.
     const bool sized = options.grid.size.has_value();
     if (grid.columns < 2 || grid.rows < 2) {
-        return conversionFailure(Outcome::tooManySamples, matrixName,
+        return conversionFailure(ConversionOutcome::tooManySamples, matrixName,
                                  tooFewSamplesReason(grid, matrixArea(options.grid, footprints), sized));
     }
     if (!anyOverlap) {
         std::string area = options.grid.bounds ? "the bounds " + boxText(*options.grid.bounds) : "the matrix's area";
-        return conversionFailure(Outcome::noOverlap, matrixName, "no input overlaps " + area);
+        return conversionFailure(ConversionOutcome::noOverlap, matrixName, "no input overlaps " + area);
     }
     if (!loadCanHold(grid)) {
         return conversionFailure(
-            Outcome::tooManySamples, matrixName,
+            ConversionOutcome::tooManySamples, matrixName,
             sizeText(grid.columns, grid.rows) + " samples are 2^" + std::to_string(kLoadableSampleCountBits) +
                 " or more, which the load cannot hold; " +
                 (sized ? "choose a smaller --size" : "choose a larger --spacing or smaller --bounds"));
     }
     if (auto error = headerBoundsError(grid); !(error.spacings <= kHeaderPlacesWithin)) {
-        return conversionFailure(Outcome::tooManySamples, matrixName, headerCannotSayReason(grid, error, sized));
+        return conversionFailure(ConversionOutcome::tooManySamples, matrixName,
+                                 headerCannotSayReason(grid, error, sized));
     }
     return std::nullopt;
 }
@@ -192,7 +197,7 @@ std::optional<ConversionResult> checkOutputsSpareInputs(const PendingMatrixFiles
     if (!clash) return std::nullopt;
     std::string reason = "is a file of the input " + clash->input;
     if (clash->inputFile != clash->output) reason += " (as " + utf8FromPath(clash->inputFile) + ")";
-    return conversionFailure(Outcome::outputFailed, utf8FromPath(clash->output),
+    return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(clash->output),
                              reason + ", which convert would write over; choose another OUT");
 }
 
@@ -208,13 +213,13 @@ std::vector<std::filesystem::path> inputFilePaths(const std::vector<SourceRaster
 // The conversion stopped when asked; the files it began go with their owners.
 ConversionResult interruptedConversion(const ConversionOptions& options)
 {
-    return conversionFailure(Outcome::interrupted, utf8FromPath(options.matrixPath),
+    return conversionFailure(ConversionOutcome::interrupted, utf8FromPath(options.matrixPath),
                              "interrupted; nothing was written and any earlier matrix is as it was");
 }
 
 ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
 {
-    return conversionFailure(Outcome::outputFailed, utf8FromPath(files.failedPath()),
+    return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(files.failedPath()),
                              verb + ": " + fileErrorText(files.errorNumber()));
 }
 
@@ -231,124 +236,222 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
     return all.empty() ? "the inputs" : all;
 }
 
-// The int16 samples are made and written this many at a time, not a whole
-// block: the block's heights are already the largest buffer.
-constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
-
-// How the heights are made, which sets the size of their blocks of rows.
-enum class HeightsMadeBy { gdalWarper, kernel, copy };
-
-// How the heights go through in blocks of rows: those GDAL's warper warps in
-// blocks of the options' size, anything else, of `heightBytes` a height, in
-// blocks no larger than the kernel or the copy needs; the next block is read
-// while the last is written whenever there is a thread to spare.
-struct RowBlockPlan {
-    std::int64_t samplesPerBlock = 0;
-    bool readAhead = false;
-};
-
-RowBlockPlan rowBlockPlan(const ConversionOptions& options, HeightsMadeBy madeBy, std::int64_t heightBytes, int threads)
-{
-    if (madeBy == HeightsMadeBy::gdalWarper) return {options.samplesPerRowBlock, threads > 1};
-    const std::int64_t bytes = madeBy == HeightsMadeBy::kernel ? kResampledBytesPerRowBlock : kCopiedBytesPerRowBlock;
-    return {std::min(options.samplesPerRowBlock, bytes / heightBytes), threads > 1};
-}
-
-HeightsMadeBy heightsMadeBy(const Mosaic& mosaic)
-{
-    if (mosaic.warpsByGdal()) return HeightsMadeBy::gdalWarper;
-    return mosaic.warps() ? HeightsMadeBy::kernel : HeightsMadeBy::copy;
-}
-
 int threadCount(const ConversionOptions& options)
 {
     if (options.threads > 0) return options.threads;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// Where the matrix's samples are written, and what has gone into them.
+struct MatrixOutput {
+    const MatrixGrid& grid;
+    OutputFile& file;
+    ProgressSpan progress;
+    HeightSummary& summary;
+};
+
 // Writes the heights row block by row block into the matrix file, each part
 // of a block made into samples by `toSamples` (heights, samples, summary).
 template <typename Height, typename ToSamples>
-bool writeBlocks(const RowReader& heights, const MatrixGrid& grid, const RowBlockPlan& plan, OutputFile& matrix,
-                 const ProgressSpan& progress, HeightSummary& summary, const ToSamples& toSamples)
+bool writeBlocks(const RowReader& heights, const RowBlocks& blocks, MatrixOutput& out, const ToSamples& toSamples)
 {
     std::vector<std::int16_t> samples(kSamplesPerWrite);
+    const MatrixGrid& grid = out.grid;
     return forEachRowBlock<Height>(
-        heights, grid.columns, grid.rows, plan.samplesPerBlock, plan.readAhead,
+        heights, grid.columns, grid.rows, blocks.samplesPerBlock, blocks.readAhead,
         [&](std::int64_t row, std::span<const Height> block) {
             for (std::size_t start = 0; start < block.size(); start += kSamplesPerWrite) {
                 auto part = block.subspan(start, std::min(kSamplesPerWrite, block.size() - start));
                 std::span<std::int16_t> converted{samples.data(), part.size()};
-                toSamples(part, converted, summary);
+                toSamples(part, converted, out.summary);
                 // The matrix is little-endian int16, the machine's own order here.
-                matrix.write(converted.data(), converted.size_bytes());
+                out.file.write(converted.data(), converted.size_bytes());
             }
             const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
-            progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
-            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
+            out.progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+            return out.file.errorNumber() == 0 && conversionStopSignal() == 0;
         });
 }
 
-// Converts float or double heights, read in the mosaic's own precision.
-bool writeSamples(const RowReader& heights, GDALDataType type, const MatrixGrid& grid, const RowBlockPlan& plan,
-                  const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
-                  HeightSummary& summary)
+// Rounds float or double heights, read in the plan's working type.
+bool writeHeights(const RowReader& heights, GDALDataType type, const RowBlocks& blocks, std::int16_t missingCode,
+                  MatrixOutput& out)
 {
-    auto convert = [&options](auto part, std::span<std::int16_t> converted, HeightSummary& counted) {
-        convertHeights(part, options.missingCode, converted, counted);
+    auto convert = [missingCode](auto part, std::span<std::int16_t> converted, HeightSummary& counted) {
+        convertHeights(part, missingCode, converted, counted);
     };
-    return type == GDT_Float32 ? writeBlocks<float>(heights, grid, plan, matrix, progress, summary, convert)
-                               : writeBlocks<double>(heights, grid, plan, matrix, progress, summary, convert);
+    return type == GDT_Float32 ? writeBlocks<float>(heights, blocks, out, convert)
+                               : writeBlocks<double>(heights, blocks, out, convert);
 }
+
+// What writing the matrix's samples came to: whether every block went in,
+// and when one could not be read, the inputs it was read from.
+struct Written {
+    bool whole = false;
+    std::vector<std::string> unreadInputs;
+};
 
 // Copies the lone int16 input's samples, its no-data code made the missing code.
-bool copyWholeGridSamples(const Mosaic& mosaic, const MatrixGrid& grid, const RowBlockPlan& plan,
-                          const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
-                          HeightSummary& summary)
+Written writeLoneInt16(const HeightPlan& plan, std::int16_t missingCode, MatrixOutput& out)
 {
-    const auto voidCode = mosaic.wholeGridSamples->voidCode;
-    return writeBlocks<std::int16_t>(
-        mosaic.samples(grid.columns), grid, plan, matrix, progress, summary,
+    const Int16Rows input{plan.int16Copies};
+    const auto voidCode = plan.int16Copies.front().voidCode;
+    const bool whole = writeBlocks<std::int16_t>(
+        input.lone(out.grid.columns), plan.blocks, out,
         [&](std::span<const std::int16_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
-            copySamples(part, voidCode, options.missingCode, converted, counted);
+            copySamples(part, voidCode, missingCode, converted, counted);
         });
+    return {whole, input.failedInputs()};
 }
 
-// Copies the int16 inputs laid on each other, where none has a height the
-// missing code.
-bool copyComposedSamples(const Mosaic& mosaic, const MatrixGrid& grid, const RowBlockPlan& plan,
-                         const ConversionOptions& options, OutputFile& matrix, const ProgressSpan& progress,
-                         HeightSummary& summary)
+// Copies the int16 inputs composed on each other, where none has a height
+// the missing code.
+Written writeComposedInt16(const HeightPlan& plan, std::int16_t missingCode, MatrixOutput& out)
 {
-    return writeBlocks<std::int32_t>(
-        mosaic.composedSamples(grid.columns), grid, plan, matrix, progress, summary,
+    const Int16Rows inputs{plan.int16Copies};
+    const bool whole = writeBlocks<std::int32_t>(
+        inputs.composed(out.grid.columns), plan.blocks, out,
         [&](std::span<const std::int32_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
-            dem::copyComposedSamples(part, kNoComposedHeight, options.missingCode, converted, counted);
+            copyComposedSamples(part, kNoComposedHeight, missingCode, converted, counted);
         });
+    return {whole, inputs.failedInputs()};
 }
 
-// Where the matrix's samples come from: heights (float or double, from the
-// mosaic or the filled file), or int16 inputs as they are.
-enum class SamplesFrom { heights, loneInt16Input, int16Inputs };
-
-SamplesFrom samplesFrom(const Mosaic& mosaic, const ConversionOptions& options)
+Written writeMosaicHeights(const HeightPlan& plan, const Mosaic& mosaic, std::int16_t missingCode, MatrixOutput& out)
 {
-    if (options.fillVoids) return SamplesFrom::heights;
-    if (mosaic.wholeGridSamples) return SamplesFrom::loneInt16Input;
-    return mosaic.int16Copies.empty() ? SamplesFrom::heights : SamplesFrom::int16Inputs;
+    const bool whole = writeHeights(mosaic.rows(out.grid.columns), plan.workingType, plan.blocks, missingCode, out);
+    return {whole, mosaic.failedInputs()};
 }
 
-std::int64_t bytesPerHeight(SamplesFrom from, GDALDataType sampleType)
+// The heights with their voids filled, then rounded: the filling reads the
+// mosaic (0 to 0.4 of the progress) and fills (to 0.7), the rounding reads
+// the filled file back (to the end).
+std::variant<Written, ConversionResult> writeFilledHeights(const HeightPlan& plan, const Mosaic& mosaic,
+                                                           const ConversionOptions& options,
+                                                           const PendingMatrixFiles& files,
+                                                           GdalMessageCapture& messages, MatrixOutput& out,
+                                                           std::int64_t& voidsBefore)
 {
-    switch (from) {
-    case SamplesFrom::loneInt16Input:
-        return sizeof(std::int16_t);
-    case SamplesFrom::int16Inputs:
-        return sizeof(std::int32_t);
-    case SamplesFrom::heights:
-        break;
+    const ProgressReport& progress = *out.progress.report;
+    VoidFillingRequest request{mosaic.rows(out.grid.columns),
+                               plan.workingType,
+                               out.grid,
+                               options.fillDistance,
+                               files.workFolder(),
+                               plan.blocks.samplesPerBlock,
+                               plan.blocks.readAhead,
+                               utf8FromPath(options.matrixPath)};
+    auto filling = fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages);
+    if (conversionStopSignal() != 0) return interruptedConversion(options);
+    if (auto* problem = std::get_if<Problem>(&filling)) {
+        return conversionFailure(ConversionOutcome::outputFailed, problem->subject, problem->reason);
     }
-    return GDALGetDataTypeSizeBytes(sampleType);
+    const FilledHeights& filled = std::get<FilledHeights>(filling);
+    voidsBefore = filled.voidsBefore();
+    messages.clear();
+    out.progress = {&progress, 0.7, 0.3};
+    const RowReader heights = bandRows(filled.heights(), plan.workingType, out.grid.columns);
+    const bool whole = writeHeights(heights, plan.workingType, plan.filledBlocks, options.missingCode, out);
+    return Written{whole, mosaic.failedInputs()};
+}
+
+// Why the samples did not all go in: a stop asked for, the matrix file, or
+// the input a block could not be read from.
+ConversionResult unwrittenMatrix(const Written& written, const ConversionOptions& options, const OutputFile& matrix,
+                                 const GdalMessageCapture& messages)
+{
+    if (conversionStopSignal() != 0) return interruptedConversion(options);
+    if (matrix.errorNumber() != 0) {
+        return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(options.matrixPath),
+                                 std::string{"cannot be written: "} + fileErrorText(matrix.errorNumber()));
+    }
+    std::string reason = messages.lastError("GDAL gave no reason");
+    return conversionFailure(ConversionOutcome::badInput, unreadableInput(written.unreadInputs, reason),
+                             "cannot be read: " + reason);
+}
+
+// Makes the matrix's samples by the plan's executor for them and writes
+// them; the heights' executor, the mosaic, is built only where they come
+// from it.
+std::optional<ConversionResult> writeMatrix(const HeightPlan& plan, const ConversionOptions& options, int threads,
+                                            PendingMatrixFiles& files, GdalMessageCapture& messages,
+                                            const ProgressReport& progress, ConversionResult& result)
+{
+    MatrixOutput out{result.grid, files.matrix(), {&progress, 0, 1}, result.heights};
+    Written written;
+    if (plan.samples == MatrixSamples::loneInt16) {
+        messages.clear();
+        written = writeLoneInt16(plan, options.missingCode, out);
+    } else if (plan.samples == MatrixSamples::composedInt16) {
+        messages.clear();
+        written = writeComposedInt16(plan, options.missingCode, out);
+    } else {
+        auto built = buildMosaic(plan, result.grid, options.resampling, threads, messages);
+        if (auto* problem = std::get_if<Problem>(&built)) {
+            return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
+        }
+        const Mosaic& mosaic = std::get<Mosaic>(built);
+        if (plan.filled) {
+            std::int64_t voidsBefore = 0;
+            auto filled = writeFilledHeights(plan, mosaic, options, files, messages, out, voidsBefore);
+            if (auto* failed = std::get_if<ConversionResult>(&filled)) return std::move(*failed);
+            written = std::get<Written>(std::move(filled));
+            if (written.whole) result.filledCount = voidsBefore - result.heights.missingCount;
+        } else {
+            messages.clear();
+            written = writeMosaicHeights(plan, mosaic, options.missingCode, out);
+        }
+    }
+    if (!written.whole) return unwrittenMatrix(written, options, files.matrix(), messages);
+    return std::nullopt;
+}
+
+// The checks before anything is opened: OUT's name, and an input at all.
+std::optional<ConversionResult> checkRequest(const ConversionOptions& options)
+{
+    if (auto problem = matrixNameProblem(options.matrixPath); !problem.empty()) {
+        return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(options.matrixPath), problem);
+    }
+    if (options.inputs.empty()) {
+        return conversionFailure(ConversionOutcome::badInput, "convert", "no input raster given");
+    }
+    return std::nullopt;
+}
+
+// The inputs opened and the grid they are laid on, checked.
+struct OpenedInputs {
+    std::vector<SourceRaster> sources;
+    MatrixGrid grid;
+};
+
+std::variant<OpenedInputs, ConversionResult> openInputs(const ConversionOptions& options, GdalMessageCapture& messages)
+{
+    OpenedInputs opened;
+    if (auto failed = openSources(options.inputs, messages, opened.sources)) return *failed;
+    std::vector<SourceFootprint> footprints;
+    footprints.reserve(opened.sources.size());
+    for (const auto& source : opened.sources) footprints.push_back(source.footprint);
+    opened.grid = chooseMatrixGrid(options.grid, footprints);
+    if (auto failed = checkGrid(opened.grid, opened.sources, footprints, options)) return *failed;
+    reopenCopiedSources(opened.grid, messages, opened.sources);
+    return opened;
+}
+
+// The output files begun beside OUT, none of them a file of an input, and
+// what earlier runs abandoned there cleared away.
+std::optional<ConversionResult> beginOutput(PendingMatrixFiles& files, const ConversionOptions& options,
+                                            const std::vector<SourceRaster>& sources)
+{
+    if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
+    files.spare(inputFilePaths(sources));
+    removeAbandonedRuns(options.matrixPath.parent_path(), inputFilePaths(sources));
+    if (!files.create()) return outputFailure(files, "cannot be created");
+    return std::nullopt;
+}
+
+PlanRequest planRequest(const ConversionOptions& options, int threads)
+{
+    return {options.resampling, options.fillVoids, options.samplesPerRowBlock, threads};
 }
 
 }  // namespace
@@ -358,97 +461,30 @@ bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoad
 ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {
     static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
-    if (auto problem = matrixNameProblem(options.matrixPath); !problem.empty()) {
-        return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath), problem);
-    }
-    if (options.inputs.empty()) return conversionFailure(Outcome::badInput, "convert", "no input raster given");
+    if (auto failed = checkRequest(options)) return *failed;
     registerGdalDrivers();
-    limitGdalBlockCache();
     GdalMessageCapture messages;
     StopCheckScope stopCheck{options.interruptingSignal};
-
     const int threads = threadCount(options);
     GdalThreadsSetting gdalThreads{threads};
 
-    std::vector<SourceRaster> sources;
-    if (auto failed = openSources(options.inputs, messages, sources)) return *failed;
-    std::vector<SourceFootprint> footprints;
-    footprints.reserve(sources.size());
-    for (const auto& source : sources) footprints.push_back(source.footprint);
-    MatrixGrid grid = chooseMatrixGrid(options.grid, footprints);
-    if (auto failed = checkGrid(grid, sources, footprints, options)) return *failed;
-    reopenCopiedSources(grid, messages, sources);
-
+    auto opened = openInputs(options, messages);
+    if (auto* failed = std::get_if<ConversionResult>(&opened)) return *failed;
+    const auto& [sources, grid] = std::get<OpenedInputs>(opened);
     PendingMatrixFiles files{options.matrixPath};
-    if (auto failed = checkOutputsSpareInputs(files, sources)) return *failed;
-    files.spare(inputFilePaths(sources));
-    removeAbandonedRuns(options.matrixPath.parent_path(), inputFilePaths(sources));
-    if (!files.create()) return outputFailure(files, "cannot be created");
+    if (auto failed = beginOutput(files, options, sources)) return *failed;
 
-    auto mosaicked = buildMosaic(sources, grid, options.resampling, threads, messages);
-    if (auto* problem = std::get_if<MosaicProblem>(&mosaicked)) {
-        return conversionFailure(Outcome::badInput, problem->subject, problem->reason);
+    auto planned = planHeights(sources, grid, planRequest(options, threads), messages);
+    if (auto* problem = std::get_if<Problem>(&planned)) {
+        return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
     }
-    const Mosaic& mosaic = std::get<Mosaic>(mosaicked);
-    limitGdalBlockCache(options.fillVoids
-                            ? std::min(mosaic.blockCacheBytes + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes)
-                            : mosaic.blockCacheBytes);
+    const HeightPlan& plan = std::get<HeightPlan>(planned);
+    limitGdalBlockCache(plan.blockCacheBytes);
 
     ConversionResult result;
     result.grid = grid;
     result.headerPath = files.headerPath();
-    RowReader heights = mosaic.rows(grid.columns);
-    const SamplesFrom from = samplesFrom(mosaic, options);
-    const std::int64_t heightBytes = bytesPerHeight(from, mosaic.sampleType);
-    RowBlockPlan writingPlan = rowBlockPlan(options, heightsMadeBy(mosaic), heightBytes, threads);
-    std::optional<FilledHeights> filled;
-    ProgressSpan writing{&progress, 0, 1};
-    if (options.fillVoids) {
-        std::string fillFailure;
-        VoidFillingRequest request{heights,
-                                   mosaic.sampleType,
-                                   grid,
-                                   options.fillDistance,
-                                   files.workFolder(),
-                                   writingPlan.samplesPerBlock,
-                                   writingPlan.readAhead};
-        filled.emplace(fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages, fillFailure));
-        if (conversionStopSignal() != 0) return interruptedConversion(options);
-        if (!fillFailure.empty()) {
-            return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath), fillFailure);
-        }
-        heights = bandRows(filled->heights(), mosaic.sampleType, grid.columns);
-        // The filled heights are read back from a file: no block cuts them.
-        writingPlan = rowBlockPlan(options, HeightsMadeBy::copy, heightBytes, threads);
-        writing = {&progress, 0.7, 0.3};
-    }
-
-    messages.clear();
-    bool written = false;
-    switch (from) {
-    case SamplesFrom::loneInt16Input:
-        written = copyWholeGridSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights);
-        break;
-    case SamplesFrom::int16Inputs:
-        written = copyComposedSamples(mosaic, grid, writingPlan, options, files.matrix(), writing, result.heights);
-        break;
-    case SamplesFrom::heights:
-        written = writeSamples(heights, mosaic.sampleType, grid, writingPlan, options, files.matrix(), writing,
-                               result.heights);
-        break;
-    }
-    if (!written) {
-        if (conversionStopSignal() != 0) return interruptedConversion(options);
-        if (files.matrix().errorNumber() != 0) {
-            return conversionFailure(Outcome::outputFailed, utf8FromPath(options.matrixPath),
-                                     std::string{"cannot be written: "} + fileErrorText(files.matrix().errorNumber()));
-        }
-        std::string reason = messages.lastError("GDAL gave no reason");
-        return conversionFailure(Outcome::badInput, unreadableInput(mosaic.failedInputs(), reason),
-                                 "cannot be read: " + reason);
-    }
-    if (options.fillVoids) result.filledCount = filled->voidsBefore() - result.heights.missingCount;
-
+    if (auto failed = writeMatrix(plan, options, threads, files, messages, progress, result)) return *failed;
     if (conversionStopSignal() != 0) return interruptedConversion(options);
     std::string header =
         matrixHeaderText(utf8FromPath(options.matrixPath.filename()), grid, result.heights, options.missingCode);

@@ -13,29 +13,11 @@
 #include "core/operation_result.h"
 #include "dem/height_samples.h"
 #include "dem/matrix_grid.h"
+#include "dem/problem.h"
 #include "dem/resampling_method.h"
+#include "dem/tuning.h"
 
 namespace terrafold::dem {
-
-// About a million samples a block of rows: few reads, and 8 MiB of doubles
-// at most for rows up to 8192 samples long. The warper's scale is fixed for
-// a whole input, so warped heights depend on the cuts only through its
-// approximation of positions (within an eighth of a sample).
-constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
-
-// Copied heights do not depend on the blocks at all; they go through in
-// blocks of about this many bytes of heights, twice over with the
-// read-ahead: 2^18 float heights, 2^19 int16 samples. Smaller ones cost
-// time (a 20000-wide int16 input took a tenth longer in blocks of 13 rows
-// than in blocks of 52, and as long in blocks of 26), larger ones only
-// memory.
-constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
-
-// Heights the tool's kernel resamples do not depend on the blocks either;
-// twice the copies' blocks kept both cores busier (a UTM input of 5438 x
-// 7537 onto 7707 x 7453: 1.8 s in blocks of 68 rows, 2.2 s in blocks of
-// 34, for the same CPU time).
-constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20;
 
 // Everything a conversion needs, filled in by the command line; the values
 // given here are the defaults of its options.
@@ -80,7 +62,7 @@ bool loadCanHold(const MatrixGrid& grid);
 // within kHeaderPlacesWithin of a sample) or outputFailed; on failure it
 // names the file it is about and says why.
 struct ConversionResult {
-    OperationResult status;
+    ConversionStatus status;
     MatrixGrid grid;
     HeightSummary heights;
     std::int64_t filledCount = 0;  // voids filled with --fill-voids

@@ -13,26 +13,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "dem/tuning.h"
+
 namespace terrafold::dem {
 
 // Registers GDAL's drivers once per process, and tells PROJ where its
 // database is (proj_database.h).
 void registerGdalDrivers();
 
-// GDAL's block cache, for the whole process, while the inputs are opened and
-// whenever one is warped: enough for a row of 256-row tiles of a
-// 20000-sample-wide int16 input (9.8 MiB), so that no tile is read twice
-// while blocks of rows go through it, and a fixed size whatever the inputs
-// (GDAL's own default grows with the machine's memory).
-constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{12} << 20;
-
-// What the cache is given beyond the inputs' own rows of blocks: GDAL keeps
-// a few small blocks of its own (masks, the last scanline of a format).
-constexpr std::int64_t kGdalBlockCacheMarginBytes = std::int64_t{1} << 20;
-
-// Sets GDAL's block cache. Whatever it allows fills up with blocks that are
-// never read again, so it is what the reads need and no more.
-void limitGdalBlockCache(std::int64_t bytes = kGdalBlockCacheBytes);
+// Sets GDAL's block cache, for the whole process. Whatever it allows fills
+// up with blocks that are never read again, so it is what the reads need and
+// no more: the conversion sets it once, from its plan (height_plan.h).
+void limitGdalBlockCache(std::int64_t bytes);
 
 // The bytes of one row of the band's blocks across `columns` of its columns
 // from `firstColumn` on: what GDAL's cache must hold so that rows read a

@@ -3,6 +3,7 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <utility>
 #include <variant>
 
 #include "dem/arc_seconds.h"
@@ -30,12 +31,12 @@ InputCoverage describeInput(const std::string& input)
     GdalMessageCapture messages;
     InputCoverage coverage;
     auto opened = openSourceRaster(input, messages);
-    if (auto* problem = std::get_if<SourceProblem>(&opened)) {
-        coverage.status = failure(Outcome::badInput, input, problem->reason);
+    if (auto* problem = std::get_if<Problem>(&opened)) {
+        coverage.status = conversionFailed(ConversionOutcome::badInput, std::move(*problem));
         return coverage;
     }
     const auto& source = std::get<SourceRaster>(opened);
-    coverage.status = success(input);
+    coverage.status = {ConversionOutcome::ok, input, {}};
     coverage.edges = source.footprint.edges;
     coverage.spacingArcSeconds = source.footprint.spacing * kArcSecondsPerDegree;
     coverage.coordinateSystem = coordinateSystemName(source.dataset.stored());

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/operation_result.h"
 #include "dem/matrix_grid.h"
+#include "dem/problem.h"
 
 namespace terrafold::dem {
 
@@ -15,7 +15,7 @@ namespace terrafold::dem {
 // coordinate system it is stored in. status is badInput, with the
 // conversion's own reason, for an input the conversion would refuse.
 struct InputCoverage {
-    OperationResult status;
+    ConversionStatus status;
     DegreeBox edges;
     double spacingArcSeconds = 0;
     std::string coordinateSystem;

@@ -13,62 +13,13 @@
 
 #include "dem/grid_to_input.h"
 #include "dem/resampling_kernel.h"
+#include "dem/tuning.h"
 
 namespace terrafold::dem {
 namespace {
 
-// The most input samples one block holds: beyond it (an input rotated far
-// from north-up), the warper, which cuts such blocks into chunks, does it.
-constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
-
 // The warper's four-sample formulas hold from this scale on.
 constexpr double kFourSampleScale = 0.95;
-
-struct Extent {
-    double west = std::numeric_limits<double>::infinity();
-    double east = -std::numeric_limits<double>::infinity();
-    double north = std::numeric_limits<double>::infinity();
-    double south = -std::numeric_limits<double>::infinity();
-
-    void add(double x, double y)
-    {
-        west = std::min(west, x);
-        east = std::max(east, x);
-        north = std::min(north, y);
-        south = std::max(south, y);
-    }
-    // The places that lie on the input or within `reach` of it (those off
-    // it need none of its samples); written so that the compiler can take
-    // several at once (a NaN place fails every comparison).
-    void add(std::span<const double> x, std::span<const double> y, std::span<const int> placed, double columns,
-             double rows, double reach)
-    {
-        constexpr double kNone = std::numeric_limits<double>::infinity();
-        double w = west, e = east, n = north, s = south;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const bool use =
-                placed[i] != 0 && x[i] > -reach && x[i] < columns + reach && y[i] > -reach && y[i] < rows + reach;
-            const double lowX = use ? x[i] : kNone;
-            const double highX = use ? x[i] : -kNone;
-            const double lowY = use ? y[i] : kNone;
-            const double highY = use ? y[i] : -kNone;
-            w = lowX < w ? lowX : w;
-            e = highX > e ? highX : e;
-            n = lowY < n ? lowY : n;
-            s = highY > s ? highY : s;
-        }
-        west = w;
-        east = e;
-        north = n;
-        south = s;
-    }
-    void add(const Extent& other)
-    {
-        add(other.west, other.north);
-        add(other.east, other.south);
-    }
-    bool empty() const { return west > east; }
-};
 
 // Runs `work` over rows [from, to) on `parts` threads (the calling thread
 // the first), which take the rows a few at a time: a thread the system
@@ -217,6 +168,53 @@ std::optional<SourceWindow> warperSourceWindow(void* exact, int columnOff, int r
 
 }  // namespace
 
+// The span of places a block reaches, in input pixels.
+struct KernelRows::Extent {
+    double west = std::numeric_limits<double>::infinity();
+    double east = -std::numeric_limits<double>::infinity();
+    double north = std::numeric_limits<double>::infinity();
+    double south = -std::numeric_limits<double>::infinity();
+
+    void add(double x, double y)
+    {
+        west = std::min(west, x);
+        east = std::max(east, x);
+        north = std::min(north, y);
+        south = std::max(south, y);
+    }
+    // The places that lie on the input or within `reach` of it (those off
+    // it need none of its samples); written so that the compiler can take
+    // several at once (a NaN place fails every comparison).
+    void add(std::span<const double> x, std::span<const double> y, std::span<const int> placed, double columns,
+             double rows, double reach)
+    {
+        constexpr double kNone = std::numeric_limits<double>::infinity();
+        double w = west, e = east, n = north, s = south;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const bool use =
+                placed[i] != 0 && x[i] > -reach && x[i] < columns + reach && y[i] > -reach && y[i] < rows + reach;
+            const double lowX = use ? x[i] : kNone;
+            const double highX = use ? x[i] : -kNone;
+            const double lowY = use ? y[i] : kNone;
+            const double highY = use ? y[i] : -kNone;
+            w = lowX < w ? lowX : w;
+            e = highX > e ? highX : e;
+            n = lowY < n ? lowY : n;
+            s = highY > s ? highY : s;
+        }
+        west = w;
+        east = e;
+        north = n;
+        south = s;
+    }
+    void add(const Extent& other)
+    {
+        add(other.west, other.north);
+        add(other.east, other.south);
+    }
+    bool empty() const { return west > east; }
+};
+
 bool HeldRows::hold(GDALRasterBandH band, GDALDataType type, const Box& wanted)
 {
     const auto sampleBytes = static_cast<std::size_t>(GDALGetDataTypeSizeBytes(type));
@@ -257,7 +255,7 @@ struct KernelRows::Transformer {
     // from the block's first: the very points the warper transforms, piece
     // by piece of the row as its chunks cut it (`pieces`, west to east,
     // covering the window's row). A piece the warper skips has none.
-    void placeRow(const GridWindow& window, std::int64_t row, std::span<const Chunk* const> pieces)
+    void placeRow(const GridWindow& window, std::int64_t row, std::span<const KernelChunk* const> pieces)
     {
         const auto count = static_cast<std::size_t>(window.columns);
         x.resize(count);
@@ -266,7 +264,7 @@ struct KernelRows::Transformer {
         success.assign(count, FALSE);
         for (std::size_t i = 0; i < count; ++i)
             x[i] = static_cast<double>(window.column + static_cast<std::int64_t>(i)) + 0.5;
-        for (const Chunk* piece : pieces) {
+        for (const KernelChunk* piece : pieces) {
             if (piece->source.empty()) continue;
             const auto from = static_cast<std::size_t>(piece->column - window.column);
             places.toInput(static_cast<int>(piece->columns), x.data() + from, y.data() + from, z.data() + from,
@@ -315,45 +313,37 @@ bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, s
     return scale.first >= kFourSampleScale && scale.second >= kFourSampleScale;
 }
 
-const KernelRows::Chunks& KernelRows::chunksOf(const GridWindow& window) const
-{
-    for (const auto& [known, chunks] : chunks_) {
-        if (known.column == window.column && known.row == window.row && known.columns == window.columns &&
-            known.rows == window.rows) {
-            return chunks;
-        }
-    }
-    chunks_.emplace_back(window, chunkWindow(window));
-    return chunks_.back().second;
-}
-
 // The warper's chunk list for the whole window (CollectChunkList): a region
 // whose buffers pass the memory limit, or whose source window the input
 // fills less than half of, is cut in two across its longer side (down its
 // height when they are equal), and each half again, as long as it is more
 // than 100 samples across or down (2 for the memory).
-KernelRows::Chunks KernelRows::chunkWindow(const GridWindow& window) const
+std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const MatrixGrid& grid,
+                                                     const GridWindow& window, GDALRasterBandH band,
+                                                     Resampling resampling, GDALDataType workingType)
 {
-    const DegreeBox edges = grid_.edges();
+    const DegreeBox edges = grid.edges();
     if (edges.north >= 90 || edges.south <= -90) return std::nullopt;
     if (window.columns > std::numeric_limits<int>::max() || window.rows > std::numeric_limits<int>::max()) {
         return std::nullopt;
     }
-    Transformer& transformer = *transformers_.front();
-    transformer.places.setGridTransform(grid_.geoTransform());
-    const int radius = filterRadius(resampling_);
-    const int workingBits = GDALGetDataTypeSizeBits(workingType_);
+    places.setGridTransform(grid.geoTransform());
+    const int inputColumns = GDALGetRasterBandXSize(band);
+    const int inputRows = GDALGetRasterBandYSize(band);
+    int hasNoData = FALSE;
+    GDALGetRasterNoDataValue(band, &hasNoData);
+    const int radius = filterRadius(resampling);
+    const int workingBits = GDALGetDataTypeSizeBits(workingType);
     // Each input sample costs its value and, with a no-data code, a
     // validity bit; each grid sample its value and a validity bit (the
     // warper's no-data, NaN).
-    const double sourceBits = workingBits + (hasNoData_ ? 1 : 0);
+    const double sourceBits = workingBits + (hasNoData != FALSE ? 1 : 0);
     const double gridBits = workingBits + 1;
-    std::vector<Chunk> chunks;
+    std::vector<KernelChunk> chunks;
     bool repeated = true;
     std::function<void(int, int, int, int)> collect = [&](int column, int row, int columns, int rows) {
         if (!repeated) return;
-        auto source = warperSourceWindow(transformer.places.exact(), column, row, columns, rows,
-                                         static_cast<int>(inputColumns_), static_cast<int>(inputRows_), radius);
+        auto source = warperSourceWindow(places.exact(), column, row, columns, rows, inputColumns, inputRows, radius);
         if (!source) {
             repeated = false;
             return;
@@ -380,56 +370,60 @@ KernelRows::Chunks KernelRows::chunkWindow(const GridWindow& window) const
     collect(static_cast<int>(window.column), static_cast<int>(window.row), static_cast<int>(window.columns),
             static_cast<int>(window.rows));
     if (!repeated) return std::nullopt;
-    std::sort(chunks.begin(), chunks.end(),
-              [](const Chunk& a, const Chunk& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    std::sort(chunks.begin(), chunks.end(), [](const KernelChunk& a, const KernelChunk& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
     return chunks;
 }
 
-KernelOutcome KernelRows::resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
-                                       std::int64_t bottom, void* heights) const
+KernelOutcome KernelRows::resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks,
+                                       std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
+                                       void* heights) const
 {
     if (workingType_ == GDT_Float64) {
-        return resampleAs<double, double>(window, firstRow, top, bottom, static_cast<double*>(heights));
+        return resampleAs<double, double>(window, chunks, firstRow, top, bottom, static_cast<double*>(heights));
     }
     // An int16 input is held as it is: half the memory of floats.
     if (GDALGetRasterDataType(band_) == GDT_Int16) {
-        return resampleAs<std::int16_t, float>(window, firstRow, top, bottom, static_cast<float*>(heights));
+        return resampleAs<std::int16_t, float>(window, chunks, firstRow, top, bottom, static_cast<float*>(heights));
     }
-    return resampleAs<float, float>(window, firstRow, top, bottom, static_cast<float*>(heights));
+    return resampleAs<float, float>(window, chunks, firstRow, top, bottom, static_cast<float*>(heights));
 }
 
-template <typename Sample, typename Height>
-KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top,
-                                     std::int64_t bottom, Height* heights) const
-{
-    const Chunks& chunks = chunksOf(window);
-    if (!chunks) return KernelOutcome::notRepeated;
-    // The chunks the block's rows cross, and each row's pieces of them.
-    std::vector<const Chunk*> crossed;
-    for (const Chunk& chunk : *chunks) {
-        if (chunk.row < bottom && top < chunk.row + chunk.rows) crossed.push_back(&chunk);
+// The chunks a block's rows cross, and each row's pieces of them.
+class KernelRows::BlockPieces {
+public:
+    BlockPieces(const std::vector<KernelChunk>& chunks, std::int64_t top, std::int64_t bottom)
+    {
+        for (const KernelChunk& chunk : chunks) {
+            if (chunk.row < bottom && top < chunk.row + chunk.rows) crossed_.push_back(&chunk);
+        }
     }
-    auto piecesOf = [&](std::int64_t row, std::vector<const Chunk*>& pieces) {
+
+    void piecesOf(std::int64_t row, std::vector<const KernelChunk*>& pieces) const
+    {
         pieces.clear();
-        for (const Chunk* chunk : crossed) {
+        for (const KernelChunk* chunk : crossed_) {
             if (chunk->row <= row && row < chunk->row + chunk->rows) pieces.push_back(chunk);
         }
-    };
+    }
 
-    const auto transform = grid_.geoTransform(firstRow);
-    for (auto& transformer : transformers_) transformer->places.setGridTransform(transform);
-    const int parts =
-        static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(transformers_.size()), bottom - top));
+private:
+    std::vector<const KernelChunk*> crossed_;
+};
 
-    // Which input samples the rows need: their places are worked out twice,
-    // here and when resampling, which costs less than keeping them.
+// Which input samples the block's rows need: their places are worked out
+// twice, here and when resampling, which costs less than keeping them.
+KernelRows::Extent KernelRows::placesReached(const GridWindow& window, const BlockPieces& pieces, std::int64_t firstRow,
+                                             std::int64_t top, std::int64_t bottom, int parts) const
+{
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
-        std::vector<const Chunk*> pieces;
+        std::vector<const KernelChunk*> rowPieces;
         for (std::int64_t row = from; row < to; ++row) {
-            piecesOf(row, pieces);
-            transformer.placeRow(window, row - firstRow, pieces);
+            pieces.piecesOf(row, rowPieces);
+            transformer.placeRow(window, row - firstRow, rowPieces);
             // Within a sample and a half of an edge, a place may yet be
             // placed again onto the input.
             extents[static_cast<std::size_t>(part)].add(transformer.x, transformer.y, transformer.success,
@@ -441,8 +435,60 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
     for (const auto& part : extents) {
         if (!part.empty()) extent.add(part);
     }
-    if (extent.empty()) return KernelOutcome::resampled;
+    return extent;
+}
 
+template <typename Sample, typename Height>
+void KernelRows::resampleRows(const GridWindow& window, const BlockPieces& pieces, const HeldWindow<Sample>& held,
+                              std::int64_t firstRow, std::int64_t from, std::int64_t to, int part,
+                              Height* heights) const
+{
+    Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
+    std::vector<const KernelChunk*> rowPieces;
+    HeldWindow<Sample> piece = held;
+    for (std::int64_t row = from; row < to; ++row) {
+        pieces.piecesOf(row, rowPieces);
+        transformer.placeRow(window, row - firstRow, rowPieces);
+        std::span<Height> rowHeights{heights + (row - firstRow) * grid_.columns + window.column,
+                                     static_cast<std::size_t>(window.columns)};
+        const std::int64_t blockRow = row - firstRow;
+        for (const KernelChunk* chunk : rowPieces) {
+            if (chunk->source.empty()) continue;
+            const auto first = static_cast<std::size_t>(chunk->column - window.column);
+            const auto count = static_cast<std::size_t>(chunk->columns);
+            auto placeAlone = [&](std::size_t i, double& x, double& y) {
+                x = static_cast<double>(chunk->column + static_cast<std::int64_t>(i)) + 0.5;
+                y = static_cast<double>(blockRow) + 0.5;
+                double z = 0;
+                int success = FALSE;
+                // One point alone the approximation transforms exactly.
+                transformer.places.toInput(1, &x, &y, &z, &success);
+                return success != FALSE;
+            };
+            // Each place is bounded by its chunk's source window, as the
+            // warper reads no other samples for it.
+            piece.edges = chunk->source;
+            resampleAt<Sample, Height>(piece, resampling_, std::span{transformer.x}.subspan(first, count),
+                                       std::span{transformer.y}.subspan(first, count),
+                                       std::span<const int>{transformer.success}.subspan(first, count), placeAlone,
+                                       rowHeights.subspan(first, count));
+        }
+    }
+}
+
+template <typename Sample, typename Height>
+KernelOutcome KernelRows::resampleAs(const GridWindow& window, const std::vector<KernelChunk>& chunks,
+                                     std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
+                                     Height* heights) const
+{
+    const BlockPieces pieces{chunks, top, bottom};
+    const auto transform = grid_.geoTransform(firstRow);
+    for (auto& transformer : transformers_) transformer->places.setGridTransform(transform);
+    const int parts =
+        static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(transformers_.size()), bottom - top));
+
+    const Extent extent = placesReached(window, pieces, firstRow, top, bottom, parts);
+    if (extent.empty()) return KernelOutcome::resampled;
     auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns_);
     auto [north, south] = samplesUnder(extent.north, extent.south, inputRows_);
     if (east <= west || south <= north) return KernelOutcome::resampled;
@@ -459,39 +505,8 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, std::int64_t firs
                                   box.south - box.north,
                                   {},
                                   hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
-
     shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
-        Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
-        std::vector<const Chunk*> pieces;
-        HeldWindow<Sample> piece = held;
-        for (std::int64_t row = from; row < to; ++row) {
-            piecesOf(row, pieces);
-            transformer.placeRow(window, row - firstRow, pieces);
-            std::span<Height> rowHeights{heights + (row - firstRow) * grid_.columns + window.column,
-                                         static_cast<std::size_t>(window.columns)};
-            const std::int64_t blockRow = row - firstRow;
-            for (const Chunk* chunk : pieces) {
-                if (chunk->source.empty()) continue;
-                const auto first = static_cast<std::size_t>(chunk->column - window.column);
-                const auto count = static_cast<std::size_t>(chunk->columns);
-                auto placeAlone = [&](std::size_t i, double& x, double& y) {
-                    x = static_cast<double>(chunk->column + static_cast<std::int64_t>(i)) + 0.5;
-                    y = static_cast<double>(blockRow) + 0.5;
-                    double z = 0;
-                    int success = FALSE;
-                    // One point alone the approximation transforms exactly.
-                    transformer.places.toInput(1, &x, &y, &z, &success);
-                    return success != FALSE;
-                };
-                // Each place is bounded by its chunk's source window, as the
-                // warper reads no other samples for it.
-                piece.edges = chunk->source;
-                resampleAt<Sample, Height>(piece, resampling_, std::span{transformer.x}.subspan(first, count),
-                                           std::span{transformer.y}.subspan(first, count),
-                                           std::span<const int>{transformer.success}.subspan(first, count), placeAlone,
-                                           rowHeights.subspan(first, count));
-            }
-        }
+        resampleRows<Sample, Height>(window, pieces, held, firstRow, from, to, part, heights);
     });
     return KernelOutcome::resampled;
 }

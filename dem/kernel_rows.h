@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "dem/grid_to_input.h"
 #include "dem/matrix_grid.h"
 #include "dem/resampling_kernel.h"
 #include "dem/resampling_method.h"
@@ -19,10 +20,29 @@
 namespace terrafold::dem {
 
 // What became of a block: resampled, a read error (GDAL's message says
-// which), too many input samples under it for the kernel to hold, or a
-// window the warper would cut or bound in a way the kernel does not repeat
-// (kernel_rows.cpp says which): the warper does those.
-enum class KernelOutcome { resampled, failed, tooLarge, notRepeated };
+// which), or too many input samples under it for the kernel to hold
+// (kMaxHeldSamples): the warper resamples that block. Which inputs and
+// windows the kernel takes is the plan's to say (height_plan.h); how many
+// input samples a block needs is known only once its rows are placed.
+enum class KernelOutcome { resampled, failed, tooLarge };
+
+// A piece of a window as GDAL's warper cuts it (grid pixels), and the
+// input samples it reads for it (none: the warper skips the piece).
+struct KernelChunk {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    SampleEdges source;
+};
+
+// How GDAL's warper would cut `window` into chunks and bound each, worked
+// out with the input's exact transformer (`places`, which it sets to the
+// whole grid): none where the kernel cannot repeat it (kernel_rows.cpp
+// says where).
+std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const MatrixGrid& grid,
+                                                     const GridWindow& window, GDALRasterBandH band,
+                                                     Resampling resampling, GDALDataType workingType);
 
 // The input's samples under successive blocks of rows, each read once:
 // rows the last block held that the next one needs are kept.
@@ -75,36 +95,24 @@ public:
 
     bool ready() const { return !transformers_.empty(); }
 
-    // Whether the kernel repeats how the warper cuts and bounds `window`
-    // (kernel_rows.cpp says where it does not): where not, the warper
-    // resamples it.
-    bool repeatsTheWarperOn(const GridWindow& window) const { return chunksOf(window).has_value(); }
-
     // Resamples the window's rows from `top` to `bottom` (grid rows) into
     // `heights`, a block of whole grid rows from `firstRow`: only where the
-    // input has a height.
-    KernelOutcome resampleInto(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
-                               void* heights) const;
+    // input has a height. `chunks` are the window's (warperChunks).
+    KernelOutcome resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks, std::int64_t firstRow,
+                               std::int64_t top, std::int64_t bottom, void* heights) const;
 
 private:
     struct Transformer;
-    // A piece of a window as GDAL's warper cuts it (grid pixels), and the
-    // input samples it reads for it (none: the warper skips the piece).
-    struct Chunk {
-        std::int64_t column = 0;
-        std::int64_t row = 0;
-        std::int64_t columns = 0;
-        std::int64_t rows = 0;
-        SampleEdges source;
-    };
-    using Chunks = std::optional<std::vector<Chunk>>;
-    // The window's chunks, worked out once: none where the kernel cannot
-    // repeat how the warper would bound them.
-    const Chunks& chunksOf(const GridWindow& window) const;
-    Chunks chunkWindow(const GridWindow& window) const;
+    struct Extent;
+    class BlockPieces;
+    Extent placesReached(const GridWindow& window, const BlockPieces& pieces, std::int64_t firstRow, std::int64_t top,
+                         std::int64_t bottom, int parts) const;
     template <typename Sample, typename Height>
-    KernelOutcome resampleAs(const GridWindow& window, std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
-                             Height* heights) const;
+    void resampleRows(const GridWindow& window, const BlockPieces& pieces, const HeldWindow<Sample>& held,
+                      std::int64_t firstRow, std::int64_t from, std::int64_t to, int part, Height* heights) const;
+    template <typename Sample, typename Height>
+    KernelOutcome resampleAs(const GridWindow& window, const std::vector<KernelChunk>& chunks, std::int64_t firstRow,
+                             std::int64_t top, std::int64_t bottom, Height* heights) const;
 
     GDALRasterBandH band_ = nullptr;
     std::int64_t inputColumns_ = 0;
@@ -117,7 +125,6 @@ private:
     // One per thread: GDAL's transformers are not shared between threads.
     std::vector<std::unique_ptr<Transformer>> transformers_;
     mutable HeldRows held_;
-    mutable std::vector<std::pair<GridWindow, Chunks>> chunks_;
 };
 
 }  // namespace terrafold::dem

@@ -11,8 +11,6 @@ constexpr double kHalfTurn = kFullTurn / 2;
 // More turns than this would take an input far wider than the globe: a
 // broken georeference.
 constexpr double kMostTurns = 4;
-// Sample centres this close (in spacings) to one spacing apart are neighbours.
-constexpr double kSameSample = 1e-6;
 
 double normalisedWest(double west) { return west - kFullTurn * std::floor((west + kHalfTurn) / kFullTurn); }
 

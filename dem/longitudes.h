@@ -9,6 +9,12 @@ namespace terrafold::dem {
 
 inline constexpr double kFullTurn = 360;
 
+// Places this close, in spacings, are the same place: a source sample on a
+// grid sample, sample centres one spacing apart, a footprint's edges less
+// half a spacing either side. It absorbs the roundings of degrees worked
+// out from a file's geotransform or typed by a user.
+inline constexpr double kSameSample = 1e-6;
+
 // A range of longitudes, west to east; east may lie beyond 180.
 struct LongitudeRange {
     double west = 0;

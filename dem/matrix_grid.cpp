@@ -13,8 +13,6 @@ constexpr double kCountCeiling = 2147483648.0;  // 2^31
 // Spacings that differ by less than this (relative) are the same spacing:
 // 3 / 3600 typed by a user and 1 / 1200 from a file's geotransform.
 constexpr double kSameSpacing = 1e-9;
-// A source sample this close to a grid sample (in spacings) is on it.
-constexpr double kSameSample = 1e-6;
 
 // Whole intervals within the extent, a rounding's worth short counting as whole.
 std::int64_t intervalsWithin(double extent, double spacing)

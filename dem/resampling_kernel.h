@@ -43,9 +43,10 @@ struct HeldWindow {
     std::optional<double> noData;
 };
 
-// How far outside the samples a place reaches may need: the window must
-// hold this many samples beyond the whole samples under the places it is
-// asked for, on every side (or reach the input's edge).
+// The samples a resampling may read beyond the sample under a place, on
+// every side: cubic's two, and one more for a place the approximation
+// pushed off by up to a sample. A held window must hold this many beyond
+// the samples under its places (or end at the input's edge).
 constexpr std::int64_t kResamplingReach = 3;
 
 // Works out place i again on its own, exactly: false when it has none.
@@ -57,9 +58,9 @@ using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
 // it was where the input has none there: outside the window's edges, and
 // wherever the sample under the place is no height. A place within a sample
 // outside an edge is worked out again by `placeAlone` before it is given
-// up, as the warper does with places its approximation may have pushed off. The
-// arithmetic is the warper's own, operation for operation, so that the
-// heights are the very ones it gives for the same places:
+// up, as the warper does with places its approximation may have pushed
+// off. The arithmetic is the warper's own, operation for operation, so
+// that the heights are the very ones it gives for the same places:
 //  - nearest: the sample under the place;
 //  - bilinear: the four samples around it, weighted by distance, those that
 //    are no height or outside the input left out and the weights of the

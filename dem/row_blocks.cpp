@@ -4,16 +4,12 @@
 #include <future>
 #include <vector>
 
+#include "dem/tuning.h"
+
 namespace terrafold::dem {
 namespace {
 
-// Blocks of whole multiples of 128 rows, the height of the blocks GDAL's
-// virtual datasets and most tiled rasters are made of, so each is read once.
-// A warped input's heights depend, by a hair, on where its blocks are cut
-// (the warper approximates positions chunk by chunk): changing this changes
-// resampled matrices.
-constexpr std::int64_t kRowGranule = 128;
-
+// Whole multiples of kRowGranule, which tuning.h says why.
 std::int64_t rowsPerBlock(std::int64_t columns, std::int64_t samplesPerBlock)
 {
     std::int64_t rows = std::max<std::int64_t>(1, samplesPerBlock / std::max<std::int64_t>(columns, 1));

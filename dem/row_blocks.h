@@ -11,19 +11,19 @@
 namespace terrafold::dem {
 
 // Fills `heights` with `rowCount` whole rows of the matrix grid from
-// `firstRow` on, in the type the reader was made for: float or double, NaN
-// where there is no height; the int16 samples of a lone input copied as it
-// is; or the int32 samples of int16 inputs laid on each other. False on a
-// read error.
+// `firstRow` on, in the type the reader was made for: float or double
+// heights, NaN where there is none (the mosaic, or the filled heights read
+// back); the int16 samples of a lone input copied as it is; or the int32
+// samples of int16 inputs composed on each other. False on a read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
 
 // Reads a band of the matrix grid's size.
 RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
 
-// Reads the grid a block of whole rows at a time, as float, double, int16 or int32
-// heights (the reader's type), and hands each block on in order from the
-// northernmost row: as many rows a block as `samplesPerBlock` holds (at
-// least one), in whole multiples of 128 from 128 rows on. With `readAhead`,
+// Reads the grid a block of whole rows at a time, in the reader's type,
+// and hands each block on in order from the northernmost row: as many rows
+// a block as `samplesPerBlock` holds (at least one), in whole multiples of
+// kRowGranule (tuning.h) once they are that many. With `readAhead`,
 // the next block is read on a thread of its own while `use` has the last
 // one, in a second buffer; the reader then must not share GDAL datasets
 // with `use`. Stops at the first read error or when `use` returns false;

@@ -96,12 +96,13 @@ std::optional<SourceFootprint> suggestedFootprint(GDALDatasetH dataset, const ch
 // 180th meridian comes out of -180..180 as a band round the whole globe at a
 // spacing to match: seen in 0..360 it is narrower, and that footprint (east
 // beyond 180) is the one kept.
-std::variant<SourceFootprint, SourceProblem> footprintByWarper(GDALDatasetH dataset, GdalMessageCapture& messages)
+std::variant<SourceFootprint, Problem> footprintByWarper(const std::string& name, GDALDatasetH dataset,
+                                                         GdalMessageCapture& messages)
 {
     auto footprint = suggestedFootprint(dataset, matrixCoordinateSystem());
     if (!footprint) {
-        return SourceProblem{"cannot be placed in latitude and longitude: " +
-                             messages.lastError("its coordinate system cannot be transformed")};
+        return Problem{name, "cannot be placed in latitude and longitude: " +
+                                 messages.lastError("its coordinate system cannot be transformed")};
     }
     // A failure here only means that the footprint in -180..180 stands.
     CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
@@ -335,21 +336,21 @@ bool onNorthUpWgs84Grid(GDALDatasetH heights)
 
 const char* matrixCoordinateSystem() { return "EPSG:4326"; }
 
-std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages)
+std::variant<SourceRaster, Problem> openSourceRaster(const std::string& name, GdalMessageCapture& messages)
 {
-    if (auto reason = missingFileReason(name); !reason.empty()) return SourceProblem{reason};
+    if (auto reason = missingFileReason(name); !reason.empty()) return Problem{name, reason};
     messages.clear();
     InputDataset dataset{DatasetHandle{GDALOpenEx(
         name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr)}};
-    if (!dataset) return SourceProblem{"cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
-    if (GDALGetRasterCount(dataset.stored()) < 1) return SourceProblem{"holds no raster band"};
+    if (!dataset) return Problem{name, "cannot be read as a raster: " + messages.lastError("no GDAL driver knows it")};
+    if (GDALGetRasterCount(dataset.stored()) < 1) return Problem{name, "holds no raster band"};
 
     GeoTransform transform{};
     if (GDALGetGeoTransform(dataset.stored(), transform.data()) != CE_None ||
         GDALGetSpatialRef(dataset.stored()) == nullptr) {
-        return SourceProblem{
-            "has no georeferencing (no position or no coordinate system); "
-            "give it one with gdal_translate -a_srs and -a_ullr"};
+        return Problem{name,
+                       "has no georeferencing (no position or no coordinate system); "
+                       "give it one with gdal_translate -a_srs and -a_ullr"};
     }
 
     SourceRaster raster;
@@ -372,14 +373,14 @@ std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& na
         if (laid && mask.any()) {
             laid = dataset.layOver([&](GDALDatasetH heights) { return withoutMaskedSamples(heights, transform); });
         }
-        if (!laid) return SourceProblem{"cannot be read: " + messages.lastError("its mask cannot be read")};
+        if (!laid) return Problem{name, "cannot be read: " + messages.lastError("its mask cannot be read")};
         raster.sampleType = type;
     }
     if (onNorthUpWgs84Grid(dataset.heights())) {
         raster.footprint = footprintOnGrid(dataset.heights(), transform);
     } else {
-        auto placed = footprintByWarper(dataset.heights(), messages);
-        if (auto* problem = std::get_if<SourceProblem>(&placed)) return *problem;
+        auto placed = footprintByWarper(name, dataset.heights(), messages);
+        if (auto* problem = std::get_if<Problem>(&placed)) return *problem;
         raster.footprint = std::get<SourceFootprint>(placed);
     }
     raster.dataset = std::move(dataset);

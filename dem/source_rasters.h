@@ -10,6 +10,7 @@
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
+#include "dem/problem.h"
 
 namespace terrafold::dem {
 
@@ -57,11 +58,6 @@ struct SourceRaster {
     std::vector<std::string> files;
 };
 
-// Why an input cannot be used: one line that follows its name.
-struct SourceProblem {
-    std::string reason;
-};
-
 // Opens an input read-only and works out its footprint: directly from its
 // geotransform when it is a north-up latitude/longitude grid on WGS 84 (so
 // that its samples can be copied as they are), otherwise as GDAL's warper
@@ -72,7 +68,7 @@ struct SourceProblem {
 // virtual datasets that leave NaN wherever the mask hides a sample or the
 // alpha is less than opaque, so that every path that reads it (copy, the
 // kernel, GDAL's warper) sees no height there, as at its no-data code.
-std::variant<SourceRaster, SourceProblem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
+std::variant<SourceRaster, Problem> openSourceRaster(const std::string& name, GdalMessageCapture& messages);
 
 // Whether the heights lie on a north-up latitude/longitude grid on WGS 84,
 // whose samples can be copied onto the matrix as they are.

@@ -14,12 +14,13 @@
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/stop_check.h"
+#include "dem/tuning.h"
 
 namespace terrafold::dem {
 
 struct VoidFiller {
-    static FilledHeights run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                             const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure);
+    static std::variant<FilledHeights, Problem> run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                                                    const ProgressSpan& fillProgress, GdalMessageCapture& messages);
 };
 
 namespace {
@@ -88,16 +89,16 @@ public:
 };
 
 // GDALFillNodata's own work files are LZW-compressed GeoTIFFs unless told
-// otherwise: compressing and decompressing them was half its time (4.7 s
-// against 2.3 s for four SRTM1 tiles). Raw ENVI files hold the same values
+// otherwise: compressing and decompressing them was half its time (bench/
+// README.md, the fourth round). Raw ENVI files hold the same values
 // uncompressed, for more room on disk (7 bytes a float sample instead of
 // about 3).
 const char* const kFillOptions[] = {"TEMP_FILE_DRIVER=ENVI", nullptr};
 
 // GDALFillNodata steps out from each void, a column at a time, to the
 // search distance wherever one of its four quadrants holds no height, so a
-// distance far past the grid costs that many steps a void (GDAL 3.6, voids
-// along a whole edge of an 11 x 11 grid: 31 s at 3e7, 1 s at 22). No two
+// distance far past the grid costs that many steps a void (bench/README.md,
+// "Tuning constants", measured on an 11 x 11 grid). No two
 // samples lie further apart than the grid's width plus its height, and up to
 // that every step still reaches a new column or row: any longer distance
 // fills the same heights.
@@ -110,13 +111,12 @@ double searchDistanceWithin(const MatrixGrid& grid, double searchDistance)
 
 std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid)
 {
-    // Two rows of each of the five files at once, of samples no wider than
-    // a double, in strips of about 8 KiB (GeoTIFF's own) or one row.
+    // A few rows of each of the five files at once, of samples no wider
+    // than a double, in strips of about 8 KiB (GeoTIFF's own) or one row.
     constexpr std::int64_t kFiles = 5;
-    constexpr std::int64_t kRowsEach = 2;
     constexpr std::int64_t kStripBytes = 8 << 10;
     const std::int64_t rowBytes = std::max(grid.columns * std::int64_t{sizeof(double)}, kStripBytes);
-    return kFiles * kRowsEach * rowBytes + kGdalBlockCacheMarginBytes;
+    return kFiles * kFillRowsCachedPerFile * rowBytes + kGdalBlockCacheMarginBytes;
 }
 
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder) { return folder / "fill.tif"; }
@@ -136,38 +136,38 @@ FilledHeights::~FilledHeights()
     std::filesystem::remove(path_, ignored);
 }
 
-FilledHeights VoidFiller::run(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                              const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
+std::variant<FilledHeights, Problem> VoidFiller::run(const VoidFillingRequest& request,
+                                                     const ProgressSpan& copyProgress, const ProgressSpan& fillProgress,
+                                                     GdalMessageCapture& messages)
 {
+    auto failed = [&](const char* what) {
+        return Problem{request.matrix, std::string{what} + messages.lastError("GDAL gave no reason")};
+    };
     FilledHeights filled;
     filled.path_ = voidFillingWorkFile(request.folder);
     messages.clear();
     filled.dataset_ = createRaster(filled.path_, request);
     if (!filled.dataset_) {
-        failure = "cannot create the work file for filling voids: " + messages.lastError("GDAL gave no reason");
         filled.path_.clear();
-        return filled;
+        return failed("cannot create the work file for filling voids: ");
     }
     if (!copyHeights(request, filled.heights(), copyProgress, filled.voidsBefore_)) {
-        failure = "cannot copy the heights for filling voids: " + messages.lastError("GDAL gave no reason");
-        filled.dataset_.reset();
-        return filled;
+        return failed("cannot copy the heights for filling voids: ");
     }
     TemporaryFolderSetting workFiles{request.folder};
     if (filled.voidsBefore_ > 0 &&
         GDALFillNodata(filled.heights(), nullptr, searchDistanceWithin(request.grid, request.searchDistance), FALSE, 0,
                        const_cast<char**>(kFillOptions), reportGdalProgress,
                        const_cast<ProgressSpan*>(&fillProgress)) != CE_None) {
-        failure = "cannot fill the voids: " + messages.lastError("GDAL gave no reason");
-        filled.dataset_.reset();
+        return failed("cannot fill the voids: ");
     }
     return filled;
 }
 
-FilledHeights fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                        const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure)
+std::variant<FilledHeights, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                                               const ProgressSpan& fillProgress, GdalMessageCapture& messages)
 {
-    return VoidFiller::run(request, copyProgress, fillProgress, messages, failure);
+    return VoidFiller::run(request, copyProgress, fillProgress, messages);
 }
 
 }  // namespace terrafold::dem

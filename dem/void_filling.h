@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
+#include "dem/problem.h"
 #include "dem/row_blocks.h"
 
 namespace terrafold::dem {
@@ -41,6 +43,7 @@ struct VoidFillingRequest {
     std::filesystem::path folder;         // where the work files go, GDAL's own too
     std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
     bool readAhead = false;               // the next block read while the last is copied
+    std::string matrix;                   // the matrix they are for, which a failure names
 };
 
 // GDAL's block cache filling needs beyond the reading of the heights:
@@ -54,11 +57,11 @@ std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid);
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
 
 // Copies the heights and fills every void that has heights within the search
-// distance, by GDALFillNodata's inverse distance weighting. On failure the
-// reason is set and the result holds no dataset.
-// A search distance past the grid's width plus its height is searched as
-// that: it reaches every sample there is, the same heights as any larger one.
-FilledHeights fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                        const ProgressSpan& fillProgress, GdalMessageCapture& messages, std::string& failure);
+// distance, by GDALFillNodata's inverse distance weighting; or why it could
+// not, about the matrix. A search distance past the grid's width plus its
+// height is searched as that: it reaches every sample there is, the same
+// heights as any larger one.
+std::variant<FilledHeights, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                                               const ProgressSpan& fillProgress, GdalMessageCapture& messages);
 
 }  // namespace terrafold::dem

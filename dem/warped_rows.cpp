@@ -60,9 +60,10 @@ std::string numberText(double value)
     return {text.data(), end};
 }
 
-// The grid samples per input sample across and down `window`, as the warper
-// works them out for one chunk: the window's size over that of the input's
-// samples it reaches (its outline traced back into the input).
+}  // namespace
+
+// The window's size over that of the input's samples it reaches (its
+// outline traced back into the input).
 //
 // The rule: the resampling scale is the whole window's, never a block's or
 // a chunk's. Left to the warper, each block of rows, and each chunk it cuts
@@ -79,7 +80,7 @@ std::string numberText(double value)
 // 551 (14 at most, the approximate transformer's 0.125 samples on rough
 // terrain), the very heights of gdalwarp -wo XSCALE=1 -wo YSCALE=1
 // (kernel_rows_test.cpp, ThinStripScale).
-std::pair<double, double> windowScale(void* transformer, const GridWindow& window, int inputColumns, int inputRows)
+std::pair<double, double> windowScale(void* exactTransformer, const GridWindow& window, int inputColumns, int inputRows)
 {
     constexpr int kStepsPerEdge = 20;
     std::vector<double> x;
@@ -100,7 +101,7 @@ std::pair<double, double> windowScale(void* transformer, const GridWindow& windo
     }
     std::vector<double> z(x.size(), 0.0);
     std::vector<int> success(x.size(), FALSE);
-    GDALGenImgProjTransform(transformer, TRUE, static_cast<int>(x.size()), x.data(), y.data(), z.data(),
+    GDALGenImgProjTransform(exactTransformer, TRUE, static_cast<int>(x.size()), x.data(), y.data(), z.data(),
                             success.data());
     double minX = inputColumns, maxX = 0, minY = inputRows, maxY = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -114,10 +115,8 @@ std::pair<double, double> windowScale(void* transformer, const GridWindow& windo
     return {static_cast<double>(window.columns) / (maxX - minX), static_cast<double>(window.rows) / (maxY - minY)};
 }
 
-}  // namespace
-
-WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<GridWindow> windows,
-                       Resampling resampling, GDALDataType workingType, int threads, Resampler resampler)
+WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
+                       Resampling resampling, GDALDataType workingType, int threads)
     : grid_(grid),
       windows_(std::move(windows)),
       places_(std::make_unique<GridToInput>(source.dataset.heights()))
@@ -147,18 +146,14 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
         CSLSetNameValue(options_->papszWarpOptions, "NUM_THREADS", std::to_string(std::max(threads, 1)).c_str());
     options_->pfnTransformer = GDALApproxTransform;
     options_->pTransformerArg = places_->approximation();
-
     places_->setGridTransform(grid_.geoTransform());
-    for (const auto& window : windows_) {
-        scales_.push_back(windowScale(places_->exact(), window, GDALGetRasterXSize(input), GDALGetRasterYSize(input)));
-        byKernel_.push_back(resampler == Resampler::kernelWhereItHolds &&
-                            KernelRows::handles(source, workingType, scales_.back()));
-    }
-    if (std::find(byKernel_.begin(), byKernel_.end(), true) != byKernel_.end()) {
+
+    auto byKernel = [](const WarpedWindow& window) { return window.by == Resampler::kernel; };
+    if (std::any_of(windows_.begin(), windows_.end(), byKernel)) {
         kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, threads);
-        if (!kernel_->ready()) byKernel_.assign(byKernel_.size(), false);
-        for (std::size_t i = 0; i < windows_.size(); ++i) {
-            if (byKernel_[i]) byKernel_[i] = kernel_->repeatsTheWarperOn(windows_[i]);
+        if (!kernel_->ready()) {
+            GDALDestroyWarpOptions(options_);
+            options_ = nullptr;
         }
     }
 }
@@ -170,43 +165,49 @@ WarpedRows::~WarpedRows()
 
 bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* heights, bool noHeightsYet) const
 {
-    DatasetHandle block;
+    Block block{firstRow, rowCount, heights, noHeightsYet, nullptr};
     for (std::size_t i = 0; i < windows_.size(); ++i) {
-        const GridWindow& window = windows_[i];
+        const GridWindow& window = windows_[i].window;
         std::int64_t top = std::max(firstRow, window.row);
         std::int64_t bottom = std::min(firstRow + rowCount, window.row + window.rows);
         if (top >= bottom || window.columns <= 0) continue;
-        if (byKernel_[i]) {
-            KernelOutcome outcome = kernel_->resampleInto(window, firstRow, top, bottom, heights);
+        if (windows_[i].by == Resampler::kernel) {
+            KernelOutcome outcome = kernel_->resampleInto(window, windows_[i].chunks, firstRow, top, bottom, heights);
             if (outcome == KernelOutcome::failed) return false;
             if (outcome == KernelOutcome::resampled) continue;
         }
-        if (!block) {
-            block = datasetOver(heights, grid_.columns, rowCount, options_->eWorkingDataType);
-            if (!block) return false;
-            places_->setGridTransform(grid_.geoTransform(firstRow));
-        }
-        // Rows with no height yet are the warper's no-data (NaN): it may
-        // start from that instead of reading them and working out which
-        // hold heights. The windows share no column, so each chunk's rows
-        // are still untouched when it is warped.
-        options_->papszWarpOptions =
-            CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", noHeightsYet ? "NO_DATA" : nullptr);
-        options_->papszWarpOptions =
-            CSLSetNameValue(options_->papszWarpOptions, "XSCALE", numberText(scales_[i].first).c_str());
-        options_->papszWarpOptions =
-            CSLSetNameValue(options_->papszWarpOptions, "YSCALE", numberText(scales_[i].second).c_str());
-        options_->hDstDS = block.get();
-        GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
-        options_->hDstDS = nullptr;
-        if (operation == nullptr) return false;
-        bool warped =
-            GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - firstRow),
-                                  static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
-        GDALDestroyWarpOperation(operation);
-        if (!warped) return false;
+        if (!warpByGdal(windows_[i], top, bottom, block)) return false;
     }
     return true;
+}
+
+bool WarpedRows::warpByGdal(const WarpedWindow& warped, std::int64_t top, std::int64_t bottom, Block& block) const
+{
+    const GridWindow& window = warped.window;
+    if (!block.band) {
+        block.band = datasetOver(block.heights, grid_.columns, block.rowCount, options_->eWorkingDataType);
+        if (!block.band) return false;
+        places_->setGridTransform(grid_.geoTransform(block.firstRow));
+    }
+    // Rows with no height yet are the warper's no-data (NaN): it may
+    // start from that instead of reading them and working out which
+    // hold heights. The windows share no column, so each chunk's rows
+    // are still untouched when it is warped.
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "INIT_DEST", block.noHeightsYet ? "NO_DATA" : nullptr);
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "XSCALE", numberText(warped.scale.first).c_str());
+    options_->papszWarpOptions =
+        CSLSetNameValue(options_->papszWarpOptions, "YSCALE", numberText(warped.scale.second).c_str());
+    options_->hDstDS = block.band.get();
+    GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
+    options_->hDstDS = nullptr;
+    if (operation == nullptr) return false;
+    const bool done =
+        GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - block.firstRow),
+                              static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
+    GDALDestroyWarpOperation(operation);
+    return done;
 }
 
 }  // namespace terrafold::dem

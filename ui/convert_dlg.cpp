@@ -50,7 +50,7 @@ std::string proposedOutput(const std::string& firstInput)
     return utf8FromPath(input.parent_path() / (utf8FromPath(input.stem()) + ".bin"));
 }
 
-std::string failureText(const OperationResult& status) { return status.file + ": " + status.reason; }
+std::string failureText(const dem::ConversionStatus& status) { return status.file + ": " + status.reason; }
 
 }  // namespace
 
@@ -242,7 +242,7 @@ void CConvertDlg::conversionEnded(const dem::ConversionOptions& options, const d
     if (!result) {
         setProgress(kProgressBar, 0);
         setLabelText(kSummaryLabel, failureText(result.status));
-        if (result.status.outcome != Outcome::interrupted) showMessage(failureText(result.status));
+        if (result.status.outcome != dem::ConversionOutcome::interrupted) showMessage(failureText(result.status));
         return;
     }
     setProgress(kProgressBar, 1000);

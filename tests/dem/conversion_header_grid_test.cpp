@@ -258,7 +258,7 @@ TEST(ConversionHeaderGridTest, AGridTheHeaderCannotSayIsRefusedWithTheSpacingTha
         ConversionResult result = convertToMatrix(options);
 
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.status.outcome, Outcome::tooManySamples);
+        EXPECT_EQ(result.status.outcome, ConversionOutcome::tooManySamples);
         EXPECT_NE(result.status.reason.find(c.figure), std::string::npos) << result.status.reason;
         EXPECT_NE(result.status.reason.find(c.advice), std::string::npos) << result.status.reason;
         EXPECT_FALSE(std::filesystem::exists(options.matrixPath));

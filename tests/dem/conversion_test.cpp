@@ -296,7 +296,7 @@ TEST(ConversionTest, AReadFailureOnTheReadingThreadKeepsGdalsReason)
 
     ConversionResult result = convertToMatrix(options);
 
-    EXPECT_EQ(result.status.outcome, Outcome::badInput);
+    EXPECT_EQ(result.status.outcome, ConversionOutcome::badInput);
     EXPECT_EQ(result.status.file, utf8FromPath(cut));
     EXPECT_EQ(result.status.reason.rfind("cannot be read: ", 0), 0u) << result.status.reason;
     EXPECT_EQ(result.status.reason.find("GDAL gave no reason"), std::string::npos) << result.status.reason;

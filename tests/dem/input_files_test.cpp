@@ -137,7 +137,7 @@ TEST(InputFilesTest, OutputReadDeepInsideAnInputIsFound)
         terrafold::testing::writeTextFile(folder / "other.bin", "another file");
         std::string input = c.makeInput(folder.path());
         auto opened = openSourceRaster(input, messages);
-        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
         std::vector<SourceRaster> sources;
         sources.push_back(std::move(std::get<SourceRaster>(opened)));
 
@@ -169,7 +169,7 @@ TEST(InputFilesTest, VirtualDatasetsInACircleAreListedOnce)
     terrafold::testing::writeTextFile(folder / "a.vrt", a);
     terrafold::testing::writeTextFile(folder / "b.vrt", virtualDatasetOver("./a.vrt"));
     auto opened = openSourceRaster(utf8FromPath(folder / "a.vrt"), messages);
-    if (auto* problem = std::get_if<SourceProblem>(&opened)) {
+    if (auto* problem = std::get_if<Problem>(&opened)) {
         GTEST_SKIP() << "GDAL refuses the circle itself: " << problem->reason;
     }
     const auto& files = std::get<SourceRaster>(opened).files;

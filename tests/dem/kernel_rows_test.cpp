@@ -16,6 +16,7 @@
 
 #include "core/io/utf8_paths.h"
 #include "dem/gdal_support.h"
+#include "dem/height_plan.h"
 #include "dem/matrix_grid.h"
 #include "dem/source_rasters.h"
 #include "dem/warped_rows.h"
@@ -209,13 +210,15 @@ std::vector<KernelCase> kernelCases()
 // Warps the whole grid in blocks of `blockRows` rows with one resampler.
 template <typename Height>
 std::vector<Height> warpWhole(const SourceRaster& source, const MatrixGrid& grid, const KernelCase& test,
-                              GDALDataType type, std::int64_t blockRows, Resampler resampler)
+                              GDALDataType type, std::int64_t blockRows, KernelUse kernelUse)
 {
     std::vector<GridWindow> windows;
     for (const auto& placement : grid.placementsOf(source.footprint)) {
         windows.push_back(grid.windowOf(placement.footprint));
     }
-    WarpedRows rows{source, grid, windows, test.resampling, type, 2, resampler};
+    auto planned = planWarpedWindows(source, grid, windows, test.resampling, type, kernelUse);
+    EXPECT_TRUE(planned.has_value());
+    WarpedRows rows{source, grid, planned.value_or(std::vector<WarpedWindow>{}), test.resampling, type, 2};
     EXPECT_TRUE(rows.ready());
     std::vector<Height> heights(static_cast<std::size_t>(grid.columns * grid.rows),
                                 std::numeric_limits<Height>::quiet_NaN());
@@ -313,9 +316,9 @@ void expectSameHeights(const SourceRaster& source, const std::string& path, cons
                        const KernelCase& test, GDALDataType type)
 {
     for (std::int64_t blockRows : {std::int64_t{50}, grid.rows}) {
-        auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, Resampler::kernelWhereItHolds);
-        auto byWarper = warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows,
-                                          Resampler::warperOnly);
+        auto byKernel = warpWhole<Height>(source, grid, test, type, blockRows, KernelUse::whereItRepeatsTheWarper);
+        auto byWarper =
+            warpWhole<Height>(source, grid, test, type, test.cutByWarper ? grid.rows : blockRows, KernelUse::never);
         const std::string blocks = "blocks of " + std::to_string(blockRows) + " rows";
         expectSame(byKernel, byWarper, grid, test, blocks + ", against the warper");
         // gdalwarp at the scale the tool gives the warper (four-sample
@@ -343,7 +346,7 @@ void expectNoHeightsUnderTheMask(const SourceRaster& source, const MatrixGrid& g
     std::array<double, 6> toPixels{};
     ASSERT_TRUE(GDALInvGeoTransform(const_cast<double*>(test.input.geoTransform->data()), toPixels.data()));
 
-    auto heights = warpWhole<float>(source, grid, test, GDT_Float32, 50, Resampler::kernelWhereItHolds);
+    auto heights = warpWhole<float>(source, grid, test, GDT_Float32, 50, KernelUse::whereItRepeatsTheWarper);
     int underTheMask = 0;
     int withHeights = 0;
     for (std::int64_t row = 0; row < grid.rows; ++row) {
@@ -386,7 +389,7 @@ TEST_P(KernelRowsTest, GivesTheWarpersVeryHeights)
     terrafold::testing::writeRaster(path, test.input);
     GdalMessageCapture messages;
     auto opened = openSourceRaster(path, messages);
-    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
     const SourceRaster& source = std::get<SourceRaster>(opened);
     GridRequest request;
     if (test.spacingSeconds > 0) request.spacing = test.spacingSeconds / 3600;
@@ -435,14 +438,14 @@ TEST(ThinStripScale, TheWindowsScaleIsCloserToTheExactPlacesThanEachChunks)
     terrafold::testing::writeRaster(path, test.input);
     GdalMessageCapture messages;
     auto opened = openSourceRaster(path, messages);
-    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+    ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
     const SourceRaster& source = std::get<SourceRaster>(opened);
     GridRequest request;
     request.spacing = kStripSpacing / 3600;
     request.bounds = kStripArea;
     const MatrixGrid grid = chooseMatrixGrid(request, {source.footprint});
 
-    auto byTool = warpWhole<float>(source, grid, test, GDT_Float32, grid.rows, Resampler::kernelWhereItHolds);
+    auto byTool = warpWhole<float>(source, grid, test, GDT_Float32, grid.rows, KernelUse::whereItRepeatsTheWarper);
     auto byGdalwarp = gdalwarpOnGrid<float>(path, grid, test, GDT_Float32, {});
 
     OGRSpatialReferenceH degrees = OSRNewSpatialReference(nullptr);

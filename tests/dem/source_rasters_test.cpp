@@ -47,7 +47,7 @@ TEST(SourceRasterTest, FootprintIsThePixelEdgesAtTheFinerOfBothSpacings)
 
         auto opened = openSourceRaster(utf8FromPath(folder / "input.tif"), messages);
 
-        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<SourceProblem>(opened).reason;
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
         const SourceFootprint& footprint = std::get<SourceRaster>(opened).footprint;
         EXPECT_NEAR(footprint.edges.west, c.edges.west, 1e-12);
         EXPECT_NEAR(footprint.edges.south, c.edges.south, 1e-12);
@@ -96,9 +96,9 @@ TEST(SourceRasterTest, AnInputThatCannotBePlacedIsRefusedWhetherOrNotItsHeightsA
 
         auto opened = openSourceRaster(utf8FromPath(folder / "input.tif"), messages);
 
-        ASSERT_TRUE(std::holds_alternative<SourceProblem>(opened));
-        EXPECT_EQ(std::get<SourceProblem>(opened).reason.rfind("cannot be placed in latitude and longitude: ", 0), 0u)
-            << std::get<SourceProblem>(opened).reason;
+        ASSERT_TRUE(std::holds_alternative<Problem>(opened));
+        EXPECT_EQ(std::get<Problem>(opened).reason.rfind("cannot be placed in latitude and longitude: ", 0), 0u)
+            << std::get<Problem>(opened).reason;
     }
 }
 

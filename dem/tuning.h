@@ -1,0 +1,61 @@
+#pragma once
+
+// Every block and cache size of the conversion, in one place. None of them
+// changes a height but kRowGranule (and, through kSamplesPerRowBlock, the
+// blocks GDAL's warper is given); the others trade time for memory. Each
+// says which measurement it came from; the figures are in bench/README.md,
+// "Tuning constants", where a new measurement goes too.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace terrafold::dem {
+
+// Samples a block of rows holds when GDAL's warper makes them: few reads,
+// and 8 MiB of doubles at most for rows up to 8192 samples long. From the
+// second round: utm in blocks of 2^20 and of 2^21 samples.
+inline constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
+
+// Bytes of heights a block of copied rows holds, twice over with the
+// read-ahead. From the third round: tiles, fill and big against blocks of
+// 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows.
+inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
+
+// Bytes of heights a block of rows holds when the tool's kernel resamples
+// them. From the fourth round: utm in blocks of 68 and of 34 rows.
+inline constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20;
+
+// Blocks of more rows than this are whole multiples of it: the height of
+// the blocks GDAL's virtual datasets and most tiled rasters are made of, so
+// each is read once. The warper approximates positions chunk by chunk, so
+// a warped input's heights depend, by a hair, on where its blocks are cut:
+// changing it changes resampled matrices. Not measured: GDAL's block height.
+inline constexpr std::int64_t kRowGranule = 128;
+
+// int16 samples made and written at a time, not a whole block: the block's
+// heights are already the largest buffer. From the third round: parts of
+// this size written straight to the file against through the writer.
+inline constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
+
+// The most input samples the tool's kernel holds for one block: beyond it
+// (an input rotated far from north-up) the warper resamples that block. A
+// bound set in the fourth round, not a measured optimum.
+inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
+
+// GDAL's block cache, for the whole process, whenever GDAL's warper warps
+// an input, and the most any plan gives it: a fixed size whatever the
+// machine (GDAL's own default grows with its memory). From the second
+// round: big, whose row of 256-row tiles it holds, against 16 MiB.
+inline constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{12} << 20;
+
+// What the cache is given beyond the inputs' own rows of blocks: GDAL keeps
+// a few small blocks of its own (masks, the last scanline of a format).
+// From the third round, where the cache was first sized from the inputs.
+inline constexpr std::int64_t kGdalBlockCacheMarginBytes = std::int64_t{1} << 20;
+
+// Rows of each of GDALFillNodata's files the cache holds at once while it
+// fills: it passes over them a row at a time, down and back up. From the
+// third round: fill, with its work file in strips instead of tiles.
+inline constexpr std::int64_t kFillRowsCachedPerFile = 2;
+
+}  // namespace terrafold::dem

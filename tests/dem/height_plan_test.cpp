@@ -1,0 +1,158 @@
+#include "dem/height_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "dem/source_rasters.h"
+#include "tests/dem/raster_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace terrafold::dem {
+namespace {
+
+using testing::TestRaster;
+
+struct CopiedCase {
+    const char* what;
+    TestRaster input;
+    GridRequest request;
+    bool copied;
+    bool warped;  // by the plan: an input beyond the grid is neither
+};
+
+// 40 x 30 samples of 100 m in UTM zone 32 north, about 45.1 N 6.4 E.
+TestRaster projectedRaster()
+{
+    return {.columns = 40,
+            .rows = 30,
+            .geoTransform = std::array<double, 6>{300000, 100, 0, 5000000, 0, -100},
+            .coordinateSystem = "EPSG:32632",
+            .height = [](int column, int row) { return column - row; }};
+}
+
+TEST(HeightPlanTest, AnInputIsCopiedAsItIsWhenThePlanWarpsNoneOfIt)
+{
+    const TestRaster projected = projectedRaster();
+    auto tile = [] { return testing::degreeTile(6, 46, 21, [](int column, int row) { return column + row; }); };
+    // Its samples at 6.3 E, 45.7 N and every 1/1200 degree from there: none
+    // a float, so the header's origin lies a ten-thousandth of a sample off.
+    auto offFloatTile = [] {
+        return testing::degreeTile(6.3, 45.7, 1201, [](int column, int row) { return column - row; });
+    };
+    const std::vector<CopiedCase> cases = {
+        {"on the grid it chose", tile(), {}, true, false},
+        {"on part of a grid over it",
+         tile(),
+         {DegreeBox{6.2, 45.2, 7.5, 46.5}, std::nullopt, std::nullopt},
+         true,
+         false},
+        {"at another spacing", tile(), {std::nullopt, 1.0 / 30, std::nullopt}, false, true},
+        {"beyond the grid", tile(), {DegreeBox{8, 45, 9, 46}, 0.05, std::nullopt}, false, false},
+        {"projected", projected, {}, false, true},
+        {"on samples the header's floats cannot write", offFloatTile(), {}, true, false},
+        {"on part of a grid over them",
+         offFloatTile(),
+         {DegreeBox{6.1, 45.1, 6.8, 45.5}, std::nullopt, std::nullopt},
+         true,
+         false},
+    };
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        auto opened = openSourceRaster(testing::writeInputRasters(folder.path(), {c.input}).front(), messages);
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
+        std::vector<SourceRaster> sources;
+        sources.push_back(std::move(std::get<SourceRaster>(opened)));
+        MatrixGrid grid = chooseMatrixGrid(c.request, {sources.front().footprint});
+
+        EXPECT_EQ(copiedAsItIs(sources.front(), grid), c.copied);
+
+        auto plan = planHeights(sources, grid, {}, messages);
+        ASSERT_TRUE(std::holds_alternative<HeightPlan>(plan));
+        EXPECT_EQ(std::get<HeightPlan>(plan).warps(), c.warped);
+    }
+}
+
+struct ExecutorCase {
+    const char* what;
+    std::vector<TestRaster> inputs;
+    GridRequest request;
+    bool fillVoids;
+    MatrixSamples samples;
+    std::optional<Resampler> by;  // who resamples every warped window; none: nothing is warped
+};
+
+// The executors trust the plan: a wrong kind here would read int16 samples
+// as they are where the float mosaic's void comparison differs, or leave the
+// kernel out where the tests compare it with GDAL's warper.
+TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
+{
+    auto tile = [](double west) {
+        return testing::degreeTile(west, 46, 21, [](int column, int row) { return column + row; });
+    };
+    TestRaster floatTile = tile(6);
+    floatTile.type = GDT_Float32;
+    TestRaster fractionalVoid = tile(6);
+    fractionalVoid.noData = 0.5;
+    const GridRequest wider{DegreeBox{5.5, 45, 7, 46}, std::nullopt, std::nullopt};
+    // The input's 100 m are about 0.0013 degrees of longitude and 0.0009 of
+    // latitude there: a grid finer than both, and one of about a fifth of
+    // its samples across.
+    const GridRequest finer{std::nullopt, 0.0008, std::nullopt};
+    const GridRequest coarser{std::nullopt, 0.005, std::nullopt};
+    const std::vector<ExecutorCase> cases = {
+        {"one int16 input over the whole grid", {tile(6)}, {}, false, MatrixSamples::loneInt16, std::nullopt},
+        {"int16 inputs side by side", {tile(6), tile(7)}, {}, false, MatrixSamples::composedInt16, std::nullopt},
+        {"one int16 input on part of the grid", {tile(6)}, wider, false, MatrixSamples::composedInt16, std::nullopt},
+        {"a float input", {floatTile}, {}, false, MatrixSamples::heights, std::nullopt},
+        {"int16 with a void code no int16 is", {fractionalVoid}, {}, false, MatrixSamples::heights, std::nullopt},
+        {"int16 whose voids are filled", {tile(6)}, {}, true, MatrixSamples::heights, std::nullopt},
+        {"projected, on a finer grid", {projectedRaster()}, finer, false, MatrixSamples::heights, Resampler::kernel},
+        {"projected, on a coarser grid",
+         {projectedRaster()},
+         coarser,
+         false,
+         MatrixSamples::heights,
+         Resampler::gdalWarper},
+    };
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        terrafold::testing::TempFolder folder;
+        std::vector<SourceRaster> sources;
+        std::vector<SourceFootprint> footprints;
+        for (const auto& path : testing::writeInputRasters(folder.path(), c.inputs)) {
+            auto opened = openSourceRaster(path, messages);
+            ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
+            sources.push_back(std::move(std::get<SourceRaster>(opened)));
+            footprints.push_back(sources.back().footprint);
+        }
+        const MatrixGrid grid = chooseMatrixGrid(c.request, footprints);
+        PlanRequest request;
+        request.fillVoids = c.fillVoids;
+        auto planned = planHeights(sources, grid, request, messages);
+        ASSERT_TRUE(std::holds_alternative<HeightPlan>(planned)) << std::get<Problem>(planned).reason;
+        const HeightPlan& plan = std::get<HeightPlan>(planned);
+
+        EXPECT_EQ(plan.samples, c.samples);
+        EXPECT_EQ(plan.filled, c.fillVoids);
+        EXPECT_EQ(plan.warps(), c.by.has_value());
+        for (const auto& input : plan.inputs) {
+            for (const auto& window : input.warped) {
+                EXPECT_EQ(window.by, c.by.value_or(Resampler::gdalWarper));
+                // The kernel follows the warper's chunks, which it must have.
+                EXPECT_EQ(window.chunks.empty(), window.by != Resampler::kernel);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace terrafold::dem
