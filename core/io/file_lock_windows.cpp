@@ -14,6 +14,10 @@
 namespace terrafold {
 namespace {
 
+// The file class holds the system's handle as an integer, so that its
+// header names no Windows type; a HANDLE is the kernel's value, never a
+// pointer to memory, so the cast costs the optimiser nothing.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;

@@ -22,6 +22,10 @@ namespace {
 // ReadFile and WriteFile take a 32-bit count.
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
 
+// The file class holds the system's handle as an integer, so that its
+// header names no Windows type; a HANDLE is the kernel's value, never a
+// pointer to memory, so the cast costs the optimiser nothing.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 int errnoFor(DWORD error)

@@ -10,8 +10,13 @@ clone, so a later run on the same machine, CI's among them, reuses them; a
 fresh machine tidies everything. Findings are never kept: a source with
 findings is tidied again next time.
 
-usage: cached_clang_tidy.py BUILD_DIR SOURCE...
+usage: cached_clang_tidy.py [--mingw] BUILD_DIR SOURCE...
 Prints the findings and exits 1 when clang-tidy found something.
+
+--mingw: BUILD_DIR is the Windows build, cross-compiled with MinGW-w64's
+g++. Its commands are handed to clang for Windows on x86-64 instead, with
+the cross compiler's own header folders and without the flags only g++
+knows; clang-tidy then reads a copy of the compile commands made so.
 """
 
 import concurrent.futures
@@ -21,8 +26,14 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
 
 TIDY = "clang-tidy-14"
+CLANG = "clang++-14"
+MINGW_TARGET = "x86_64-w64-mingw32"
+MINGW_COMPILER = MINGW_TARGET + "-g++-posix"
+# MinGW's g++ takes these; clang does not know them and stops.
+GCC_ONLY_FLAGS = {"-fno-keep-inline-dllexport"}
 
 
 def cache_folder():
@@ -34,7 +45,34 @@ def cache_folder():
 
 def compile_commands(build_dir):
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as listing:
-        return {os.path.realpath(entry["file"]): entry for entry in json.load(listing)}
+        return json.load(listing)
+
+
+def mingw_header_folders():
+    """The C++ library's and the Windows headers' folders the cross compiler
+    searches, in its order; not its own intrinsics, which clang has its own
+    of."""
+    result = subprocess.run([MINGW_COMPILER, "-xc++", "-E", "-v", "-"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, check=True)
+    lines = result.stderr.splitlines()
+    start = lines.index("#include <...> search starts here:") + 1
+    end = lines.index("End of search list.")
+    folders = [os.path.normpath(line.strip()) for line in lines[start:end]]
+    return [folder for folder in folders
+            if "/c++" in folder or not folder.endswith(("/include", "/include-fixed"))
+            or not folder.startswith("/usr/lib/gcc/")]
+
+
+def as_clang_for_mingw(entries):
+    """The Windows build's commands as clang runs them."""
+    extra = ["--target=" + MINGW_TARGET]
+    for folder in mingw_header_folders():
+        extra += ["-isystem", folder]
+    made = []
+    for entry in entries:
+        words = [word for word in shlex.split(entry["command"]) if word not in GCC_ONLY_FLAGS]
+        made.append(dict(entry, command=shlex.join([CLANG] + extra + words[1:])))
+    return made
 
 
 def preprocessing_command(entry):
@@ -74,12 +112,23 @@ def tidy(source, build_dir):
 
 
 def main():
-    build_dir, sources = sys.argv[1], sys.argv[2:]
+    arguments = sys.argv[1:]
+    mingw = bool(arguments) and arguments[0] == "--mingw"
+    if mingw:
+        arguments = arguments[1:]
+    build_dir, sources = arguments[0], arguments[1:]
     root = os.path.realpath(os.getcwd())
     with open(".clang-tidy", "rb") as config:
         version = subprocess.run([TIDY, "--version"], capture_output=True, check=False).stdout
         salt = config.read() + version
-    commands = compile_commands(build_dir)
+    entries = compile_commands(build_dir)
+    if mingw:
+        entries = as_clang_for_mingw(entries)
+        made = tempfile.TemporaryDirectory()
+        build_dir = made.name
+        with open(os.path.join(build_dir, "compile_commands.json"), "w", encoding="utf-8") as listing:
+            json.dump(entries, listing)
+    commands = {os.path.realpath(entry["file"]): entry for entry in entries}
     passes = cache_folder()
     workers = os.cpu_count() or 1
 

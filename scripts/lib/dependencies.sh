@@ -1,5 +1,8 @@
 # Debian packages the project needs, and the one function that installs the
 # missing ones. Sourced by the scripts; nothing is downloaded any other way.
+# shellcheck shell=bash
+# The lists are read by the scripts that source this file:
+# shellcheck disable=SC2034
 
 # Building the core, the command line tool and their tests. libpng encodes
 # and decodes the 16-bit PNG heightmap; libgdal-dev: GDAL 3.6 for
@@ -60,8 +63,9 @@ DESKTOP_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils imagemagick)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev)
 
 # scripts/lint only: the formatter and the static checks (.clang-format,
-# .clang-tidy). Not needed to build or test.
-LINT_PACKAGES=(clang-format-14 clang-tidy-14)
+# .clang-tidy, and shellcheck for the shell scripts, .shellcheckrc). Not
+# needed to build or test.
+LINT_PACKAGES=(clang-format-14 clang-tidy-14 shellcheck)
 
 # bench/run and bench/convert-run only: GDAL's command line tools, the peers
 # they time the tool against (gdal_fillnodata.py comes with python3-gdal),

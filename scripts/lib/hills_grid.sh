@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The made-up elevation data the screenshots convert:
 #   write_hills_grid FOLDER
 # writes FOLDER/hills.asc, an ASCII grid of two hills, 240 x 240 samples over

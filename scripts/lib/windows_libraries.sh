@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # GDAL, PROJ, sqlite and libpng for the Windows build. Debian ships no MinGW
 # build of them, but its archive serves their source packages: apt fetches
 # those (and checks their signatures) through a private sources list made
@@ -63,6 +64,7 @@ windows_libraries_write_source_list() {
     local one_line="$list.list-format"
     sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' /etc/apt/sources.list >"$one_line"
     # apt reads .sources and .list files by their ending.
+    # shellcheck disable=SC2015 # a list that cannot be moved is removed too
     [ -s "$one_line" ] && mv "$one_line" "${list%.sources}.list" || rm -f "$one_line"
   fi
 }
@@ -226,6 +228,7 @@ windows_libraries_keep_notices() {
   done
   local notices="$WINDOWS_LIBRARIES_STAGE/share/notices/$package"
   mkdir -p "$notices/debian"
+  # shellcheck disable=SC2015 # either copy failing is the failure reported
   cp "$source/$file" "$notices/$file" && cp "$source/debian/copyright" "$notices/debian/copyright" || {
     echo "windows-libraries: $package's source has no $file or debian/copyright" >&2
     return 1
@@ -247,6 +250,7 @@ windows_libraries_make_relocatable() {
   # pkg-config files and the *-config scripts are not used by the build
   # and would keep the path; the manuals and the shell completion of
   # programs not built are of no use.
+  # shellcheck disable=SC2115 # stage is the caller's temporary prefix, never empty
   rm -rf "$stage/lib/pkgconfig" "$stage/share/pkgconfig" "$stage/bin" "$stage/share/man" "$stage/share/doc" \
     "$stage/share/bash-completion"
   if grep -rlF "$stage" "$stage/lib/cmake" >/dev/null; then

@@ -2,6 +2,7 @@
 # The installed bash completion, asked as bash asks it (COMP_WORDS and
 # COMP_CWORD set, the function registered for terrafold-cli called), offers
 # the installed program's commands, options, option values and files.
+# shellcheck source=installed_tree.sh
 source "$(dirname "$0")/installed_tree.sh"
 
 completion=$root/usr/share/bash-completion/completions/terrafold-cli

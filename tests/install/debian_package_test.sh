@@ -3,6 +3,7 @@
 # `cmake --install` puts under /usr, carries the project's version and the
 # dependencies dpkg-shlibdeps found, and lintian reports no error on it
 # (its warnings are printed).
+# shellcheck source=installed_tree.sh
 source "$(dirname "$0")/installed_tree.sh"
 
 cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \

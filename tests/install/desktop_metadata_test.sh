@@ -2,6 +2,7 @@
 # The installed desktop entries and AppStream metainfo of both desktop
 # programs pass their validators, name the installed program and icon, and
 # carry the project's version.
+# shellcheck source=installed_tree.sh
 source "$(dirname "$0")/installed_tree.sh"
 
 share=$root/usr/share

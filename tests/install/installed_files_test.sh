@@ -2,6 +2,7 @@
 # `cmake --install` puts every file the desktop needs where the freedesktop
 # and Debian conventions look for it, under any prefix, and the installed
 # command line tool runs from there.
+# shellcheck source=installed_tree.sh
 source "$(dirname "$0")/installed_tree.sh"
 
 expected() {

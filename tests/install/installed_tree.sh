@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install tests: the arguments every test gets, a failure
 # helper, and `cmake --install` of the build folder into a fresh temporary
 # DESTDIR, removed when the test ends.
@@ -5,6 +6,7 @@
 # MODULE_DIR is where terrafold-cli's modules go, relative to the prefix;
 # CONVERT_APP_ID is the convert window's desktop id.
 set -euo pipefail
+# shellcheck disable=SC2034 # read by the tests that source this file
 build_dir=$1 app_id=$2 version=$3 module_dir=$4 convert_app_id=$5
 
 work=$(mktemp -d)

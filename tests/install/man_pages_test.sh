@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed man pages render through man and groff without a warning,
 # carry the project's version, and terrafold-cli's lists every command.
+# shellcheck source=installed_tree.sh
 source "$(dirname "$0")/installed_tree.sh"
 
 man1=$root/usr/share/man/man1

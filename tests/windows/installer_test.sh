@@ -40,7 +40,10 @@ cpack -G "NSIS;ZIP" --config "$build_dir/CPackConfig.cmake" -B "$work/package" >
 package_name=terrafold-$version-windows-x86_64
 installer=$work/package/$package_name-setup.exe
 zip=$work/package/$package_name.zip
-[ -f "$installer" ] && [ -f "$zip" ] || { ls "$work/package" >&2; fail "no $(basename "$installer") and $(basename "$zip")"; }
+if [ ! -f "$installer" ] || [ ! -f "$zip" ]; then
+  ls "$work/package" >&2
+  fail "no $(basename "$installer") and $(basename "$zip")"
+fi
 
 "$source_dir/scripts/wine-prefix" "$WINEPREFIX" >"$work/wine-prefix.log" 2>&1 \
   || { cat "$work/wine-prefix.log" >&2; fail "the Wine prefix could not be made"; }

@@ -453,6 +453,8 @@ TEST_F(Win32ConvertWindowTest, ConversionWritesWhatTheCliWrites)
         EXPECT_NE(windowText(item(ui::kOpenItLabel)).find("Read DEM Matrix"), std::string::npos);
         EXPECT_TRUE(IsWindowEnabled(item(ui::kConvertButton)));
 
+        // STM_GETIMAGE answers with the bitmap's handle as its result.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         auto shown = reinterpret_cast<HBITMAP>(SendMessageW(item(ui::kPreviewPicture), STM_GETIMAGE, IMAGE_BITMAP, 0));
         ASSERT_NE(shown, nullptr);
         BITMAP picture{};
@@ -621,7 +623,8 @@ struct FoundWindow {
 
 BOOL CALLBACK findConvertWindow(HWND window, LPARAM found)
 {
-    auto* wanted = reinterpret_cast<FoundWindow*>(found);
+    // EnumWindows hands its caller's pointer back as an LPARAM.
+    auto* wanted = reinterpret_cast<FoundWindow*>(found);  // NOLINT(performance-no-int-to-ptr)
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != wanted->process || !IsWindowVisible(window) || windowText(window) != "Terrafold Convert") {

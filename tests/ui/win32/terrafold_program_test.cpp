@@ -48,7 +48,8 @@ HWND windowOfProcess(DWORD processId, const wchar_t* title)
     } search{processId, title, nullptr};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(parameter);
+            // EnumWindows hands the search back as an LPARAM.
+            auto& s = *reinterpret_cast<Search*>(parameter);  // NOLINT(performance-no-int-to-ptr)
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             wchar_t text[128] = {};

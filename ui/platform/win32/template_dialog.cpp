@@ -70,7 +70,7 @@ HBITMAP scaledBitmap(const Picture& picture, SIZE size)
         for (LONG x = 0; x < size.cx; ++x) {
             std::size_t sourceColumn = static_cast<std::size_t>(x) * picture.width / size.cx;
             std::uint32_t rgb = picture.pixels[sourceRow * picture.width + sourceColumn];
-            std::uint8_t* pixel = rows + y * stride + x * 3;
+            std::uint8_t* pixel = rows + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
             pixel[0] = static_cast<std::uint8_t>(rgb);
             pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
             pixel[2] = static_cast<std::uint8_t>(rgb >> 16);
@@ -83,14 +83,16 @@ HBITMAP scaledBitmap(const Picture& picture, SIZE size)
 }  // namespace
 
 // The dialog manager's callback: it finds the dialog object in the
-// window's user data, which WM_INITDIALOG brings.
+// window's user data, which WM_INITDIALOG brings. The Win32 API carries the
+// object's address as an integer both ways (LPARAM, DWLP_USER).
 struct DialogProcedure {
     static INT_PTR CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(window, DWLP_USER, lParam);
-            reinterpret_cast<TemplateDialog*>(lParam)->window_ = window;
+            reinterpret_cast<TemplateDialog*>(lParam)->window_ = window;  // NOLINT(performance-no-int-to-ptr)
         }
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         auto* dialog = reinterpret_cast<TemplateDialog*>(GetWindowLongPtrW(window, DWLP_USER));
         if (!dialog) return FALSE;
         INT_PTR result = dialog->handleMessage(message, wParam, lParam);
