@@ -7,7 +7,9 @@
 #
 # On in the release, windows-release and asan presets (so that CI builds
 # it), off in debug and windows: their compile commands are what clang-tidy
-# reads, one source at a time.
+# reads, one source at a time. terrafold_dem_matrix stays one source at a
+# time: batched, its grid tests failed in the release build (the header's
+# single-precision bounds did not come out), for a reason not yet found.
 option(TERRAFOLD_UNITY_BUILD "Compile the programs' libraries a few sources to a translation unit" OFF)
 
 # terrafold_unity_build(TARGET...)
