@@ -6,8 +6,9 @@
 
 # Building the core, the command line tool and their tests. libpng encodes
 # and decodes the 16-bit PNG heightmap; libgdal-dev: GDAL 3.6 for
-# `terrafold-cli convert`. Only the command line links either.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
+# `terrafold-cli convert`. Only the command line links either. ccache keeps
+# the compiles (scripts/lib/compiler_cache.sh).
+BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libcli11-dev libpng-dev libgdal-dev)
 
 # The Windows build (scripts/test --windows): MinGW-w64's x86-64 compiler
 # in its POSIX-threads flavour (windres comes with it), Wine to run the
@@ -17,7 +18,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcl
 # --windows, and the test that installs it); that test starts the installed
 # desktop tool on a virtual X server (Xvfb, found by xdotool). MinGW's
 # static zlib is linked by the programs as well as by the libraries below.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3 nsis
+WINDOWS_PACKAGES=(cmake ninja-build ccache g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev python3 nsis
                   xvfb xauth xdotool libz-mingw-w64-dev)
 
 # GDAL, PROJ, sqlite and libpng for the Windows build, cross-built from
