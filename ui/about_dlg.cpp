@@ -5,7 +5,7 @@
 
 namespace terrafold::ui {
 
-CAboutDlg::CAboutDlg(platform::TemplateDialog* owner)
+CAboutDlg::CAboutDlg(TemplateDialog* owner)
     : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner)
 {
 }

@@ -1,7 +1,7 @@
 #include "ui/terrafold_app.h"
 
 #include "core/workspace.h"
-#include "ui/platform/desktop_services.h"
+#include "platform_layer/desktop_services.h"
 #include "ui/terrafold_dlg.h"
 
 namespace terrafold::ui {

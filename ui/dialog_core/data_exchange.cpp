@@ -1,15 +1,13 @@
-#include "ui/platform/data_exchange.h"
+#include "ui/dialog_core/data_exchange.h"
 
 #include <optional>
 
 #include "core/field_text.h"
 #include "ui/platform/application_name.h"
-#include "ui/platform/message_boxes.h"
-#include "ui/platform/template_dialog.h"
 
-namespace terrafold::platform {
+namespace terrafold::ui {
 
-DataExchange::DataExchange(TemplateDialog& dialog, Direction direction, MessageBoxes& messageBoxes)
+DataExchange::DataExchange(platform::DialogWindow& dialog, Direction direction, platform::MessageBoxes& messageBoxes)
     : dialog_(dialog),
       direction_(direction),
       messageBoxes_(messageBoxes)
@@ -69,8 +67,8 @@ void DataExchange::show(int editId, const std::string& text)
 void DataExchange::refuse(int editId, const std::string& message)
 {
     refused_ = true;
-    messageBoxes_.exclamation(dialog_.nativeWindow(), applicationName(), message);
+    messageBoxes_.exclamation(dialog_.nativeWindow(), platform::applicationName(), message);
     dialog_.focusAndSelectItem(editId);
 }
 
-}  // namespace terrafold::platform
+}  // namespace terrafold::ui

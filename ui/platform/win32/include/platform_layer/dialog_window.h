@@ -1,7 +1,8 @@
 #pragma once
 
-// A dialog built by Windows from a template resource, with its commands
-// dispatched by control number and its data exchange.
+// The Windows layer's dialog window: a dialog Windows builds from a
+// template resource, which knows its controls, their texts and the system's
+// messages, and no policy.
 
 #include <atomic>
 #include <cstdint>
@@ -10,39 +11,36 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 #include "ui/platform/picture.h"
-#include "ui/platform/win32/system_menu.h"
+#include "platform_layer/system_menu.h"
+#include "ui/platform/screen_rect.h"
 
 struct HBITMAP__;
 
 namespace terrafold::platform {
 
-class DataExchange;
-class MessageBoxes;
-
-// The command numbers of the OK and Cancel actions: a button with one of
-// them runs OnOK or OnCancel unless the dialog handles it itself.
+// The command numbers of the OK and Cancel actions.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 // A dialog made by the system's dialog manager from the program's template
 // resource: controls, font, dialog units, tab order, keyboard handling
 // (Enter, Escape, Tab) and the system menu are Windows' own. This class adds
-// the data exchange, the click handlers by control number, centring over the
-// owner, the system commands, and Enter on a push button pressing that
-// button however the focus came to it.
-class TemplateDialog {
+// Enter on a push button pressing that button however the focus came to it,
+// and hands what the user does to the dialog above through the hooks at the
+// end.
+class DialogWindow {
 public:
-    // `messageBoxes` shows the refusals of the data exchange; `owner` takes
-    // no input while the dialog runs modally.
-    TemplateDialog(int templateId, MessageBoxes& messageBoxes, TemplateDialog* owner = nullptr);
-    virtual ~TemplateDialog();
-    TemplateDialog(const TemplateDialog&) = delete;
-    TemplateDialog& operator=(const TemplateDialog&) = delete;
+    // `owner` takes no input while the dialog runs modally.
+    DialogWindow(int templateId, DialogWindow* owner);
+    virtual ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
 
     // Shows the dialog and runs it until it closes; the code it closed with,
     // or -1 when the template could not be made into a window.
@@ -50,10 +48,9 @@ public:
     // Makes the window without running it (tests drive it themselves); it
     // is destroyed when it closes or with this object. Null on failure.
     HWND__* Create();
-
-    // Runs DoDataExchange: taking the controls' values in when
-    // `saveAndValidate`, else showing the values. False when a field was refused.
-    bool UpdateData(bool saveAndValidate = true);
+    // Closes the dialog with the code of the OK (kIdOk) or the Cancel
+    // (kIdCancel) action.
+    void EndDialog(int commandId);
 
     // The dialog's window while it exists, else null.
     HWND__* hwnd() const { return window_; }
@@ -85,12 +82,10 @@ public:
     std::string listItemText(int id, int index) const;
     std::vector<int> selectedListItems(int id) const;
     // Combo box `id`: its choices, and the position of the one chosen. A
-    // choice changed from the program is handled as one the user made.
+    // choice changed from the program is told as one the user made.
     void addComboItem(int id, const std::string& text);
     int comboSelection(int id) const;
     void setComboSelection(int id, int index);
-    // Called whenever the user chooses another item of combo box `id`.
-    void onSelectionChanged(int id, std::function<void()> handler);
     // Progress bar `id`, from 0 to 1000.
     void setProgress(int id, int perMille);
     int progress(int id) const;
@@ -106,46 +101,42 @@ public:
     // The system menu, or null when the template has none.
     SystemMenu* GetSystemMenu() const { return systemMenu_.get(); }
 
-protected:
-    virtual void DoDataExchange(DataExchange& exchange);
-    // One exchange from the variables to the controls. True: focus the first
-    // tab stop.
-    virtual bool OnInitDialog();
-    // Takes the controls in and closes only when nothing was refused.
-    virtual void OnOK();
-    // Closes without any exchange.
-    virtual void OnCancel();
-    // The close box, Alt+F4, the system menu's Close; runs what Cancel runs.
-    virtual void OnClose();
-    // A system menu command. Commands a dialog does not handle go on to the
-    // system, which closes the dialog on Close, moves it on Move.
-    virtual void OnSysCommand(unsigned commandId, long parameter);
+    // Where the window, its owner and the work area of its monitor are,
+    // frames included, and the move of the window to a place.
+    ScreenRect windowPlace() const;
+    std::optional<ScreenRect> ownerPlace() const;
+    ScreenRect workArea() const;
+    void moveWindowTo(ScreenPoint place);
 
-    // Routes clicks of the push button `id` to `handler`.
-    void onClicked(int id, std::function<void()> handler);
-    // Closes the dialog with `result`.
-    void EndDialog(std::intptr_t result);
+protected:
+    // WM_INITDIALOG, once the system menu exists. True: focus the first tab stop.
+    virtual bool OnInit() = 0;
+    // A push button clicked, or Enter or Escape as the button they press.
+    virtual void OnButtonClicked(int id) = 0;
+    // Another item chosen in combo box `id`.
+    virtual void OnSelectionChanged(int id) = 0;
+    // The close box, Alt+F4, the system menu's Close.
+    virtual void OnCloseBox() = 0;
+    // A system menu command; false: not handled, and it goes on to the
+    // system, which closes the dialog on Close, moves it on Move.
+    virtual bool OnSystemCommand(unsigned commandId, long parameter) = 0;
+    // The template asks to be centred (DS_CENTER): after OnInit, once the
+    // window's size and contents are final.
+    virtual void PlaceCentred() = 0;
 
 private:
     friend struct DialogProcedure;
     std::intptr_t handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     bool initialise();
-    void clicked(int id);
-    void selectionChanged(int id);
     void runPostedTasks();
     void takeOwnBitmap(int id, HBITMAP__* bitmap);
     int buttonEnterPresses() const;
-    void centreOverOwner();
     HWND__* item(int id) const;
 
     int templateId_;
-    MessageBoxes& messageBoxes_;
-    TemplateDialog* owner_;
+    DialogWindow* owner_;
     HWND__* window_ = nullptr;
     bool modal_ = false;
-    bool passSysCommandOn_ = false;
-    std::map<int, std::function<void()>> clickHandlers_;
-    std::map<int, std::function<void()>> selectionHandlers_;
     // The bitmaps the picture controls show: a static control does not
     // free the one it is given.
     std::map<int, HBITMAP__*> pictures_;

@@ -1,19 +1,22 @@
 #pragma once
 
-// A dialog built from a template, with its commands dispatched by control
-// number and its data exchange.
+// The Linux layer's dialog window: a Qt dialog built from a template, which
+// knows its controls, their texts and the system's events, and no policy.
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 #include "ui/platform/picture.h"
 #include "ui/platform/qt/dialog_template.h"
 #include "ui/platform/qt/dialog_units.h"
+#include "ui/platform/screen_rect.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,37 +27,32 @@ class QProgressBar;
 
 namespace terrafold::platform {
 
-class DataExchange;
-class MessageBoxes;
 class SystemMenu;
 
-// The command numbers of the OK and Cancel actions: a button with one of
-// them runs OnOK or OnCancel unless the dialog handles it itself.
+// The command numbers of the OK and Cancel actions.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
 // A dialog built from its template: the controls at their places in dialog
-// units of the template's font, in tab order, with the dialog's data
-// exchange, its keyboard handling and its system menu.
+// units of the template's font, in tab order, with its keyboard handling
+// and its system menu. What the user does reaches the dialog above through
+// the hooks at the end.
 //
 // Keyboard: Enter on a push button clicks it; Enter anywhere else clicks the
-// default push button, or runs OnOK when there is none. Escape and the close
-// box run OnCancel.
-class TemplateDialog : public QDialog {
+// default push button, or OK when there is none. Escape is Cancel's click.
+class DialogWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // `messageBoxes` shows the refusals of the data exchange; `owner` takes
-    // no input while the dialog runs modally.
-    TemplateDialog(int templateId, MessageBoxes& messageBoxes, TemplateDialog* owner = nullptr);
-    ~TemplateDialog() override;
+    // `owner` takes no input while the dialog runs modally.
+    DialogWindow(int templateId, DialogWindow* owner);
+    ~DialogWindow() override;
 
-    // Shows the dialog and runs it until it closes; the code it closed with.
-    int DoModal();
-
-    // Runs DoDataExchange: taking the controls' values in when
-    // `saveAndValidate`, else showing the values. False when a field was refused.
-    bool UpdateData(bool saveAndValidate = true);
+    // Shows the dialog and runs it until it closes; the code it closed with
+    // (QDialog::Accepted after OK, QDialog::Rejected after Cancel).
+    std::intptr_t DoModal();
+    // Closes the dialog as the OK (kIdOk) or the Cancel (kIdCancel) action does.
+    void EndDialog(int commandId);
 
     // The window the desktop services are handed.
     NativeWindow& nativeWindow() { return *this; }
@@ -84,12 +82,11 @@ public:
     int listItemCount(int id) const;
     std::string listItemText(int id, int index) const;
     std::vector<int> selectedListItems(int id) const;
-    // Combo box `id`: its choices, and the position of the one chosen.
+    // Combo box `id`: its choices, and the position of the one chosen. A
+    // choice changed from the program is told as one the user made.
     void addComboItem(int id, const std::string& text);
     int comboSelection(int id) const;
     void setComboSelection(int id, int index);
-    // Called whenever the user chooses another item of combo box `id`.
-    void onSelectionChanged(int id, std::function<void()> handler);
     // Progress bar `id`, from 0 to 1000.
     void setProgress(int id, int perMille);
     int progress(int id) const;
@@ -112,28 +109,33 @@ public:
     // The copy of the system menu, or null when the template has none.
     SystemMenu* GetSystemMenu() const { return systemMenu_.get(); }
 
-    // The first show of the window runs OnInitDialog before the window
-    // appears, then centres it when the template asks so (position 0,0) and
-    // gives the focus to the first tab stop if OnInitDialog asks so. The
-    // window is centred again, frame included, once its frame is known.
+    // The first show of the window runs OnInit before the window appears,
+    // then has it centred when the template asks so (position 0,0) and gives
+    // the focus to the first tab stop if OnInit asks so.
     void setVisible(bool visible) override;
 
-protected:
-    virtual void DoDataExchange(DataExchange& exchange);
-    // One exchange from the variables to the controls. True: focus the first
-    // tab stop.
-    virtual bool OnInitDialog();
-    // Takes the controls in and closes only when nothing was refused.
-    virtual void OnOK();
-    // Closes without any exchange.
-    virtual void OnCancel();
-    // The close box, Alt+F4, the window manager's Close; runs OnCancel.
-    virtual void OnClose();
-    // A system menu command; Close closes the dialog as the close box does.
-    virtual void OnSysCommand(unsigned commandId, long parameter);
+    // Where the window, its owner and the work area of its screen are, frames
+    // included as far as the window manager has told them, and the move of
+    // the window's frame to a place.
+    ScreenRect windowPlace() const;
+    std::optional<ScreenRect> ownerPlace() const;
+    ScreenRect workArea() const;
+    void moveWindowTo(ScreenPoint place);
 
-    // Routes clicks of the push button `id` to `handler`.
-    void onClicked(int id, std::function<void()> handler);
+protected:
+    // Before the window first appears. True: focus the first tab stop.
+    virtual bool OnInit() = 0;
+    // A push button clicked, or Enter or Escape as the button they click.
+    virtual void OnButtonClicked(int id) = 0;
+    // Another item chosen in combo box `id`.
+    virtual void OnSelectionChanged(int id) = 0;
+    // The close box, Alt+F4, the window manager's Close.
+    virtual void OnCloseBox() = 0;
+    // A system menu command; false: not handled, and Close closes the window.
+    virtual bool OnSystemCommand(unsigned commandId, long parameter) = 0;
+    // The template asks to be centred: after OnInit, and again once the
+    // window manager has framed the window.
+    virtual void PlaceCentred() = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -144,8 +146,6 @@ private:
     void createControls();
     QWidget* createControl(const ControlTemplate& control);
     void chainTabStops();
-    void clicked(int id);
-    void centreOverOwner();
     QWidget* firstTabStop() const;
     QLineEdit& editItem(int id) const;
     QCheckBox& checkBoxItem(int id) const;
@@ -153,11 +153,9 @@ private:
     Widget& item(int id, const char* kind) const;
 
     DialogTemplate template_;
-    MessageBoxes& messageBoxes_;
     DialogUnits units_;
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> controlsById_;
-    std::map<int, std::function<void()>> clickHandlers_;
     std::unique_ptr<SystemMenu> systemMenu_;
     bool initialised_ = false;
     bool centredWithoutFrame_ = false;  // centred before the window manager framed the window
