@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform_layer/dialog_window.h"
+#include "ui/platform/dialog_window.h"
 #include "ui/platform/message_boxes.h"
 
 namespace terrafold::ui {

@@ -1,4 +1,4 @@
-#include "platform_layer/dialog_window.h"
+#include "ui/platform/dialog_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,7 +116,7 @@ QLabel* picture(QWidget& parent)
 
 }  // namespace
 
-DialogWindow::DialogWindow(int templateId, DialogWindow* owner)
+NativeDialog::NativeDialog(int templateId, NativeDialog* owner)
     : QDialog(owner),
       template_(loadDialogTemplate(templateId)),
       units_(DialogUnits::ofFont(dialogFont(template_)))
@@ -136,9 +136,13 @@ DialogWindow::DialogWindow(int templateId, DialogWindow* owner)
     }
 }
 
-DialogWindow::~DialogWindow() = default;
+NativeDialog::~NativeDialog() = default;
 
 std::intptr_t DialogWindow::DoModal() { return exec(); }
+
+NativeWindow& DialogWindow::nativeWindow() { return *this; }
+
+SystemMenu* DialogWindow::GetSystemMenu() const { return systemMenu_.get(); }
 
 // QDialog's own accept and reject, not the reject that stands for the close box.
 void DialogWindow::EndDialog(int commandId)
@@ -150,20 +154,20 @@ void DialogWindow::EndDialog(int commandId)
     QDialog::reject();
 }
 
-QWidget* DialogWindow::control(int id) const
+QWidget* NativeDialog::control(int id) const
 {
     auto found = controlsById_.find(id);
     return found == controlsById_.end() ? nullptr : found->second;
 }
 
-QLineEdit& DialogWindow::editItem(int id) const
+QLineEdit& NativeDialog::editItem(int id) const
 {
     auto* field = qobject_cast<QLineEdit*>(control(id));
     if (!field) qFatal("control %d is not an edit", id);
     return *field;
 }
 
-QCheckBox& DialogWindow::checkBoxItem(int id) const
+QCheckBox& NativeDialog::checkBoxItem(int id) const
 {
     auto* box = qobject_cast<QCheckBox*>(control(id));
     if (!box) qFatal("control %d is not a check box", id);
@@ -196,7 +200,7 @@ void DialogWindow::focusAndSelectItem(int id)
 void DialogWindow::setIconResource(int id) { setWindowIcon(QIcon(loadIconImage(id))); }
 
 template <typename Widget>
-Widget& DialogWindow::item(int id, const char* kind) const
+Widget& NativeDialog::item(int id, const char* kind) const
 {
     auto* widget = qobject_cast<Widget*>(control(id));
     if (!widget) qFatal("control %d is not a %s", id, kind);
@@ -282,7 +286,7 @@ void DialogWindow::postToDialog(std::function<void()> task)
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void DialogWindow::setVisible(bool visible)
+void NativeDialog::setVisible(bool visible)
 {
     if (!visible || initialised_) {
         QDialog::setVisible(visible);
@@ -299,7 +303,7 @@ void DialogWindow::setVisible(bool visible)
     if (focusFirstTabStop && first) first->setFocus(Qt::TabFocusReason);
 }
 
-void DialogWindow::keyPressEvent(QKeyEvent* event)
+void NativeDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         OnButtonClicked(kIdCancel);
@@ -325,7 +329,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
 
 // The window manager frames the window only once it is shown; the frame's
 // size arrives with a move, and the window is centred again counting it.
-void DialogWindow::moveEvent(QMoveEvent* event)
+void NativeDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     if (centredWithoutFrame_ && frameGeometry() != geometry()) {
@@ -334,16 +338,16 @@ void DialogWindow::moveEvent(QMoveEvent* event)
     }
 }
 
-void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+void NativeDialog::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!systemMenu_) return;
     systemMenu_->menu().popup(event->globalPos());
 }
 
 // The close box, Alt+F4 and the window manager's Close all end here.
-void DialogWindow::reject() { OnCloseBox(); }
+void NativeDialog::reject() { OnCloseBox(); }
 
-void DialogWindow::createControls()
+void NativeDialog::createControls()
 {
     for (const ControlTemplate& control : template_.controls) {
         QWidget* widget = createControl(control);
@@ -352,7 +356,7 @@ void DialogWindow::createControls()
     }
 }
 
-QWidget* DialogWindow::createControl(const ControlTemplate& control)
+QWidget* NativeDialog::createControl(const ControlTemplate& control)
 {
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -400,7 +404,7 @@ QWidget* DialogWindow::createControl(const ControlTemplate& control)
     return widget;
 }
 
-void DialogWindow::chainTabStops()
+void NativeDialog::chainTabStops()
 {
     QWidget* previous = nullptr;
     for (QWidget* widget : controls_) {
@@ -429,7 +433,7 @@ ScreenRect DialogWindow::workArea() const { return screenRect(screen()->availabl
 // A top-level window's position is that of its frame.
 void DialogWindow::moveWindowTo(ScreenPoint place) { move(place.left, place.top); }
 
-QWidget* DialogWindow::firstTabStop() const
+QWidget* NativeDialog::firstTabStop() const
 {
     for (QWidget* widget : controls_) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()) return widget;

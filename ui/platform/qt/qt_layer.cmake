@@ -17,7 +17,7 @@ target_sources(terrafold_ui PRIVATE
   platform/qt/system_menu.cpp
   platform/qt/dialog_window.cpp
   # Its header is in the layer's include folder, where AUTOMOC looks only when named.
-  platform/qt/include/platform_layer/dialog_window.h
+  platform/qt/include/platform_layer/native_dialog.h
   platform/qt/tone_beeper.cpp
   platform/qt/window_title.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/resources/terrafold.qrc

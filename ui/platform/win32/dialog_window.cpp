@@ -1,4 +1,4 @@
-#include "platform_layer/dialog_window.h"
+#include "ui/platform/dialog_window.h"
 
 #include <windows.h>
 // commctrl.h builds on the types windows.h declares.
@@ -88,9 +88,9 @@ struct DialogProcedure {
     {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(window, DWLP_USER, lParam);
-            reinterpret_cast<DialogWindow*>(lParam)->window_ = window;
+            reinterpret_cast<NativeDialog*>(lParam)->window_ = window;
         }
-        auto* dialog = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+        auto* dialog = reinterpret_cast<NativeDialog*>(GetWindowLongPtrW(window, DWLP_USER));
         if (!dialog) return FALSE;
         INT_PTR result = dialog->handleMessage(message, wParam, lParam);
         if (message == WM_NCDESTROY) {
@@ -103,13 +103,13 @@ struct DialogProcedure {
     }
 };
 
-DialogWindow::DialogWindow(int templateId, DialogWindow* owner)
+NativeDialog::NativeDialog(int templateId, NativeDialog* owner)
     : templateId_(templateId),
       owner_(owner)
 {
 }
 
-DialogWindow::~DialogWindow()
+NativeDialog::~NativeDialog()
 {
     if (window_ && !modal_) DestroyWindow(window_);
     for (auto& [id, bitmap] : pictures_) DeleteObject(bitmap);
@@ -119,11 +119,16 @@ std::intptr_t DialogWindow::DoModal()
 {
     registerCommonControls();
     modal_ = true;
+    NativeDialog* dialog = this;
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner_ ? owner_->hwnd() : nullptr,
-                           DialogProcedure::handle, reinterpret_cast<LPARAM>(this));
+                           DialogProcedure::handle, reinterpret_cast<LPARAM>(dialog));
 }
 
-HWND__* DialogWindow::Create()
+NativeWindow& DialogWindow::nativeWindow() { return *window_; }
+
+SystemMenu* DialogWindow::GetSystemMenu() const { return systemMenu_.get(); }
+
+HWND__* NativeDialog::Create()
 {
     registerCommonControls();
     modal_ = false;
@@ -134,7 +139,7 @@ HWND__* DialogWindow::Create()
 
 // A control the dialog code names but the template lacks is a fault of the
 // build, as on Linux: the program stops naming it.
-HWND__* DialogWindow::item(int id) const
+HWND__* NativeDialog::item(int id) const
 {
     HWND control = GetDlgItem(window_, id);
     if (!control) {
@@ -268,7 +273,7 @@ void DialogWindow::setPicture(int id, const Picture& picture)
     InvalidateRect(frame, nullptr, TRUE);
 }
 
-void DialogWindow::takeOwnBitmap(int id, HBITMAP__* bitmap)
+void NativeDialog::takeOwnBitmap(int id, HBITMAP__* bitmap)
 {
     auto shown = pictures_.find(id);
     if (shown != pictures_.end()) {
@@ -292,7 +297,7 @@ void DialogWindow::postToDialog(std::function<void()> task)
 // One message may find several tasks, or none when an earlier one ran them:
 // each runs once, in the order posted, outside the lock, so that a task may
 // post again.
-void DialogWindow::runPostedTasks()
+void NativeDialog::runPostedTasks()
 {
     for (;;) {
         std::function<void()> task;
@@ -316,7 +321,7 @@ void DialogWindow::EndDialog(int commandId)
     DestroyWindow(window_);
 }
 
-std::intptr_t DialogWindow::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+std::intptr_t NativeDialog::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -348,7 +353,7 @@ std::intptr_t DialogWindow::handleMessage(unsigned message, std::uintptr_t wPara
 
 // The system menu exists before OnInit, which may extend it; the
 // window is centred after it, once its size and contents are final.
-bool DialogWindow::initialise()
+bool NativeDialog::initialise()
 {
     postTarget_ = window_;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -368,7 +373,7 @@ bool DialogWindow::initialise()
 // came, the push button that has it is the one Enter presses; on any other
 // control Enter stays OK. An OK button clicked has the focus itself, and
 // stays OK too.
-int DialogWindow::buttonEnterPresses() const
+int NativeDialog::buttonEnterPresses() const
 {
     HWND focus = GetFocus();
     if (!focus || GetParent(focus) != window_) return kIdOk;
