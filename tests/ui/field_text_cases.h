@@ -62,14 +62,15 @@ inline bool isNumberField(int editId)
 // The name a case's field goes by in a test's output.
 inline std::string fieldName(int editId)
 {
-    switch (editId) {
-    case ui::kScaleEdit: return "scale";
-    case ui::kHeightMaxEdit: return "height max";
-    case ui::kHeightMinEdit: return "height min";
-    case ui::kOffsetEdit: return "offset";
-    case ui::kColumnsEdit: return "columns";
-    default: return "rows";
+    const struct {
+        int editId;
+        const char* name;
+    } names[] = {{ui::kScaleEdit, "scale"},   {ui::kHeightMaxEdit, "height max"}, {ui::kHeightMinEdit, "height min"},
+                 {ui::kOffsetEdit, "offset"}, {ui::kColumnsEdit, "columns"},      {ui::kRowsEdit, "rows"}};
+    for (const auto& field : names) {
+        if (field.editId == editId) return field.name;
     }
+    return "control " + std::to_string(editId);
 }
 
 // The message a refused text of field `editId` shows.

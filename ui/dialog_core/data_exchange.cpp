@@ -1,6 +1,7 @@
 #include "ui/dialog_core/data_exchange.h"
 
 #include <optional>
+#include <string_view>
 
 #include "core/field_text.h"
 #include "ui/platform/application_name.h"
@@ -14,37 +15,42 @@ DataExchange::DataExchange(platform::DialogWindow& dialog, Direction direction, 
 {
 }
 
+namespace {
+
+// A field's text both ways and the refusal of a text that does not parse.
+template <typename Value>
+struct TextField {
+    std::string (*format)(Value);
+    std::optional<Value> (*parse)(std::string_view);
+    const char* refusal;
+};
+
+constexpr TextField<float> kFloatField{floatFieldText, parseFloatField, "Please enter a number."};
+constexpr TextField<std::int32_t> kIntegerField{integerFieldText, parseIntegerField, "Please enter an integer."};
+
+}  // namespace
+
 // The conversions read the edit's UTF-8 bytes: a letter outside ASCII is
 // refused like any other letter.
-void DataExchange::floatText(int editId, float& value)
+template <typename Value, typename Field>
+void DataExchange::text(int editId, Value& value, const Field& field)
 {
     if (refused_) return;
     if (direction_ == Direction::toControls) {
-        show(editId, floatFieldText(value));
+        show(editId, field.format(value));
         return;
     }
-    std::optional<float> typed = parseFloatField(dialog_.itemText(editId));
+    std::optional<Value> typed = field.parse(dialog_.itemText(editId));
     if (!typed) {
-        refuse(editId, "Please enter a number.");
+        refuse(editId, field.refusal);
         return;
     }
     value = *typed;
 }
 
-void DataExchange::integerText(int editId, std::int32_t& value)
-{
-    if (refused_) return;
-    if (direction_ == Direction::toControls) {
-        show(editId, integerFieldText(value));
-        return;
-    }
-    std::optional<std::int32_t> typed = parseIntegerField(dialog_.itemText(editId));
-    if (!typed) {
-        refuse(editId, "Please enter an integer.");
-        return;
-    }
-    value = *typed;
-}
+void DataExchange::floatText(int editId, float& value) { text(editId, value, kFloatField); }
+
+void DataExchange::integerText(int editId, std::int32_t& value) { text(editId, value, kIntegerField); }
 
 void DataExchange::check(int checkBoxId, std::int32_t& value)
 {

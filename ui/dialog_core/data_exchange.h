@@ -36,6 +36,8 @@ public:
     void check(int checkBoxId, std::int32_t& value);
 
 private:
+    template <typename Value, typename Field>
+    void text(int editId, Value& value, const Field& field);
     void show(int editId, const std::string& text);
     void refuse(int editId, const std::string& message);
 

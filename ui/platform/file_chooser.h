@@ -28,4 +28,7 @@ public:
     virtual std::optional<std::string> chooseExistingFile(NativeWindow* owner, const OpenFileSettings& settings) = 0;
 };
 
+// The system's own chooser.
+FileChooser& systemFileChooser();
+
 }  // namespace terrafold::platform

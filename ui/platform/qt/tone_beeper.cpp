@@ -111,4 +111,6 @@ void ToneBeeper::playHeld(const QElapsedTimer& held)
     }
 }
 
+std::unique_ptr<Beeper> makeSystemBeeper() { return std::make_unique<ToneBeeper>(); }
+
 }  // namespace terrafold::platform

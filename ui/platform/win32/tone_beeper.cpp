@@ -8,4 +8,6 @@ namespace terrafold::platform {
 
 void ToneBeeper::beep() { Beep(ui::kCommandToneHz, ui::kCommandToneMilliseconds); }
 
+std::unique_ptr<Beeper> makeSystemBeeper() { return std::make_unique<ToneBeeper>(); }
+
 }  // namespace terrafold::platform
