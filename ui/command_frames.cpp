@@ -57,8 +57,7 @@ void CTerrafoldDlg::OnSaveEditableBitmap()
 // "Please wait...".
 void CTerrafoldDlg::OnConvertBitmapIntoMatrix()
 {
-    std::optional<std::string> bitmapName =
-        chooseFileToOpen(services_.chooser, &nativeWindow(), kBitmapChooser);
+    std::optional<std::string> bitmapName = chooseFileToOpen(services_.chooser, &nativeWindow(), kBitmapChooser);
     if (!bitmapName) return;
     if (!importEditableBitmap(*bitmapName, workspace_, [this] { beepAndShow(kPleaseWait); })) return;
     beepAndShow(kDone);

@@ -1,12 +1,12 @@
 #include "ui/terrafold_dlg.h"
 
 #include "core/matrix_loading.h"
+#include "platform_layer/system_menu.h"
 #include "ui/about_dlg.h"
+#include "ui/dialog_core/data_exchange.h"
 #include "ui/dialog_core/file_to_open.h"
 #include "ui/file_choosers.h"
-#include "ui/dialog_core/data_exchange.h"
 #include "ui/platform/string_table.h"
-#include "platform_layer/system_menu.h"
 #include "ui/platform/system_commands.h"
 #include "ui/resource_ids.h"
 

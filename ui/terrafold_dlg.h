@@ -4,8 +4,8 @@
 
 #include "core/map_files.h"
 #include "core/workspace.h"
-#include "ui/dialog_services.h"
 #include "ui/dialog_core/template_dialog.h"
+#include "ui/dialog_services.h"
 
 namespace terrafold::ui {
 

@@ -92,12 +92,18 @@ inline void setNumericFields(Workspace& workspace, double value)
 inline double fieldValue(const Workspace& workspace, int editId)
 {
     switch (editId) {
-    case ui::kScaleEdit: return workspace.scale;
-    case ui::kHeightMaxEdit: return workspace.heightMax;
-    case ui::kHeightMinEdit: return workspace.heightMin;
-    case ui::kOffsetEdit: return workspace.offset;
-    case ui::kColumnsEdit: return workspace.columns;
-    default: return workspace.rows;
+    case ui::kScaleEdit:
+        return workspace.scale;
+    case ui::kHeightMaxEdit:
+        return workspace.heightMax;
+    case ui::kHeightMinEdit:
+        return workspace.heightMin;
+    case ui::kOffsetEdit:
+        return workspace.offset;
+    case ui::kColumnsEdit:
+        return workspace.columns;
+    default:
+        return workspace.rows;
     }
 }
 

@@ -17,12 +17,12 @@
 
 #include "core/matrix_loading.h"
 #include "core/workspace.h"
+#include "platform_layer/system_menu.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/fake_services.h"
 #include "tests/ui/field_text_cases.h"
 #include "ui/about_dlg.h"
-#include "platform_layer/system_menu.h"
 #include "ui/resource_ids.h"
 
 using namespace terrafold;

@@ -11,7 +11,6 @@
 
 namespace terrafold::ui {
 
-
 // One run of a dialog's data exchange: each call moves one field between a
 // control and its variable, in the direction of the run. Taking values in,
 // the first text that does not parse is refused: its message is shown, the

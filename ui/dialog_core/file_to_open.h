@@ -22,5 +22,4 @@ inline constexpr std::size_t kMaxBareNameLength = 127;
 std::optional<std::string> chooseFileToOpen(platform::FileChooser& chooser, platform::NativeWindow* owner,
                                             const platform::OpenFileSettings& settings);
 
-
 }  // namespace terrafold::ui

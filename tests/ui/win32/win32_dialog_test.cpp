@@ -506,7 +506,11 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
         std::intptr_t closedWith;
     } cases[] = {
         {"focus at start", {press(VK_RETURN)}, {matrixChooser}, {}, IDCANCEL},
-        {"Tab onto a button", {press(VK_TAB), press(VK_TAB), press(VK_RETURN)}, {}, terrafold::testing::kFinished, IDCANCEL},
+        {"Tab onto a button",
+         {press(VK_TAB), press(VK_TAB), press(VK_RETURN)},
+         {},
+         terrafold::testing::kFinished,
+         IDCANCEL},
         {"mouse", {clickOn(kConvertBitmapButton), press(VK_RETURN)}, {bitmapChooser, bitmapChooser}, {}, IDCANCEL},
         {"Tab onto a button, then the mouse",
          {press(VK_TAB), press(VK_TAB), clickOn(kConvertBitmapButton), press(VK_RETURN)},

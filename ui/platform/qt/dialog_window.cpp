@@ -384,7 +384,8 @@ QWidget* NativeDialog::createControl(const ControlTemplate& control)
         break;
     case ControlKind::comboBox: {
         QComboBox* choices = comboBox(*this);
-        connect(choices, &QComboBox::currentIndexChanged, this, [this, id = control.id](int) { OnSelectionChanged(id); });
+        connect(choices, &QComboBox::currentIndexChanged, this,
+                [this, id = control.id](int) { OnSelectionChanged(id); });
         widget = choices;
         break;
     }

@@ -34,7 +34,8 @@ ToneBeeper::ToneBeeper()
     format.setSampleFormat(QAudioFormat::Int16);
     if (format.sampleRate() <= 0 || !output.isFormatSupported(format)) return;
 
-    std::vector<std::int16_t> samples = ui::toneSamples(ui::kCommandToneHz, ui::kCommandToneMilliseconds, format.sampleRate());
+    std::vector<std::int16_t> samples =
+        ui::toneSamples(ui::kCommandToneHz, ui::kCommandToneMilliseconds, format.sampleRate());
     // The samples go out in the machine's own byte order, as the format expects.
     tone_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
                        static_cast<qsizetype>(samples.size() * sizeof(std::int16_t)));

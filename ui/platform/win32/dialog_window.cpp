@@ -103,11 +103,7 @@ struct DialogProcedure {
     }
 };
 
-NativeDialog::NativeDialog(int templateId, NativeDialog* owner)
-    : templateId_(templateId),
-      owner_(owner)
-{
-}
+NativeDialog::NativeDialog(int templateId, NativeDialog* owner) : templateId_(templateId), owner_(owner) {}
 
 NativeDialog::~NativeDialog()
 {
@@ -192,10 +188,7 @@ void DialogWindow::enableItem(int id, bool enabled) { EnableWindow(item(id), ena
 
 bool DialogWindow::isItemEnabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
 
-void DialogWindow::focusItem(int id)
-{
-    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE);
-}
+void DialogWindow::focusItem(int id) { SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE); }
 
 void DialogWindow::setLabelText(int id, const std::string& text) { setItemText(id, text); }
 
@@ -240,10 +233,7 @@ void DialogWindow::addComboItem(int id, const std::string& text)
     if (SendMessageW(choices, CB_GETCURSEL, 0, 0) == CB_ERR) SendMessageW(choices, CB_SETCURSEL, 0, 0);
 }
 
-int DialogWindow::comboSelection(int id) const
-{
-    return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0));
-}
+int DialogWindow::comboSelection(int id) const { return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0)); }
 
 void DialogWindow::setComboSelection(int id, int index)
 {
@@ -384,7 +374,10 @@ int NativeDialog::buttonEnterPresses() const
 
 namespace {
 
-ScreenRect screenRect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+ScreenRect screenRect(const RECT& rect)
+{
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
 
 }  // namespace
 

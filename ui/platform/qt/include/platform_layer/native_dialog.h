@@ -52,6 +52,7 @@ public:
     // the focus to the first tab stop if OnInit asks so.
     void setVisible(bool visible) override;
 
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
