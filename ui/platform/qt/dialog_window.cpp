@@ -144,15 +144,9 @@ NativeWindow& DialogWindow::nativeWindow() { return *this; }
 
 SystemMenu* DialogWindow::GetSystemMenu() const { return systemMenu_.get(); }
 
-// QDialog's own accept and reject, not the reject that stands for the close box.
-void DialogWindow::EndDialog(int commandId)
-{
-    if (commandId == kIdOk) {
-        QDialog::accept();
-        return;
-    }
-    QDialog::reject();
-}
+// What QDialog's own accept and reject do, not the reject that stands for
+// the close box.
+void DialogWindow::EndDialog(int commandId) { done(commandId == kIdOk ? QDialog::Accepted : QDialog::Rejected); }
 
 QWidget* NativeDialog::control(int id) const
 {
