@@ -31,7 +31,8 @@ protected:
     // does with it (Close closes the window).
     virtual bool OnSystemCommand(unsigned commandId, long parameter) = 0;
     // The template asks to be centred: after OnInit, once the window's size
-    // and contents are final, and again once the system has framed it.
+    // and contents are final, and again where the system frames the window
+    // only once it is shown.
     virtual void PlaceCentred() = 0;
 };
 

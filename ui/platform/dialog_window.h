@@ -26,7 +26,10 @@ public:
     // `owner` takes no input while the dialog runs modally.
     DialogWindow(int templateId, DialogWindow* owner) : NativeDialog(templateId, owner) {}
 
-    // Shows the dialog and runs it until it closes; the code it closed with.
+    // Shows the dialog and runs it until it closes; the code it closed with:
+    // kIdOk after OK, the system's own code for Cancel after Cancel (0 with
+    // Qt, kIdCancel on Windows), -1 where the system could not make the
+    // template into a window.
     std::intptr_t DoModal();
     // Closes the dialog as the OK (kIdOk) or the Cancel (kIdCancel) action does.
     void EndDialog(int commandId);
