@@ -5,8 +5,7 @@
 
 namespace terrafold::ui {
 
-CAboutDlg::CAboutDlg(platform::TemplateDialog* owner)
-    : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner)
+CAboutDlg::CAboutDlg(TemplateDialog* owner) : TemplateDialog(kAboutBoxTemplate, platform::systemMessageBoxes(), owner)
 {
 }
 

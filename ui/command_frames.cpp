@@ -7,6 +7,7 @@
 #include "core/editable_export.h"
 #include "core/editable_import.h"
 #include "core/map_files.h"
+#include "ui/dialog_core/file_to_open.h"
 #include "ui/file_choosers.h"
 #include "ui/terrafold_dlg.h"
 
@@ -56,8 +57,7 @@ void CTerrafoldDlg::OnSaveEditableBitmap()
 // "Please wait...".
 void CTerrafoldDlg::OnConvertBitmapIntoMatrix()
 {
-    std::optional<std::string> bitmapName =
-        platform::chooseFileToOpen(services_.chooser, &nativeWindow(), kBitmapChooser);
+    std::optional<std::string> bitmapName = chooseFileToOpen(services_.chooser, &nativeWindow(), kBitmapChooser);
     if (!bitmapName) return;
     if (!importEditableBitmap(*bitmapName, workspace_, [this] { beepAndShow(kPleaseWait); })) return;
     beepAndShow(kDone);

@@ -54,7 +54,7 @@ std::string failureText(const dem::ConversionStatus& status) { return status.fil
 
 }  // namespace
 
-CConvertDlg::CConvertDlg(ConvertServices services, platform::TemplateDialog* owner)
+CConvertDlg::CConvertDlg(ConvertServices services, TemplateDialog* owner)
     : TemplateDialog(kConvertDialogTemplate, services.messageBoxes, owner),
       services_(std::move(services))
 {

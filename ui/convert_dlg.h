@@ -7,7 +7,7 @@
 
 #include "ui/convert_fields.h"
 #include "ui/convert_services.h"
-#include "ui/platform/template_dialog.h"
+#include "ui/dialog_core/template_dialog.h"
 
 namespace terrafold::ui {
 
@@ -16,9 +16,9 @@ namespace terrafold::ui {
 // of its own while the window shows its progress; Cancel or Escape stops it
 // through the conversion's stop check, which leaves any earlier matrix as
 // it was.
-class CConvertDlg : public platform::TemplateDialog {
+class CConvertDlg : public TemplateDialog {
 public:
-    explicit CConvertDlg(ConvertServices services, platform::TemplateDialog* owner = nullptr);
+    explicit CConvertDlg(ConvertServices services, TemplateDialog* owner = nullptr);
     ~CConvertDlg() override;
 
     bool converting() const { return worker_.joinable(); }

@@ -8,8 +8,9 @@
 namespace terrafold::ui {
 
 // What the main dialog asks of the desktop beyond its own controls. The
-// program passes the real ones (platform::DesktopServices); tests pass fakes
-// that script choices and record beeps, titles and messages.
+// program passes the system's own (platform::systemFileChooser() and its
+// kin); tests pass fakes that script choices and record beeps, titles and
+// messages.
 struct DialogServices {
     platform::FileChooser& chooser;
     platform::MessageBoxes& messageBoxes;

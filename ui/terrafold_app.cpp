@@ -1,7 +1,8 @@
 #include "ui/terrafold_app.h"
 
+#include <memory>
+
 #include "core/workspace.h"
-#include "ui/platform/desktop_services.h"
 #include "ui/terrafold_dlg.h"
 
 namespace terrafold::ui {
@@ -11,8 +12,9 @@ CTerrafoldApp theApp;
 bool CTerrafoldApp::InitInstance()
 {
     Workspace workspace;
-    platform::DesktopServices desktop;
-    CTerrafoldDlg dialog(workspace, desktop.services());
+    std::unique_ptr<platform::Beeper> tone = platform::makeSystemBeeper();
+    CTerrafoldDlg dialog(workspace, {platform::systemFileChooser(), platform::systemMessageBoxes(), *tone,
+                                     platform::systemWindowTitle()});
     dialog.DoModal();
     return false;
 }

@@ -1,18 +1,20 @@
 #include "ui/terrafold_dlg.h"
 
 #include "core/matrix_loading.h"
+#include "platform_layer/system_menu.h"
 #include "ui/about_dlg.h"
+#include "ui/dialog_core/data_exchange.h"
+#include "ui/dialog_core/file_to_open.h"
 #include "ui/file_choosers.h"
-#include "ui/platform/data_exchange.h"
 #include "ui/platform/string_table.h"
-#include "ui/platform/system_menu.h"
+#include "ui/platform/system_commands.h"
 #include "ui/resource_ids.h"
 
 namespace terrafold::ui {
 
-static_assert(platform::kMaxBareNameLength == Workspace::kMaxFileNameLength, "a chosen name must fit matrixFileName");
+static_assert(kMaxBareNameLength == Workspace::kMaxFileNameLength, "a chosen name must fit matrixFileName");
 
-CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, platform::TemplateDialog* owner)
+CTerrafoldDlg::CTerrafoldDlg(Workspace& workspace, DialogServices services, TemplateDialog* owner)
     : TemplateDialog(kMainDialogTemplate, services.messageBoxes, owner),
       workspace_(workspace),
       services_(services)
@@ -31,7 +33,7 @@ void CTerrafoldDlg::connectMessageMap()
 
 // The order matters: a refused field stops the exchange, and every field
 // after it keeps its value.
-void CTerrafoldDlg::DoDataExchange(platform::DataExchange& exchange)
+void CTerrafoldDlg::DoDataExchange(DataExchange& exchange)
 {
     exchange.floatText(kScaleEdit, workspace_.scale);
     exchange.floatText(kHeightMaxEdit, workspace_.heightMax);
@@ -72,7 +74,7 @@ void CTerrafoldDlg::OnSysCommand(unsigned commandId, long parameter)
 // exchange gives way to the Workspace values the load leaves.
 void CTerrafoldDlg::OnReadDemMatrix()
 {
-    std::optional<std::string> name = platform::chooseFileToOpen(services_.chooser, &nativeWindow(), kMatrixChooser);
+    std::optional<std::string> name = chooseFileToOpen(services_.chooser, &nativeWindow(), kMatrixChooser);
     if (!name) return;
     workspace_.matrixFileName = *name;
     // A failed load is told only by the fields: it still derives scale from

@@ -4,20 +4,20 @@
 
 #include "core/map_files.h"
 #include "core/workspace.h"
+#include "ui/dialog_core/template_dialog.h"
 #include "ui/dialog_services.h"
-#include "ui/platform/template_dialog.h"
 
 namespace terrafold::ui {
 
 // The tool's one window: six numeric fields and a check box that hold a
 // textual copy of the Workspace's dialog fields, and five command buttons.
 // Each command runs to its end inside its click handler.
-class CTerrafoldDlg : public platform::TemplateDialog {
+class CTerrafoldDlg : public TemplateDialog {
 public:
-    CTerrafoldDlg(Workspace& workspace, DialogServices services, platform::TemplateDialog* owner = nullptr);
+    CTerrafoldDlg(Workspace& workspace, DialogServices services, TemplateDialog* owner = nullptr);
 
 protected:
-    void DoDataExchange(platform::DataExchange& exchange) override;
+    void DoDataExchange(DataExchange& exchange) override;
     bool OnInitDialog() override;
     void OnSysCommand(unsigned commandId, long parameter) override;
 

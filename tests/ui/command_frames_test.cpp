@@ -25,11 +25,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("New Terrafold - with projection");
 
-// The frame of a command that ran to its end.
-const QStringList kFinished{QStringLiteral("beep"), QStringLiteral("title Please wait..."), QStringLiteral("beep"),
-                            QStringLiteral("title Done !")};
-// The frame of a command that stopped after its first beep and title.
-const QStringList kStoppedEarly{QStringLiteral("beep"), QStringLiteral("title Please wait...")};
+using testing::kFinished;
+using testing::kStoppedEarly;
 
 constexpr std::int32_t kRows = 3;
 constexpr std::int32_t kColumns = 4;
@@ -71,7 +68,7 @@ private:
     QCheckBox* greyscaleBox() const { return qobject_cast<QCheckBox*>(dialog->control(kGreyscaleCheckBox)); }
     void click(int buttonId) { QTest::mouseClick(dialog->control(buttonId), Qt::LeftButton); }
     void typeInto(int id, const QString& text);
-    QString choosable(const std::filesystem::path& path) const { return QString::fromStdString(path.string()); }
+    std::string choosable(const std::filesystem::path& path) const { return path.string(); }
     void readMatrix();
     void writeBitmap(const std::filesystem::path& path, const testing::BitmapShape& shape);
     testing::ProgramRun runCli(const std::vector<std::string>& arguments);
@@ -123,7 +120,7 @@ void CommandFramesTest::readMatrix()
     fakes->chooser.willChoose(choosable(matrixFolder / "alps.bin"));
     click(kReadMatrixButton);
     QCOMPARE(workspace->matrixFileName, std::string("alps.bin"));
-    QCOMPARE(fakes->events, QStringList{});
+    QVERIFY(fakes->events.empty());
 }
 
 void CommandFramesTest::writeBitmap(const std::filesystem::path& path, const testing::BitmapShape& shape)
@@ -190,7 +187,7 @@ void CommandFramesTest::refusedScaleStillRunsWithPreviousValues()
 
     click(kSaveMapCfgButton);
 
-    QCOMPARE(fakes->events, QStringList{QStringLiteral("message Please enter a number.")} + kFinished);
+    QCOMPARE(fakes->events, testing::followedBy({"message Please enter a number."}, kFinished));
     QCOMPARE(dialog->focusWidget(), edit(kScaleEdit));
     QCOMPARE(edit(kScaleEdit)->selectedText(), QStringLiteral("abc"));
     QCOMPARE(workspace->offset, 0.0f);
@@ -254,7 +251,7 @@ void CommandFramesTest::twoSavesInARowReplaceBothFiles()
 
     click(kSaveMapCfgButton);
 
-    QCOMPARE(fakes->events, kFinished + kFinished);
+    QCOMPARE(fakes->events, testing::followedBy(kFinished, kFinished));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Done !"));
     // The exchange took in the scale as the field shows it, to six digits.
     std::string shownScale = edit(kScaleEdit)->text().toStdString();
@@ -315,8 +312,8 @@ void CommandFramesTest::convertWritesBitmapIntoMatrixAsTheCliDoes()
     click(kConvertBitmapButton);
 
     QCOMPARE(fakes->chooser.calls.size(), std::size_t{2});
-    QCOMPARE(fakes->chooser.calls[1].settings.title, QStringLiteral("Select bitmap file to load"));
-    QCOMPARE(fakes->chooser.calls[1].settings.filter, QStringLiteral("Bitmap Files (*.bmp)"));
+    QCOMPARE(fakes->chooser.calls[1].settings.title, std::string("Select bitmap file to load"));
+    QCOMPARE(fakes->chooser.calls[1].settings.filter, std::string("Bitmap Files (*.bmp)"));
     QCOMPARE(fakes->chooser.calls[1].owner, dialog.get());
     QCOMPARE(fakes->events, kFinished);
     QCOMPARE(workspace->matrixFileName, std::string("alps.bin"));
@@ -334,7 +331,7 @@ void CommandFramesTest::convertWithoutChoiceChangesNothing()
     click(kConvertBitmapButton);
 
     QCOMPARE(fakes->chooser.calls.size(), std::size_t{2});
-    QCOMPARE(fakes->events, QStringList{});
+    QVERIFY(fakes->events.empty());
     QCOMPARE(dialog->windowTitle(), kCaption);
     QCOMPARE(testing::readSamples(matrixFolder / "alps.bin"), kSamples);
 }
@@ -357,7 +354,7 @@ void CommandFramesTest::convertFromFolderWithoutMatrixOnlyMovesWorkingDirectory(
 
     click(kConvertBitmapButton);
 
-    QCOMPARE(fakes->events, QStringList{});
+    QVERIFY(fakes->events.empty());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Done !"));
     QCOMPARE(std::filesystem::current_path(), elsewhere);
     QCOMPARE(workspace->matrixFileName, std::string("alps.bin"));

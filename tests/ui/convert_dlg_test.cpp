@@ -218,7 +218,7 @@ void ConvertDlgTest::refusalsSayWhatTheCliSays()
     auto before = namesIn(folder->path());
     clickConvert();
     QCOMPARE(messageBoxes.shown.size(), std::size_t{1});
-    QCOMPARE(messageBoxes.shown[0].text, QString::fromStdString(refusal.words));
+    QCOMPARE(messageBoxes.shown[0].text, refusal.words);
     QCOMPARE(QApplication::focusWidget(), dialog->control(refusal.focused));
     QVERIFY(!dialog->converting());
     QCOMPARE(namesIn(folder->path()), before);
@@ -350,7 +350,7 @@ void ConvertDlgTest::unreadableInputIsToldInTheCliWords()
     QCOMPARE(messageBoxes.shown.size(), std::size_t{1});
     auto run = testing::runProgram(TERRAFOLD_CLI_PATH, {"convert", junk, "-o", "out.bin"}, folder->path());
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE("terrafold-cli: " + messageBoxes.shown[0].text + "\n", QString::fromStdString(run.err));
+    QCOMPARE("terrafold-cli: " + messageBoxes.shown[0].text + "\n", run.err);
     QCOMPARE(item<QListWidget>(ui::kInputList)->count(), 0);
     QVERIFY(dialog->inputs().empty());
 }

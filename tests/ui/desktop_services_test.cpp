@@ -9,13 +9,13 @@
 
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "ui/dialog_core/tone_samples.h"
 #include "ui/file_choosers.h"
 #include "ui/platform/qt/application_name.h"
 #include "ui/platform/qt/file_chooser.h"
 #include "ui/platform/qt/message_boxes.h"
 #include "ui/platform/qt/tone_beeper.h"
 #include "ui/platform/qt/window_title.h"
-#include "ui/platform/tone_samples.h"
 #include "ui/terrafold_app.h"
 #include "ui/terrafold_dlg.h"
 
@@ -171,7 +171,7 @@ void DesktopServicesTest::bellStandingInForTheToneHoldsPastItsLength()
     QElapsedTimer sinceFirstBeep;
     sinceFirstBeep.start();
     beeper.beep();
-    QVERIFY(sinceFirstBeep.elapsed() >= kCommandToneMilliseconds + ToneBeeper::kBellGapMilliseconds);
+    QVERIFY(sinceFirstBeep.elapsed() >= ui::kCommandToneMilliseconds + ToneBeeper::kBellGapMilliseconds);
 }
 
 void DesktopServicesTest::applicationRunsTheMainDialogAndThenEnds()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+// The main dialog's desktop services faked, the same on every platform
+// layer: the tests of both script the choices through them and read back
+// what the desktop was asked to do.
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,65 +13,65 @@
 
 namespace terrafold::testing {
 
-// A chooser whose answers the test lines up: a path, or nothing for a
+// What the desktop was asked to do, in order, across the fakes that share
+// it: "beep", "title Done !", "message Please enter a number.".
+using EventLog = std::vector<std::string>;
+
+// What a command that runs to its end tells, and one that stops after its
+// first step.
+inline const EventLog kFinished{"beep", "title Please wait...", "beep", "title Done !"};
+inline const EventLog kStoppedEarly{"beep", "title Please wait..."};
+
+// `first`, then `second`: the log of two commands in a row.
+inline EventLog followedBy(EventLog first, const EventLog& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A chooser whose answers the test lines up: a UTF-8 path, or nothing for a
 // cancel. It records what each call asked for.
 class ScriptedFileChooser final : public platform::FileChooser {
 public:
-    // The settings as the toolkit would show them.
-    struct Settings {
-        QString title;
-        QString filter;
-        QString defaultSuffix;
-    };
     struct Call {
-        QWidget* owner;
-        Settings settings;
+        platform::NativeWindow* owner;
+        platform::OpenFileSettings settings;
     };
 
-    void willChoose(const QString& path) { answers_.push_back({false, path}); }
-    void willCancel() { answers_.push_back({true, QString()}); }
+    void willChoose(const std::string& path) { answers_.emplace_back(path); }
+    void willCancel() { answers_.emplace_back(std::nullopt); }
 
     // With no answer lined up, the user cancels.
-    std::optional<std::string> chooseExistingFile(QWidget* owner, const platform::OpenFileSettings& settings) override
+    std::optional<std::string> chooseExistingFile(platform::NativeWindow* owner,
+                                                  const platform::OpenFileSettings& settings) override
     {
-        calls.push_back({owner,
-                         {QString::fromStdString(settings.title), QString::fromStdString(settings.filter),
-                          QString::fromStdString(settings.defaultSuffix)}});
+        calls.push_back({owner, settings});
         if (answers_.empty()) return std::nullopt;
-        Answer answer = answers_.front();
+        std::optional<std::string> answer = answers_.front();
         answers_.pop_front();
-        if (answer.cancels) return std::nullopt;
-        return answer.path.toStdString();
+        return answer;
     }
 
     std::vector<Call> calls;
 
 private:
-    struct Answer {
-        bool cancels;
-        QString path;
-    };
-    std::deque<Answer> answers_;
+    std::deque<std::optional<std::string>> answers_;
 };
-
-// What the desktop was asked to do, in order, across the fakes that share
-// it: "beep", "title Done !", "message Please enter a number.".
-using EventLog = QStringList;
 
 // Records every box instead of showing it; each returns at once, as if OK
 // had been clicked.
 class RecordingMessageBoxes final : public platform::MessageBoxes {
 public:
     struct Shown {
-        QWidget* owner;
-        QString caption;
-        QString text;
+        platform::NativeWindow* owner;
+        std::string caption;
+        std::string text;
     };
 
-    void exclamation(QWidget& owner, const std::string& caption, const std::string& text) override
+    void exclamation(platform::NativeWindow& owner, const std::string& caption, const std::string& text) override
     {
-        shown.push_back({&owner, QString::fromStdString(caption), QString::fromStdString(text)});
-        if (events) events->append(QStringLiteral("message ") + QString::fromStdString(text));
+        shown.push_back({&owner, caption, text});
+        if (events) events->push_back("message " + text);
     }
 
     std::vector<Shown> shown;
@@ -82,24 +83,24 @@ public:
     void beep() override
     {
         ++beeps;
-        if (events) events->append(QStringLiteral("beep"));
+        if (events) events->push_back("beep");
     }
     int beeps = 0;
     EventLog* events = nullptr;
 };
 
-// Records every title set, in order, and sets it on the window too.
+// Records every title set, in order, and sets it on the window too, as the
+// system's own titles do.
 class TitleRecorder final : public platform::WindowTitle {
 public:
-    void set(QWidget& window, const std::string& utf8Title) override
+    void set(platform::NativeWindow& window, const std::string& title) override
     {
-        QString title = QString::fromStdString(utf8Title);
         titles.push_back(title);
-        if (events) events->append(QStringLiteral("title ") + title);
-        window.setWindowTitle(title);
+        if (events) events->push_back("title " + title);
+        platform::systemWindowTitle().set(window, title);
     }
 
-    std::vector<QString> titles;
+    std::vector<std::string> titles;
     EventLog* events = nullptr;
 };
 

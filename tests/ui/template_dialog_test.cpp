@@ -13,6 +13,7 @@
 #include "terrafold_version.h"
 #include "tests/ui/fake_services.h"
 #include "ui/about_dlg.h"
+#include "ui/dialog_core/window_placement.h"
 #include "ui/platform/qt/dialog_template.h"
 #include "ui/platform/qt/dialog_units.h"
 #include "ui/platform/qt/resources.h"
@@ -40,6 +41,8 @@ private slots:
     void tabGoesThroughTheTabStopsInTemplateOrder();
     void everyTextFitsItsControl();
     void mainDialogIsCentredOnTheScreenAndAboutBoxOverIt();
+    void centresOverTheAreaInsideTheWorkArea_data();
+    void centresOverTheAreaInsideTheWorkArea();
     void windowsHaveNoMinimiseOrMaximiseBox();
     void applicationIconIs32By32With256Colours();
     void aboutBoxClosesOnEnter();
@@ -212,6 +215,43 @@ void TemplateDialogTest::mainDialogIsCentredOnTheScreenAndAboutBoxOverIt()
     });
     CAboutDlg(dialog.get()).DoModal();
     QVERIFY((aboutCentre - dialog->geometry().center()).manhattanLength() <= aboutFrame);
+}
+
+// The arithmetic of that centring, on any platform layer: the rectangles
+// are the system's, the place the dialog's.
+void TemplateDialogTest::centresOverTheAreaInsideTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("placed");
+
+    const QRect screen(0, 0, 1024, 738);
+    QTest::newRow("on the work area") << QRect(5, 5, 400, 300) << screen << screen << QPoint(312, 219);
+    QTest::newRow("odd room rounds towards the top left")
+        << QRect(0, 0, 401, 301) << screen << screen << QPoint(311, 218);
+    QTest::newRow("over an owner") << QRect(0, 0, 200, 100) << QRect(100, 50, 400, 300) << screen << QPoint(200, 150);
+    QTest::newRow("owner by the right and bottom edges")
+        << QRect(0, 0, 300, 200) << QRect(900, 600, 200, 100) << screen << QPoint(724, 538);
+    QTest::newRow("owner by the left and top edges")
+        << QRect(0, 0, 300, 200) << QRect(-150, -80, 200, 100) << screen << QPoint(0, 0);
+    QTest::newRow("larger than the work area keeps its corner on it")
+        << QRect(0, 0, 1200, 800) << screen << screen << QPoint(0, 0);
+    QTest::newRow("a work area left of the first screen")
+        << QRect(0, 0, 100, 50) << QRect(-1280, 24, 1280, 1000) << QRect(-1280, 24, 1280, 1000) << QPoint(-690, 499);
+}
+
+void TemplateDialogTest::centresOverTheAreaInsideTheWorkArea()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, area);
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, placed);
+    auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+
+    ScreenPoint at = centredPosition(rect(window), rect(area), rect(workArea));
+
+    QCOMPARE(QPoint(at.left, at.top), placed);
 }
 
 void TemplateDialogTest::windowsHaveNoMinimiseOrMaximiseBox()

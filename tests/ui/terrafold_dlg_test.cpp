@@ -17,11 +17,12 @@
 
 #include "core/matrix_loading.h"
 #include "core/workspace.h"
+#include "platform_layer/system_menu.h"
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/fake_services.h"
+#include "tests/ui/field_text_cases.h"
 #include "ui/about_dlg.h"
-#include "ui/platform/system_menu.h"
 #include "ui/resource_ids.h"
 
 using namespace terrafold;
@@ -58,7 +59,7 @@ private:
     QCheckBox* greyscaleBox() const { return qobject_cast<QCheckBox*>(dialog->control(kGreyscaleCheckBox)); }
     QPushButton* readButton() const { return qobject_cast<QPushButton*>(dialog->control(kReadMatrixButton)); }
     void typeInto(int id, const QString& text);
-    QString choosable(const std::string& name) const;
+    std::string choosable(const std::string& name) const;
 
     std::filesystem::path startFolder;
     std::unique_ptr<testing::TempFolder> folder;
@@ -96,10 +97,7 @@ void TerrafoldDlgTest::typeInto(int id, const QString& text)
     QTest::keyClicks(edit(id), text);
 }
 
-QString TerrafoldDlgTest::choosable(const std::string& name) const
-{
-    return QString::fromStdString((folder->path() / name).string());
-}
+std::string TerrafoldDlgTest::choosable(const std::string& name) const { return (folder->path() / name).string(); }
 
 void TerrafoldDlgTest::startsWithZeroFieldsAndFocusOnReadButton()
 {
@@ -126,8 +124,8 @@ void TerrafoldDlgTest::readFillsFieldsFromHeaderAndOverwritesTypedValues()
 
     QCOMPARE(fakes->chooser.calls.size(), std::size_t{1});
     QCOMPARE(fakes->chooser.calls[0].owner, dialog.get());
-    QCOMPARE(fakes->chooser.calls[0].settings.title, QStringLiteral("Select matrix file to load"));
-    QCOMPARE(fakes->chooser.calls[0].settings.filter, QStringLiteral("Matrix Files (*.bin)"));
+    QCOMPARE(fakes->chooser.calls[0].settings.title, std::string("Select matrix file to load"));
+    QCOMPARE(fakes->chooser.calls[0].settings.filter, std::string("Matrix Files (*.bin)"));
     QCOMPARE(workspace->matrixFileName, std::string("alps.bin"));
     QCOMPARE(edit(kHeightMinEdit)->text(), QStringLiteral("210"));
     QCOMPARE(edit(kHeightMaxEdit)->text(), QStringLiteral("4807"));
@@ -221,40 +219,9 @@ void TerrafoldDlgTest::takingInAcceptsOrRefusesFieldText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<double>("value");
-
-    const struct {
-        int editId;
-        const char* text;
-        bool accepted;
-        double value;
-    } cases[] = {
-        {kScaleEdit, "", false, 0},
-        {kScaleEdit, "-0", false, 0},
-        {kScaleEdit, "+0.0", false, 0},
-        {kScaleEdit, ".00", false, 0},
-        {kScaleEdit, "12abc", false, 0},
-        {kScaleEdit, "0", true, 0},
-        {kScaleEdit, " 7 ", true, 7},
-        {kScaleEdit, "\t7\t", true, 7},
-        {kScaleEdit, "007", true, 7},
-        {kScaleEdit, "-5", true, -5},
-        {kScaleEdit, "+2.5", true, 2.5},
-        {kScaleEdit, "1e3", true, 1000},
-        {kColumnsEdit, "", false, 0},
-        {kColumnsEdit, "-0", false, 0},
-        {kColumnsEdit, "12abc", false, 0},
-        {kColumnsEdit, "1e3", false, 0},
-        {kColumnsEdit, "0", true, 0},
-        {kColumnsEdit, " 7 ", true, 7},
-        {kColumnsEdit, "007", true, 7},
-        {kColumnsEdit, "-5", true, -5},
-        {kColumnsEdit, "99999999999", true, 2147483647.0},
-        {kColumnsEdit, "-99999999999", true, -2147483648.0},
-    };
-    for (const auto& c : cases) {
-        QString field = c.editId == kScaleEdit ? QStringLiteral("float") : QStringLiteral("integer");
-        QTest::addRow("%s \"%s\"", qPrintable(field), c.text)
-            << c.editId << QString::fromLatin1(c.text) << c.accepted << c.value;
+    for (const auto& c : testing::kFieldTextCases) {
+        QTest::addRow("%s \"%s\"", testing::fieldName(c.editId).c_str(), c.text)
+            << c.editId << QString::fromUtf8(c.text) << c.accepted << c.value;
     }
 }
 
@@ -264,23 +231,20 @@ void TerrafoldDlgTest::takingInAcceptsOrRefusesFieldText()
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     QFETCH(double, value);
-    workspace->scale = 42;
-    workspace->columns = 42;
+    testing::setNumericFields(*workspace, testing::kValueBeforeCase);
     edit(editId)->setText(text);
 
     QCOMPARE(dialog->UpdateData(true), accepted);
 
-    double stored = editId == kScaleEdit ? double{workspace->scale} : static_cast<double>(workspace->columns);
-    QCOMPARE(stored, accepted ? value : 42.0);
+    QCOMPARE(testing::fieldValue(*workspace, editId), accepted ? value : testing::kValueBeforeCase);
     if (accepted) {
         QVERIFY(fakes->messageBoxes.shown.empty());
         return;
     }
     QCOMPARE(fakes->messageBoxes.shown.size(), std::size_t{1});
     const auto& box = fakes->messageBoxes.shown[0];
-    QCOMPARE(box.text, editId == kScaleEdit ? QStringLiteral("Please enter a number.")
-                                            : QStringLiteral("Please enter an integer."));
-    QCOMPARE(box.caption, QStringLiteral("terrafold"));
+    QCOMPARE(box.text, testing::refusalOf(editId));
+    QCOMPARE(box.caption, std::string("terrafold"));
     QCOMPARE(box.owner, dialog.get());
     QCOMPARE(dialog->focusWidget(), edit(editId));
     QCOMPARE(edit(editId)->selectedText(), text);
@@ -382,7 +346,7 @@ void TerrafoldDlgTest::enterInFieldWithRefusedTextStaysOpen()
 
     QVERIFY(dialog->isVisible());
     QCOMPARE(fakes->messageBoxes.shown.size(), std::size_t{1});
-    QCOMPARE(fakes->messageBoxes.shown[0].text, QStringLiteral("Please enter an integer."));
+    QCOMPARE(fakes->messageBoxes.shown[0].text, std::string("Please enter an integer."));
 }
 
 void TerrafoldDlgTest::escapeAndCloseBoxCloseWithoutExchange()

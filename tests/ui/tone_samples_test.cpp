@@ -1,4 +1,4 @@
-#include "ui/platform/tone_samples.h"
+#include "ui/dialog_core/tone_samples.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace terrafold::platform;
+using namespace terrafold::ui;
 
 namespace {
 

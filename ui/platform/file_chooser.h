@@ -2,11 +2,10 @@
 
 // The file-open chooser, behind an interface the tests replace.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 
 namespace terrafold::platform {
 
@@ -29,16 +28,7 @@ public:
     virtual std::optional<std::string> chooseExistingFile(NativeWindow* owner, const OpenFileSettings& settings) = 0;
 };
 
-// The longest bare name a choice can hand back, in bytes: the tool keeps
-// names in 128 bytes with the terminator.
-inline constexpr std::size_t kMaxBareNameLength = 127;
-
-// Runs the chooser as every command of the tool does. A choice makes the
-// chosen file's folder the working directory and hands back the file's bare
-// name, so every later file lands beside it. Nothing comes back, and nothing
-// changes, when the user cancels, when the choice is no existing file, or
-// when its name is longer than kMaxBareNameLength: a name is never cut.
-std::optional<std::string> chooseFileToOpen(FileChooser& chooser, NativeWindow* owner,
-                                            const OpenFileSettings& settings);
+// The system's own chooser.
+FileChooser& systemFileChooser();
 
 }  // namespace terrafold::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 
 namespace terrafold::platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 
 namespace terrafold::platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/platform/native_window.h"
+#include "platform_layer/native_window.h"
 
 namespace terrafold::platform {
 
@@ -16,5 +16,8 @@ public:
     virtual ~WindowTitle() = default;
     virtual void set(NativeWindow& window, const std::string& title) = 0;
 };
+
+// The system's own titles.
+WindowTitle& systemWindowTitle();
 
 }  // namespace terrafold::platform

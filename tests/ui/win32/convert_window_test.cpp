@@ -32,7 +32,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/convert_fakes.h"
 #include "tests/ui/convert_window_cases.h"
-#include "tests/ui/win32/fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "ui/convert_dlg.h"
 #include "ui/convert_resource_ids.h"
 #include "ui/platform/win32/files_chooser.h"

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,8 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
-#include "tests/ui/win32/fake_services.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/field_text_cases.h"
 #include "ui/platform/win32/utf16.h"
 #include "ui/resource_ids.h"
 #include "ui/terrafold_dlg.h"
@@ -94,9 +94,6 @@ const ExpectedControl kMainDialogControls[] = {
     {kConvertBitmapButton, "Button", "Convert Bitmap into Matrix", 163, 132, 140, 20},
     {kSaveMapIniButton, "Button", "Save Map files ( dtm.bmp + scenery.ini )", 7, 105, 140, 20},
 };
-
-const terrafold::testing::EventLog kFinished{"beep", "title Please wait...", "beep", "title Done !"};
-const terrafold::testing::EventLog kStoppedEarly{"beep", "title Please wait..."};
 
 }  // namespace
 
@@ -199,45 +196,34 @@ TEST_F(Win32DialogTest, MainDialogHasNoDefaultButtonIsCentredAndCarriesTheIcon)
 
 TEST_F(Win32DialogTest, TakingInAcceptsOrRefusesFieldText)
 {
-    const struct {
-        int edit;
-        const char* text;
-        const char* refusal;  // null: accepted
-    } cases[] = {
-        {kScaleEdit, "12.5", nullptr},
-        {kScaleEdit, " -3e2", nullptr},
-        {kScaleEdit, "1,5", "Please enter a number."},
-        {kOffsetEdit, "Zürich", "Please enter a number."},
-        {kColumnsEdit, "99999999999", nullptr},
-        {kRowsEdit, "7.5", "Please enter an integer."},
-        {kRowsEdit, "", "Please enter an integer."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+    for (const auto& c : terrafold::testing::kFieldTextCases) {
+        SCOPED_TRACE(terrafold::testing::fieldName(c.editId) + " \"" + c.text + "\"");
         fakes.messageBoxes.shown.clear();
+        terrafold::testing::setNumericFields(workspace, terrafold::testing::kValueBeforeCase);
         UpdateWindow(window);
         dialog->UpdateData(false);
-        type(c.edit, c.text);
+        type(c.editId, c.text);
 
         bool accepted = dialog->UpdateData(true);
 
-        EXPECT_EQ(accepted, c.refusal == nullptr);
-        if (accepted) continue;
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(terrafold::testing::fieldValue(workspace, c.editId),
+                  c.accepted ? c.value : terrafold::testing::kValueBeforeCase);
+        if (accepted) {
+            EXPECT_TRUE(fakes.messageBoxes.shown.empty());
+            continue;
+        }
         ASSERT_EQ(fakes.messageBoxes.shown.size(), 1u);
-        EXPECT_EQ(fakes.messageBoxes.shown[0].text, c.refusal);
+        EXPECT_EQ(fakes.messageBoxes.shown[0].text, terrafold::testing::refusalOf(c.editId));
         EXPECT_EQ(fakes.messageBoxes.shown[0].caption, "win32_dialog_tests");
         EXPECT_EQ(fakes.messageBoxes.shown[0].owner, window);
-        EXPECT_EQ(GetFocus(), item(c.edit));
+        EXPECT_EQ(GetFocus(), item(c.editId));
         DWORD start = 0;
         DWORD end = 0;
-        SendMessageW(item(c.edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(item(c.editId), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(start, 0u);
-        EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(item(c.edit))));
+        EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(item(c.editId))));
     }
-    dialog->UpdateData(false);
-    type(kColumnsEdit, "99999999999");
-    dialog->UpdateData(true);
-    EXPECT_EQ(workspace.columns, std::numeric_limits<std::int32_t>::max());
 }
 
 // A refused field stops the exchange: the fields after it keep their values.
@@ -265,10 +251,10 @@ TEST_F(Win32DialogTest, RefusedFieldStopsTheExchangeAndShownValuesAreLocaleFree)
 TEST_F(Win32DialogTest, ReadGoesThroughTheChooserIntoTheMatrixFolder)
 {
     readMatrix();
-    ASSERT_EQ(fakes.chooser.asked.size(), 1u);
-    EXPECT_EQ(fakes.chooser.asked[0].title, "Select matrix file to load");
-    EXPECT_EQ(fakes.chooser.asked[0].filter, "Matrix Files (*.bin)");
-    EXPECT_EQ(fakes.chooser.owners[0], window);
+    ASSERT_EQ(fakes.chooser.calls.size(), 1u);
+    EXPECT_EQ(fakes.chooser.calls[0].settings.title, "Select matrix file to load");
+    EXPECT_EQ(fakes.chooser.calls[0].settings.filter, "Matrix Files (*.bin)");
+    EXPECT_EQ(fakes.chooser.calls[0].owner, window);
     EXPECT_EQ(std::filesystem::current_path(), matrixFolder);
     EXPECT_EQ(windowText(item(kColumnsEdit)), "4");
     EXPECT_EQ(windowText(item(kRowsEdit)), "3");
@@ -304,7 +290,7 @@ TEST_F(Win32DialogTest, EachSaveCommandBeepsTitlesAndWritesWhatTheCliWrites)
         SCOPED_TRACE(c.outputs[0]);
         fakes.events.clear();
         click(c.button);
-        EXPECT_EQ(fakes.events, kFinished);
+        EXPECT_EQ(fakes.events, terrafold::testing::kFinished);
         EXPECT_EQ(windowText(window), "Done !");
         ASSERT_EQ(terrafold::testing::runProgram(TERRAFOLD_CLI_PATH, c.cliArguments, cliFolder).exitCode, 0);
         for (const std::string& name : c.outputs) {
@@ -318,15 +304,15 @@ TEST_F(Win32DialogTest, EachSaveCommandBeepsTitlesAndWritesWhatTheCliWrites)
 TEST_F(Win32DialogTest, SaveEditableBeforeAnyMatrixStopsAtPleaseWaitAndCancelledConvertDoesNothing)
 {
     click(kSaveEditableButton);
-    EXPECT_EQ(fakes.events, kStoppedEarly);
+    EXPECT_EQ(fakes.events, terrafold::testing::kStoppedEarly);
     EXPECT_EQ(windowText(window), "Please wait...");
 
     fakes.events.clear();
     click(kConvertBitmapButton);
     EXPECT_TRUE(fakes.events.empty());
-    ASSERT_EQ(fakes.chooser.asked.size(), 1u);
-    EXPECT_EQ(fakes.chooser.asked[0].title, "Select bitmap file to load");
-    EXPECT_EQ(fakes.chooser.asked[0].filter, "Bitmap Files (*.bmp)");
+    ASSERT_EQ(fakes.chooser.calls.size(), 1u);
+    EXPECT_EQ(fakes.chooser.calls[0].settings.title, "Select bitmap file to load");
+    EXPECT_EQ(fakes.chooser.calls[0].settings.filter, "Bitmap Files (*.bmp)");
 }
 
 namespace {
@@ -520,7 +506,11 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
         std::intptr_t closedWith;
     } cases[] = {
         {"focus at start", {press(VK_RETURN)}, {matrixChooser}, {}, IDCANCEL},
-        {"Tab onto a button", {press(VK_TAB), press(VK_TAB), press(VK_RETURN)}, {}, kFinished, IDCANCEL},
+        {"Tab onto a button",
+         {press(VK_TAB), press(VK_TAB), press(VK_RETURN)},
+         {},
+         terrafold::testing::kFinished,
+         IDCANCEL},
         {"mouse", {clickOn(kConvertBitmapButton), press(VK_RETURN)}, {bitmapChooser, bitmapChooser}, {}, IDCANCEL},
         {"Tab onto a button, then the mouse",
          {press(VK_TAB), press(VK_TAB), clickOn(kConvertBitmapButton), press(VK_RETURN)},
@@ -540,7 +530,7 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        fakes.chooser.asked.clear();
+        fakes.chooser.calls.clear();
         fakes.events.clear();
         Workspace modalWorkspace;
         CTerrafoldDlg modal(modalWorkspace, fakes.services());
@@ -552,7 +542,7 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButtonHoweverItGotThere)
 
         KillTimer(nullptr, timer);
         std::vector<std::string> asked;
-        for (const auto& settings : fakes.chooser.asked) asked.push_back(settings.title);
+        for (const auto& call : fakes.chooser.calls) asked.push_back(call.settings.title);
         EXPECT_EQ(asked, c.choosersAsked);
         EXPECT_EQ(fakes.events, c.events);
         EXPECT_EQ(closedWith, c.closedWith);

@@ -19,4 +19,10 @@ std::optional<std::string> QtFileChooser::chooseExistingFile(QWidget* owner, con
     return chosen.first().toStdString();
 }
 
+FileChooser& systemFileChooser()
+{
+    static QtFileChooser chooser;
+    return chooser;
+}
+
 }  // namespace terrafold::platform

@@ -8,6 +8,9 @@ target_sources(terrafold_ui PRIVATE
   platform/qt/application_name.cpp
   platform/qt/dialog_template.cpp
   platform/qt/dialog_units.cpp
+  platform/qt/dialog_window.cpp
+  # Its header is in the layer's include folder, where AUTOMOC looks only when named.
+  platform/qt/include/platform_layer/native_dialog.h
   platform/qt/file_chooser.cpp
   platform/qt/files_chooser.cpp
   platform/qt/message_boxes.cpp
@@ -15,7 +18,6 @@ target_sources(terrafold_ui PRIVATE
   platform/qt/resources.cpp
   platform/qt/system_bell.cpp
   platform/qt/system_menu.cpp
-  platform/qt/template_dialog.cpp
   platform/qt/tone_beeper.cpp
   platform/qt/window_title.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/resources/terrafold.qrc

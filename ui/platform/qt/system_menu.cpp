@@ -1,6 +1,8 @@
-#include "ui/platform/system_menu.h"
+#include "platform_layer/system_menu.h"
 
 #include <QAction>
+
+#include "ui/platform/system_commands.h"
 
 namespace terrafold::platform {
 

@@ -8,7 +8,7 @@
 #include <QMediaDevices>
 #include <QThread>
 
-#include "ui/platform/tone_samples.h"
+#include "ui/dialog_core/tone_samples.h"
 
 namespace terrafold::platform {
 
@@ -34,7 +34,8 @@ ToneBeeper::ToneBeeper()
     format.setSampleFormat(QAudioFormat::Int16);
     if (format.sampleRate() <= 0 || !output.isFormatSupported(format)) return;
 
-    std::vector<std::int16_t> samples = toneSamples(kCommandToneHz, kCommandToneMilliseconds, format.sampleRate());
+    std::vector<std::int16_t> samples =
+        ui::toneSamples(ui::kCommandToneHz, ui::kCommandToneMilliseconds, format.sampleRate());
     // The samples go out in the machine's own byte order, as the format expects.
     tone_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
                        static_cast<qsizetype>(samples.size() * sizeof(std::int16_t)));
@@ -64,7 +65,7 @@ void ToneBeeper::beep()
 void ToneBeeper::ringBellHeld(const QElapsedTimer& held)
 {
     bell_.beep();
-    qint64 left = kCommandToneMilliseconds + kBellGapMilliseconds - held.elapsed();
+    qint64 left = ui::kCommandToneMilliseconds + kBellGapMilliseconds - held.elapsed();
     if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
 }
 
@@ -105,10 +106,12 @@ void ToneBeeper::playHeld(const QElapsedTimer& held)
             }
             sent += written;
         }
-        qint64 left = kCommandToneMilliseconds - held.elapsed();
+        qint64 left = ui::kCommandToneMilliseconds - held.elapsed();
         if (left <= 0) return;
         QThread::msleep(static_cast<unsigned long>(sent < tone_.size() ? 1 : left));
     }
 }
+
+std::unique_ptr<Beeper> makeSystemBeeper() { return std::make_unique<ToneBeeper>(); }
 
 }  // namespace terrafold::platform

@@ -13,4 +13,10 @@ void QtWindowTitle::set(QWidget& window, const std::string& title)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+WindowTitle& systemWindowTitle()
+{
+    static QtWindowTitle title;
+    return title;
+}
+
 }  // namespace terrafold::platform

@@ -52,4 +52,10 @@ std::optional<std::string> Win32FileChooser::chooseExistingFile(HWND__* owner, c
     return utf8FromUtf16(chosen.data());
 }
 
+FileChooser& systemFileChooser()
+{
+    static Win32FileChooser chooser;
+    return chooser;
+}
+
 }  // namespace terrafold::platform

@@ -1,4 +1,4 @@
-#include "ui/platform/system_menu.h"
+#include "platform_layer/system_menu.h"
 
 #include <windows.h>
 

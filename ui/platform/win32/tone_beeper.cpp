@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
-#include "ui/platform/tone_samples.h"
+#include "ui/dialog_core/tone_samples.h"
 
 namespace terrafold::platform {
 
-void ToneBeeper::beep() { Beep(kCommandToneHz, kCommandToneMilliseconds); }
+void ToneBeeper::beep() { Beep(ui::kCommandToneHz, ui::kCommandToneMilliseconds); }
+
+std::unique_ptr<Beeper> makeSystemBeeper() { return std::make_unique<ToneBeeper>(); }
 
 }  // namespace terrafold::platform

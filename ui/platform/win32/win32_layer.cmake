@@ -7,13 +7,13 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 target_sources(terrafold_ui PRIVATE
   platform/win32/application_name.cpp
+  platform/win32/dialog_window.cpp
   platform/win32/file_chooser.cpp
   platform/win32/files_chooser.cpp
   platform/win32/message_boxes.cpp
   platform/win32/questions.cpp
   platform/win32/string_table.cpp
   platform/win32/system_menu.cpp
-  platform/win32/template_dialog.cpp
   platform/win32/tone_beeper.cpp
   platform/win32/utf16.cpp
   platform/win32/window_title.cpp

@@ -11,4 +11,10 @@ void Win32WindowTitle::set(HWND__& window, const std::string& title)
     SetWindowTextW(&window, utf16FromUtf8(title).c_str());
 }
 
+WindowTitle& systemWindowTitle()
+{
+    static Win32WindowTitle title;
+    return title;
+}
+
 }  // namespace terrafold::platform

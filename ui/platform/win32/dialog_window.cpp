@@ -1,4 +1,4 @@
-#include "ui/platform/template_dialog.h"
+#include "ui/platform/dialog_window.h"
 
 #include <windows.h>
 // commctrl.h builds on the types windows.h declares.
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/platform/data_exchange.h"
 #include "ui/platform/win32/utf16.h"
 
 namespace terrafold::platform {
@@ -90,10 +89,10 @@ struct DialogProcedure {
     {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(window, DWLP_USER, lParam);
-            reinterpret_cast<TemplateDialog*>(lParam)->window_ = window;  // NOLINT(performance-no-int-to-ptr)
+            reinterpret_cast<NativeDialog*>(lParam)->window_ = window;  // NOLINT(performance-no-int-to-ptr)
         }
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        auto* dialog = reinterpret_cast<TemplateDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+        auto* dialog = reinterpret_cast<NativeDialog*>(GetWindowLongPtrW(window, DWLP_USER));
         if (!dialog) return FALSE;
         INT_PTR result = dialog->handleMessage(message, wParam, lParam);
         if (message == WM_NCDESTROY) {
@@ -106,28 +105,28 @@ struct DialogProcedure {
     }
 };
 
-TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, TemplateDialog* owner)
-    : templateId_(templateId),
-      messageBoxes_(messageBoxes),
-      owner_(owner)
-{
-}
+NativeDialog::NativeDialog(int templateId, NativeDialog* owner) : templateId_(templateId), owner_(owner) {}
 
-TemplateDialog::~TemplateDialog()
+NativeDialog::~NativeDialog()
 {
     if (window_ && !modal_) DestroyWindow(window_);
     for (auto& [id, bitmap] : pictures_) DeleteObject(bitmap);
 }
 
-std::intptr_t TemplateDialog::DoModal()
+std::intptr_t DialogWindow::DoModal()
 {
     registerCommonControls();
     modal_ = true;
+    NativeDialog* dialog = this;
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner_ ? owner_->hwnd() : nullptr,
-                           DialogProcedure::handle, reinterpret_cast<LPARAM>(this));
+                           DialogProcedure::handle, reinterpret_cast<LPARAM>(dialog));
 }
 
-HWND__* TemplateDialog::Create()
+NativeWindow& DialogWindow::nativeWindow() { return *window_; }
+
+SystemMenu* DialogWindow::GetSystemMenu() const { return systemMenu_.get(); }
+
+HWND__* NativeDialog::Create()
 {
     registerCommonControls();
     modal_ = false;
@@ -136,17 +135,9 @@ HWND__* TemplateDialog::Create()
                               reinterpret_cast<LPARAM>(this));
 }
 
-bool TemplateDialog::UpdateData(bool saveAndValidate)
-{
-    auto direction = saveAndValidate ? DataExchange::Direction::fromControls : DataExchange::Direction::toControls;
-    DataExchange exchange(*this, direction, messageBoxes_);
-    DoDataExchange(exchange);
-    return !exchange.refused();
-}
-
 // A control the dialog code names but the template lacks is a fault of the
 // build, as on Linux: the program stops naming it.
-HWND__* TemplateDialog::item(int id) const
+HWND__* NativeDialog::item(int id) const
 {
     HWND control = GetDlgItem(window_, id);
     if (!control) {
@@ -156,7 +147,7 @@ HWND__* TemplateDialog::item(int id) const
     return control;
 }
 
-std::string TemplateDialog::itemText(int id) const
+std::string DialogWindow::itemText(int id) const
 {
     HWND control = item(id);
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -164,26 +155,26 @@ std::string TemplateDialog::itemText(int id) const
     return utf8FromUtf16(std::wstring_view(text.data(), static_cast<std::size_t>(std::max(length, 0))));
 }
 
-void TemplateDialog::setItemText(int id, const std::string& text)
+void DialogWindow::setItemText(int id, const std::string& text)
 {
     SetWindowTextW(item(id), utf16FromUtf8(text).c_str());
 }
 
-bool TemplateDialog::isItemChecked(int id) const { return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool DialogWindow::isItemChecked(int id) const { return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void TemplateDialog::setItemChecked(int id, bool checked)
+void DialogWindow::setItemChecked(int id, bool checked)
 {
     SendMessageW(item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TemplateDialog::focusAndSelectItem(int id)
+void DialogWindow::focusAndSelectItem(int id)
 {
     HWND control = item(id);
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
     SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
-void TemplateDialog::setIconResource(int id)
+void DialogWindow::setIconResource(int id)
 {
     HINSTANCE module = GetModuleHandleW(nullptr);
     auto load = [&](int width, int height) {
@@ -195,29 +186,26 @@ void TemplateDialog::setIconResource(int id)
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
-void TemplateDialog::enableItem(int id, bool enabled) { EnableWindow(item(id), enabled ? TRUE : FALSE); }
+void DialogWindow::enableItem(int id, bool enabled) { EnableWindow(item(id), enabled ? TRUE : FALSE); }
 
-bool TemplateDialog::isItemEnabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
+bool DialogWindow::isItemEnabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
 
-void TemplateDialog::focusItem(int id)
-{
-    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE);
-}
+void DialogWindow::focusItem(int id) { SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE); }
 
-void TemplateDialog::setLabelText(int id, const std::string& text) { setItemText(id, text); }
+void DialogWindow::setLabelText(int id, const std::string& text) { setItemText(id, text); }
 
-std::string TemplateDialog::labelText(int id) const { return itemText(id); }
+std::string DialogWindow::labelText(int id) const { return itemText(id); }
 
-void TemplateDialog::addListItem(int id, const std::string& text)
+void DialogWindow::addListItem(int id, const std::string& text)
 {
     SendMessageW(item(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(utf16FromUtf8(text).c_str()));
 }
 
-void TemplateDialog::removeListItem(int id, int index) { SendMessageW(item(id), LB_DELETESTRING, index, 0); }
+void DialogWindow::removeListItem(int id, int index) { SendMessageW(item(id), LB_DELETESTRING, index, 0); }
 
-int TemplateDialog::listItemCount(int id) const { return static_cast<int>(SendMessageW(item(id), LB_GETCOUNT, 0, 0)); }
+int DialogWindow::listItemCount(int id) const { return static_cast<int>(SendMessageW(item(id), LB_GETCOUNT, 0, 0)); }
 
-std::string TemplateDialog::listItemText(int id, int index) const
+std::string DialogWindow::listItemText(int id, int index) const
 {
     HWND list = item(id);
     LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
@@ -227,7 +215,7 @@ std::string TemplateDialog::listItemText(int id, int index) const
     return utf8FromUtf16(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
 }
 
-std::vector<int> TemplateDialog::selectedListItems(int id) const
+std::vector<int> DialogWindow::selectedListItems(int id) const
 {
     HWND list = item(id);
     LRESULT count = SendMessageW(list, LB_GETSELCOUNT, 0, 0);
@@ -239,7 +227,7 @@ std::vector<int> TemplateDialog::selectedListItems(int id) const
     return selected;
 }
 
-void TemplateDialog::addComboItem(int id, const std::string& text)
+void DialogWindow::addComboItem(int id, const std::string& text)
 {
     HWND choices = item(id);
     SendMessageW(choices, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(utf16FromUtf8(text).c_str()));
@@ -247,28 +235,20 @@ void TemplateDialog::addComboItem(int id, const std::string& text)
     if (SendMessageW(choices, CB_GETCURSEL, 0, 0) == CB_ERR) SendMessageW(choices, CB_SETCURSEL, 0, 0);
 }
 
-int TemplateDialog::comboSelection(int id) const
-{
-    return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0));
-}
+int DialogWindow::comboSelection(int id) const { return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0)); }
 
-void TemplateDialog::setComboSelection(int id, int index)
+void DialogWindow::setComboSelection(int id, int index)
 {
     if (comboSelection(id) == index) return;
     SendMessageW(item(id), CB_SETCURSEL, index, 0);
-    selectionChanged(id);
+    OnSelectionChanged(id);
 }
 
-void TemplateDialog::onSelectionChanged(int id, std::function<void()> handler)
-{
-    selectionHandlers_[id] = std::move(handler);
-}
+void DialogWindow::setProgress(int id, int perMille) { SendMessageW(item(id), PBM_SETPOS, perMille, 0); }
 
-void TemplateDialog::setProgress(int id, int perMille) { SendMessageW(item(id), PBM_SETPOS, perMille, 0); }
+int DialogWindow::progress(int id) const { return static_cast<int>(SendMessageW(item(id), PBM_GETPOS, 0, 0)); }
 
-int TemplateDialog::progress(int id) const { return static_cast<int>(SendMessageW(item(id), PBM_GETPOS, 0, 0)); }
-
-void TemplateDialog::setPicture(int id, const Picture& picture)
+void DialogWindow::setPicture(int id, const Picture& picture)
 {
     HWND frame = item(id);
     HBITMAP bitmap = nullptr;
@@ -285,7 +265,7 @@ void TemplateDialog::setPicture(int id, const Picture& picture)
     InvalidateRect(frame, nullptr, TRUE);
 }
 
-void TemplateDialog::takeOwnBitmap(int id, HBITMAP__* bitmap)
+void NativeDialog::takeOwnBitmap(int id, HBITMAP__* bitmap)
 {
     auto shown = pictures_.find(id);
     if (shown != pictures_.end()) {
@@ -295,7 +275,7 @@ void TemplateDialog::takeOwnBitmap(int id, HBITMAP__* bitmap)
     if (bitmap) pictures_[id] = bitmap;
 }
 
-void TemplateDialog::postToDialog(std::function<void()> task)
+void DialogWindow::postToDialog(std::function<void()> task)
 {
     HWND target = postTarget_;
     if (!target) return;
@@ -309,7 +289,7 @@ void TemplateDialog::postToDialog(std::function<void()> task)
 // One message may find several tasks, or none when an earlier one ran them:
 // each runs once, in the order posted, outside the lock, so that a task may
 // post again.
-void TemplateDialog::runPostedTasks()
+void NativeDialog::runPostedTasks()
 {
     for (;;) {
         std::function<void()> task;
@@ -324,72 +304,48 @@ void TemplateDialog::runPostedTasks()
     }
 }
 
-void TemplateDialog::DoDataExchange(DataExchange&) {}
-
-bool TemplateDialog::OnInitDialog()
-{
-    UpdateData(false);
-    return true;
-}
-
-void TemplateDialog::OnOK()
-{
-    if (!UpdateData(true)) return;
-    EndDialog(IDOK);
-}
-
-void TemplateDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-void TemplateDialog::OnClose() { clicked(kIdCancel); }
-
-void TemplateDialog::OnSysCommand(unsigned, long) { passSysCommandOn_ = true; }
-
-void TemplateDialog::onClicked(int id, std::function<void()> handler) { clickHandlers_[id] = std::move(handler); }
-
-void TemplateDialog::EndDialog(std::intptr_t result)
+void DialogWindow::EndDialog(int commandId)
 {
     if (modal_) {
-        ::EndDialog(window_, result);
+        ::EndDialog(window_, commandId == kIdOk ? IDOK : IDCANCEL);
         return;
     }
     DestroyWindow(window_);
 }
 
-std::intptr_t TemplateDialog::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+std::intptr_t NativeDialog::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         return initialise() ? TRUE : FALSE;
     case WM_COMMAND:
-        if (HIWORD(wParam) == CBN_SELCHANGE && selectionHandlers_.contains(LOWORD(wParam))) {
-            selectionChanged(LOWORD(wParam));
+        if (HIWORD(wParam) == CBN_SELCHANGE) {
+            OnSelectionChanged(LOWORD(wParam));
             return TRUE;
         }
         // Clicks, Enter (the default button or OK) and Escape (Cancel) all
         // come as a button's click.
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-        clicked(LOWORD(wParam) == kIdOk ? buttonEnterPresses() : LOWORD(wParam));
+        OnButtonClicked(LOWORD(wParam) == kIdOk ? buttonEnterPresses() : LOWORD(wParam));
         return TRUE;
     case WM_CLOSE:
         // The close box and the system menu's Close come here; Escape comes
         // as Cancel's click.
-        OnClose();
+        OnCloseBox();
         return TRUE;
     case kRunPostedTasks:
         runPostedTasks();
         return TRUE;
     case WM_SYSCOMMAND:
-        passSysCommandOn_ = false;
-        OnSysCommand(static_cast<unsigned>(wParam), static_cast<long>(lParam));
-        return passSysCommandOn_ ? FALSE : TRUE;
+        return OnSystemCommand(static_cast<unsigned>(wParam), static_cast<long>(lParam)) ? TRUE : FALSE;
     default:
         return FALSE;
     }
 }
 
-// The system menu exists before OnInitDialog, which may extend it; the
+// The system menu exists before OnInit, which may extend it; the
 // window is centred after it, once its size and contents are final.
-bool TemplateDialog::initialise()
+bool NativeDialog::initialise()
 {
     postTarget_ = window_;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -398,8 +354,8 @@ bool TemplateDialog::initialise()
     if (GetWindowLongW(window_, GWL_STYLE) & WS_SYSMENU) {
         systemMenu_ = std::make_unique<SystemMenu>(::GetSystemMenu(window_, FALSE));
     }
-    bool focusFirstTabStop = OnInitDialog();
-    if (GetWindowLongW(window_, GWL_STYLE) & DS_CENTER) centreOverOwner();
+    bool focusFirstTabStop = OnInit();
+    if (GetWindowLongW(window_, GWL_STYLE) & DS_CENTER) PlaceCentred();
     return focusFirstTabStop;
 }
 
@@ -409,7 +365,7 @@ bool TemplateDialog::initialise()
 // came, the push button that has it is the one Enter presses; on any other
 // control Enter stays OK. An OK button clicked has the focus itself, and
 // stays OK too.
-int TemplateDialog::buttonEnterPresses() const
+int NativeDialog::buttonEnterPresses() const
 {
     HWND focus = GetFocus();
     if (!focus || GetParent(focus) != window_) return kIdOk;
@@ -418,44 +374,41 @@ int TemplateDialog::buttonEnterPresses() const
     return GetDlgCtrlID(focus);
 }
 
-void TemplateDialog::selectionChanged(int id)
+namespace {
+
+ScreenRect screenRect(const RECT& rect)
 {
-    auto handler = selectionHandlers_.find(id);
-    if (handler != selectionHandlers_.end()) handler->second();
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-void TemplateDialog::clicked(int id)
-{
-    auto handler = clickHandlers_.find(id);
-    if (handler != clickHandlers_.end()) {
-        handler->second();
-        return;
-    }
-    if (id == kIdOk) OnOK();
-    if (id == kIdCancel) OnCancel();
-}
+}  // namespace
 
-// Over the owner, or in the middle of the work area when there is none,
-// and never beyond the work area's edges. Both windows count with their
-// frames.
-void TemplateDialog::centreOverOwner()
+ScreenRect DialogWindow::windowPlace() const
 {
     RECT placed{};
     GetWindowRect(window_, &placed);
+    return screenRect(placed);
+}
+
+std::optional<ScreenRect> DialogWindow::ownerPlace() const
+{
+    if (!owner_ || !owner_->hwnd()) return std::nullopt;
+    RECT area{};
+    GetWindowRect(owner_->hwnd(), &area);
+    return screenRect(area);
+}
+
+ScreenRect DialogWindow::workArea() const
+{
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(owner_ ? owner_->hwnd() : window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    RECT workArea = monitor.rcWork;
-    RECT area = workArea;
-    if (owner_ && owner_->hwnd()) GetWindowRect(owner_->hwnd(), &area);
+    return screenRect(monitor.rcWork);
+}
 
-    LONG width = placed.right - placed.left;
-    LONG height = placed.bottom - placed.top;
-    LONG left = area.left + (area.right - area.left - width) / 2;
-    LONG top = area.top + (area.bottom - area.top - height) / 2;
-    left = std::max(std::min(left, workArea.right - width), workArea.left);
-    top = std::max(std::min(top, workArea.bottom - height), workArea.top);
-    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void DialogWindow::moveWindowTo(ScreenPoint place)
+{
+    SetWindowPos(window_, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace terrafold::platform

@@ -1,13 +1,14 @@
-#include "ui/platform/file_chooser.h"
+#include "ui/dialog_core/file_to_open.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "core/io/utf8_paths.h"
 
-namespace terrafold::platform {
+namespace terrafold::ui {
 
-std::optional<std::string> chooseFileToOpen(FileChooser& chooser, NativeWindow* owner, const OpenFileSettings& settings)
+std::optional<std::string> chooseFileToOpen(platform::FileChooser& chooser, platform::NativeWindow* owner,
+                                            const platform::OpenFileSettings& settings)
 {
     std::optional<std::string> chosenPath = chooser.chooseExistingFile(owner, settings);
     if (!chosenPath) return std::nullopt;
@@ -22,4 +23,4 @@ std::optional<std::string> chooseFileToOpen(FileChooser& chooser, NativeWindow* 
     return bareName;
 }
 
-}  // namespace terrafold::platform
+}  // namespace terrafold::ui

@@ -1,10 +1,10 @@
-#include "ui/platform/tone_samples.h"
+#include "ui/dialog_core/tone_samples.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace terrafold::platform {
+namespace terrafold::ui {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::vector<std::int16_t> toneSamples(int frequencyHz, int milliseconds, int sam
     return samples;
 }
 
-}  // namespace terrafold::platform
+}  // namespace terrafold::ui

@@ -1,4 +1,4 @@
-#include "ui/platform/template_dialog.h"
+#include "ui/platform/dialog_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "ui/platform/data_exchange.h"
+#include "platform_layer/system_menu.h"
 #include "ui/platform/qt/resources.h"
-#include "ui/platform/system_menu.h"
+#include "ui/platform/system_commands.h"
 
 namespace terrafold::platform {
 namespace {
@@ -116,10 +116,9 @@ QLabel* picture(QWidget& parent)
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, TemplateDialog* owner)
+NativeDialog::NativeDialog(int templateId, NativeDialog* owner)
     : QDialog(owner),
       template_(loadDialogTemplate(templateId)),
-      messageBoxes_(messageBoxes),
       units_(DialogUnits::ofFont(dialogFont(template_)))
 {
     setFont(dialogFont(template_));
@@ -131,45 +130,47 @@ TemplateDialog::TemplateDialog(int templateId, MessageBoxes& messageBoxes, Templ
     createControls();
     chainTabStops();
     if (template_.hasSystemMenu) {
-        systemMenu_ = std::make_unique<SystemMenu>(*this, [this](unsigned id) { OnSysCommand(id, 0); });
+        systemMenu_ = std::make_unique<SystemMenu>(*this, [this](unsigned id) {
+            if (!OnSystemCommand(id, 0) && (id & kSystemCommandMask) == kScClose) close();
+        });
     }
 }
 
-TemplateDialog::~TemplateDialog() = default;
+NativeDialog::~NativeDialog() = default;
 
-int TemplateDialog::DoModal() { return exec(); }
+std::intptr_t DialogWindow::DoModal() { return exec(); }
 
-bool TemplateDialog::UpdateData(bool saveAndValidate)
-{
-    auto direction = saveAndValidate ? DataExchange::Direction::fromControls : DataExchange::Direction::toControls;
-    DataExchange exchange(*this, direction, messageBoxes_);
-    DoDataExchange(exchange);
-    return !exchange.refused();
-}
+NativeWindow& DialogWindow::nativeWindow() { return *this; }
 
-QWidget* TemplateDialog::control(int id) const
+SystemMenu* DialogWindow::GetSystemMenu() const { return systemMenu_.get(); }
+
+// What QDialog's own accept and reject do, not the reject that stands for
+// the close box.
+void DialogWindow::EndDialog(int commandId) { done(commandId == kIdOk ? QDialog::Accepted : QDialog::Rejected); }
+
+QWidget* NativeDialog::control(int id) const
 {
     auto found = controlsById_.find(id);
     return found == controlsById_.end() ? nullptr : found->second;
 }
 
-QLineEdit& TemplateDialog::editItem(int id) const
+QLineEdit& NativeDialog::editItem(int id) const
 {
     auto* field = qobject_cast<QLineEdit*>(control(id));
     if (!field) qFatal("control %d is not an edit", id);
     return *field;
 }
 
-QCheckBox& TemplateDialog::checkBoxItem(int id) const
+QCheckBox& NativeDialog::checkBoxItem(int id) const
 {
     auto* box = qobject_cast<QCheckBox*>(control(id));
     if (!box) qFatal("control %d is not a check box", id);
     return *box;
 }
 
-std::string TemplateDialog::itemText(int id) const { return editItem(id).text().toStdString(); }
+std::string DialogWindow::itemText(int id) const { return editItem(id).text().toStdString(); }
 
-void TemplateDialog::setItemText(int id, const std::string& text)
+void DialogWindow::setItemText(int id, const std::string& text)
 {
     QLineEdit& field = editItem(id);
     field.setText(QString::fromStdString(text));
@@ -179,60 +180,60 @@ void TemplateDialog::setItemText(int id, const std::string& text)
     field.setCursorPosition(0);
 }
 
-bool TemplateDialog::isItemChecked(int id) const { return checkBoxItem(id).isChecked(); }
+bool DialogWindow::isItemChecked(int id) const { return checkBoxItem(id).isChecked(); }
 
-void TemplateDialog::setItemChecked(int id, bool checked) { checkBoxItem(id).setChecked(checked); }
+void DialogWindow::setItemChecked(int id, bool checked) { checkBoxItem(id).setChecked(checked); }
 
-void TemplateDialog::focusAndSelectItem(int id)
+void DialogWindow::focusAndSelectItem(int id)
 {
     QLineEdit& field = editItem(id);
     field.setFocus(Qt::OtherFocusReason);
     field.selectAll();
 }
 
-void TemplateDialog::setIconResource(int id) { setWindowIcon(QIcon(loadIconImage(id))); }
+void DialogWindow::setIconResource(int id) { setWindowIcon(QIcon(loadIconImage(id))); }
 
 template <typename Widget>
-Widget& TemplateDialog::item(int id, const char* kind) const
+Widget& NativeDialog::item(int id, const char* kind) const
 {
     auto* widget = qobject_cast<Widget*>(control(id));
     if (!widget) qFatal("control %d is not a %s", id, kind);
     return *widget;
 }
 
-void TemplateDialog::enableItem(int id, bool enabled) { item<QWidget>(id, "control").setEnabled(enabled); }
+void DialogWindow::enableItem(int id, bool enabled) { item<QWidget>(id, "control").setEnabled(enabled); }
 
-bool TemplateDialog::isItemEnabled(int id) const { return item<QWidget>(id, "control").isEnabled(); }
+bool DialogWindow::isItemEnabled(int id) const { return item<QWidget>(id, "control").isEnabled(); }
 
-void TemplateDialog::focusItem(int id) { item<QWidget>(id, "control").setFocus(Qt::OtherFocusReason); }
+void DialogWindow::focusItem(int id) { item<QWidget>(id, "control").setFocus(Qt::OtherFocusReason); }
 
 // A text the program sets can be longer than its label is wide: it wraps
 // between words, as the platform's static text does.
-void TemplateDialog::setLabelText(int id, const std::string& text)
+void DialogWindow::setLabelText(int id, const std::string& text)
 {
     auto& label = item<QLabel>(id, "label");
     label.setWordWrap(true);
     label.setText(QString::fromStdString(text));
 }
 
-std::string TemplateDialog::labelText(int id) const { return item<QLabel>(id, "label").text().toStdString(); }
+std::string DialogWindow::labelText(int id) const { return item<QLabel>(id, "label").text().toStdString(); }
 
-void TemplateDialog::addListItem(int id, const std::string& text)
+void DialogWindow::addListItem(int id, const std::string& text)
 {
     item<QListWidget>(id, "list box").addItem(QString::fromStdString(text));
 }
 
-void TemplateDialog::removeListItem(int id, int index) { delete item<QListWidget>(id, "list box").takeItem(index); }
+void DialogWindow::removeListItem(int id, int index) { delete item<QListWidget>(id, "list box").takeItem(index); }
 
-int TemplateDialog::listItemCount(int id) const { return item<QListWidget>(id, "list box").count(); }
+int DialogWindow::listItemCount(int id) const { return item<QListWidget>(id, "list box").count(); }
 
-std::string TemplateDialog::listItemText(int id, int index) const
+std::string DialogWindow::listItemText(int id, int index) const
 {
     QListWidgetItem* line = item<QListWidget>(id, "list box").item(index);
     return line ? line->text().toStdString() : std::string();
 }
 
-std::vector<int> TemplateDialog::selectedListItems(int id) const
+std::vector<int> DialogWindow::selectedListItems(int id) const
 {
     auto& list = item<QListWidget>(id, "list box");
     std::vector<int> selected;
@@ -242,27 +243,21 @@ std::vector<int> TemplateDialog::selectedListItems(int id) const
     return selected;
 }
 
-void TemplateDialog::addComboItem(int id, const std::string& text)
+void DialogWindow::addComboItem(int id, const std::string& text)
 {
     auto& choices = item<QComboBox>(id, "combo box");
     choices.addItem(QString::fromStdString(text));
 }
 
-int TemplateDialog::comboSelection(int id) const { return item<QComboBox>(id, "combo box").currentIndex(); }
+int DialogWindow::comboSelection(int id) const { return item<QComboBox>(id, "combo box").currentIndex(); }
 
-void TemplateDialog::setComboSelection(int id, int index) { item<QComboBox>(id, "combo box").setCurrentIndex(index); }
+void DialogWindow::setComboSelection(int id, int index) { item<QComboBox>(id, "combo box").setCurrentIndex(index); }
 
-void TemplateDialog::onSelectionChanged(int id, std::function<void()> handler)
-{
-    connect(&item<QComboBox>(id, "combo box"), &QComboBox::currentIndexChanged, this,
-            [handler = std::move(handler)](int) { handler(); });
-}
+void DialogWindow::setProgress(int id, int perMille) { item<QProgressBar>(id, "progress bar").setValue(perMille); }
 
-void TemplateDialog::setProgress(int id, int perMille) { item<QProgressBar>(id, "progress bar").setValue(perMille); }
+int DialogWindow::progress(int id) const { return item<QProgressBar>(id, "progress bar").value(); }
 
-int TemplateDialog::progress(int id) const { return item<QProgressBar>(id, "progress bar").value(); }
-
-void TemplateDialog::setPicture(int id, const Picture& picture)
+void DialogWindow::setPicture(int id, const Picture& picture)
 {
     auto& frame = item<QLabel>(id, "picture");
     if (picture.empty()) {
@@ -280,21 +275,21 @@ void TemplateDialog::setPicture(int id, const Picture& picture)
     frame.setPixmap(QPixmap::fromImage(image.scaled(frame.size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
-void TemplateDialog::postToDialog(std::function<void()> task)
+void DialogWindow::postToDialog(std::function<void()> task)
 {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void TemplateDialog::setVisible(bool visible)
+void NativeDialog::setVisible(bool visible)
 {
     if (!visible || initialised_) {
         QDialog::setVisible(visible);
         return;
     }
     initialised_ = true;
-    bool focusFirstTabStop = OnInitDialog();
+    bool focusFirstTabStop = OnInit();
     if (template_.rect.topLeft().isNull()) {
-        centreOverOwner();
+        PlaceCentred();
         centredWithoutFrame_ = true;
     }
     QDialog::setVisible(true);
@@ -302,35 +297,10 @@ void TemplateDialog::setVisible(bool visible)
     if (focusFirstTabStop && first) first->setFocus(Qt::TabFocusReason);
 }
 
-void TemplateDialog::DoDataExchange(DataExchange&) {}
-
-bool TemplateDialog::OnInitDialog()
-{
-    UpdateData(false);
-    return true;
-}
-
-void TemplateDialog::OnOK()
-{
-    if (!UpdateData(true)) return;
-    QDialog::accept();
-}
-
-void TemplateDialog::OnCancel() { QDialog::reject(); }
-
-void TemplateDialog::OnClose() { OnCancel(); }
-
-void TemplateDialog::OnSysCommand(unsigned commandId, long)
-{
-    if ((commandId & kSystemCommandMask) == kScClose) close();
-}
-
-void TemplateDialog::onClicked(int id, std::function<void()> handler) { clickHandlers_[id] = std::move(handler); }
-
-void TemplateDialog::keyPressEvent(QKeyEvent* event)
+void NativeDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        OnCancel();
+        OnButtonClicked(kIdCancel);
         return;
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
@@ -348,30 +318,30 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    OnOK();
+    OnButtonClicked(kIdOk);
 }
 
 // The window manager frames the window only once it is shown; the frame's
 // size arrives with a move, and the window is centred again counting it.
-void TemplateDialog::moveEvent(QMoveEvent* event)
+void NativeDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     if (centredWithoutFrame_ && frameGeometry() != geometry()) {
         centredWithoutFrame_ = false;
-        centreOverOwner();
+        PlaceCentred();
     }
 }
 
-void TemplateDialog::contextMenuEvent(QContextMenuEvent* event)
+void NativeDialog::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!systemMenu_) return;
     systemMenu_->menu().popup(event->globalPos());
 }
 
 // The close box, Alt+F4 and the window manager's Close all end here.
-void TemplateDialog::reject() { OnClose(); }
+void NativeDialog::reject() { OnCloseBox(); }
 
-void TemplateDialog::createControls()
+void NativeDialog::createControls()
 {
     for (const ControlTemplate& control : template_.controls) {
         QWidget* widget = createControl(control);
@@ -380,14 +350,14 @@ void TemplateDialog::createControls()
     }
 }
 
-QWidget* TemplateDialog::createControl(const ControlTemplate& control)
+QWidget* NativeDialog::createControl(const ControlTemplate& control)
 {
     QWidget* widget = nullptr;
     switch (control.kind) {
     case ControlKind::pushButton:
     case ControlKind::defaultPushButton: {
         QPushButton* button = pushButton(control, *this);
-        connect(button, &QPushButton::clicked, this, [this, id = control.id] { clicked(id); });
+        connect(button, &QPushButton::clicked, this, [this, id = control.id] { OnButtonClicked(id); });
         widget = button;
         break;
     }
@@ -406,9 +376,13 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& control)
     case ControlKind::listBox:
         widget = listBox(*this);
         break;
-    case ControlKind::comboBox:
-        widget = comboBox(*this);
+    case ControlKind::comboBox: {
+        QComboBox* choices = comboBox(*this);
+        connect(choices, &QComboBox::currentIndexChanged, this,
+                [this, id = control.id](int) { OnSelectionChanged(id); });
+        widget = choices;
         break;
+    }
     case ControlKind::progressBar:
         widget = progressBar(*this);
         break;
@@ -425,7 +399,7 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& control)
     return widget;
 }
 
-void TemplateDialog::chainTabStops()
+void NativeDialog::chainTabStops()
 {
     QWidget* previous = nullptr;
     for (QWidget* widget : controls_) {
@@ -435,35 +409,26 @@ void TemplateDialog::chainTabStops()
     }
 }
 
-void TemplateDialog::clicked(int id)
+namespace {
+
+ScreenRect screenRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+}  // namespace
+
+ScreenRect DialogWindow::windowPlace() const { return screenRect(frameGeometry()); }
+
+std::optional<ScreenRect> DialogWindow::ownerPlace() const
 {
-    auto handler = clickHandlers_.find(id);
-    if (handler != clickHandlers_.end()) {
-        handler->second();
-        return;
-    }
-    if (id == kIdOk) OnOK();
-    if (id == kIdCancel) OnCancel();
+    if (!parentWidget()) return std::nullopt;
+    return screenRect(parentWidget()->window()->frameGeometry());
 }
 
-// Over the owner, or in the middle of the screen's work area when there is
-// none, and never beyond the work area's edges. Both windows count with
-// their frames (title bar and borders), as far as they are known; a window's
-// position is that of its frame.
-void TemplateDialog::centreOverOwner()
-{
-    QRect workArea = screen()->availableGeometry();
-    QRect area = parentWidget() ? parentWidget()->window()->frameGeometry() : workArea;
-    QRect placed = frameGeometry();
-    placed.moveCenter(area.center());
-    placed.moveRight(qMin(placed.right(), workArea.right()));
-    placed.moveBottom(qMin(placed.bottom(), workArea.bottom()));
-    placed.moveLeft(qMax(placed.left(), workArea.left()));
-    placed.moveTop(qMax(placed.top(), workArea.top()));
-    move(placed.topLeft());
-}
+ScreenRect DialogWindow::workArea() const { return screenRect(screen()->availableGeometry()); }
 
-QWidget* TemplateDialog::firstTabStop() const
+// A top-level window's position is that of its frame.
+void DialogWindow::moveWindowTo(ScreenPoint place) { move(place.left, place.top); }
+
+QWidget* NativeDialog::firstTabStop() const
 {
     for (QWidget* widget : controls_) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()) return widget;

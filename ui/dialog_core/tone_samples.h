@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace terrafold::platform {
+namespace terrafold::ui {
 
 // The tone a command gives before and after its work.
 inline constexpr int kCommandToneHz = 1000;
@@ -17,4 +17,4 @@ inline constexpr int kCommandToneMilliseconds = 50;
 // click.
 std::vector<std::int16_t> toneSamples(int frequencyHz, int milliseconds, int sampleRate);
 
-}  // namespace terrafold::platform
+}  // namespace terrafold::ui

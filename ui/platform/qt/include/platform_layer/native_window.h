@@ -3,14 +3,10 @@
 // The system's own window, as the platform layer hands it to the desktop
 // services: the dialog logic passes it on and never looks inside.
 
-#ifdef _WIN32
-struct HWND__;
-namespace terrafold::platform {
-using NativeWindow = HWND__;
-}  // namespace terrafold::platform
-#else
 class QWidget;
+
 namespace terrafold::platform {
+
 using NativeWindow = QWidget;
+
 }  // namespace terrafold::platform
-#endif

@@ -1,13 +1,6 @@
 #pragma once
 
-// A window's system menu: AppendSeparator and AppendString(command, UTF-8
-// text) on both layers.
-
-#ifdef _WIN32
-#include "ui/platform/win32/system_menu.h"
-#else
-#include "ui/platform/qt/system_menu.h"
-#endif
+// The numbers of a window's system menu commands, the same on every system.
 
 namespace terrafold::platform {
 

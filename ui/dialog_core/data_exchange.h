@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-namespace terrafold::platform {
+#include "ui/platform/dialog_window.h"
+#include "ui/platform/message_boxes.h"
 
-class MessageBoxes;
-class TemplateDialog;
+namespace terrafold::ui {
 
 // One run of a dialog's data exchange: each call moves one field between a
 // control and its variable, in the direction of the run. Taking values in,
@@ -21,7 +21,7 @@ class DataExchange {
 public:
     enum class Direction { toControls, fromControls };
 
-    DataExchange(TemplateDialog& dialog, Direction direction, MessageBoxes& messageBoxes);
+    DataExchange(platform::DialogWindow& dialog, Direction direction, platform::MessageBoxes& messageBoxes);
 
     bool refused() const { return refused_; }
 
@@ -35,13 +35,15 @@ public:
     void check(int checkBoxId, std::int32_t& value);
 
 private:
+    template <typename Value, typename Field>
+    void text(int editId, Value& value, const Field& field);
     void show(int editId, const std::string& text);
     void refuse(int editId, const std::string& message);
 
-    TemplateDialog& dialog_;
+    platform::DialogWindow& dialog_;
     Direction direction_;
-    MessageBoxes& messageBoxes_;
+    platform::MessageBoxes& messageBoxes_;
     bool refused_ = false;
 };
 
-}  // namespace terrafold::platform
+}  // namespace terrafold::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+// The system's own window, as the platform layer hands it to the desktop
+// services: the dialog logic passes it on and never looks inside.
+
+struct HWND__;
+
+namespace terrafold::platform {
+
+using NativeWindow = HWND__;
+
+}  // namespace terrafold::platform
