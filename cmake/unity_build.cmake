@@ -7,9 +7,25 @@
 #
 # On in the release, windows-release and asan presets (so that CI builds
 # it), off in debug and windows: their compile commands are what clang-tidy
-# reads, one source at a time. terrafold_dem_matrix stays one source at a
-# time: batched, its grid tests failed in the release build (the header's
-# single-precision bounds did not come out), for a reason not yet found.
+# reads, one source at a time.
+#
+# terrafold_dem_matrix stays one source at a time, for a fault of GCC 12
+# (Debian's 12.2 and MinGW-w64's alike) from -O2 on: where the SLP
+# vectorizer pairs two doubles that are each rounded to single precision
+# and back, it makes of them a (vector(2) double)(vector(2) float) round
+# trip, which the value numbering then folds into the unrounded vector, as
+# if no precision were lost; the store back looks redundant and goes. As
+# small as it gets:
+#   struct P { double x, y; };
+#   void f(P& p) { p.x = (float)p.x; p.y = (float)p.y; }
+# is a bare `ret` with g++ -O2 (clang keeps both roundings, and -O1 or
+# -fno-tree-slp-vectorize does too). Batched, headerCoordinate (in
+# matrix_header_text.cpp) is inlined into matrix_grid.cpp's
+# startWhereTheHeaderSays, whose west and north are such a pair: the grid
+# started at the doubles asked for, not at the floats the header says, and
+# the samples were taken off the places the load puts them. Compiled apart,
+# the rounding is a call into another translation unit, which the
+# vectorizer cannot pair.
 option(TERRAFOLD_UNITY_BUILD "Compile the programs' libraries a few sources to a translation unit" OFF)
 
 # terrafold_unity_build(TARGET...)
