@@ -18,8 +18,9 @@ inline constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 
 // Bytes of heights a block of copied rows holds, twice over with the
 // read-ahead. From the third round: tiles, fill and big against blocks of
-// 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows.
-inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
+// 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows; from the
+// fifth: the tiles' int16 blocks of 1 and 4 MiB, each a thread started.
+inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{4} << 20;
 
 // Bytes of heights a block of rows holds when the tool's kernel resamples
 // them. From the fourth round: utm in blocks of 68 and of 34 rows.
@@ -32,6 +33,11 @@ inline constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20
 // changing it changes resampled matrices. Not measured: GDAL's block height.
 inline constexpr std::int64_t kRowGranule = 128;
 
+// The most threads that read and lay a block of int16 samples from their
+// files while another writes the last block. From the fifth round: tiles
+// with 1, 3, 4, 6, 8 and 12.
+inline constexpr int kMaxInt16ReadingThreads = 6;
+
 // int16 samples made and written at a time, not a whole block: the block's
 // heights are already the largest buffer. From the third round: parts of
 // this size written straight to the file against through the writer.
@@ -41,6 +47,12 @@ inline constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 // (an input rotated far from north-up) the warper resamples that block. A
 // bound set in the fourth round, not a measured optimum.
 inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
+
+// The most input samples GDAL's warper reads for one call when it warps
+// onto a grid coarser than the input: the rows of a block go to it a few
+// at a time (warped_rows.cpp). Heights do not depend on it. From the fifth
+// round: the tiles at --spacing 3 with 2^19, 2^20 and 2^21.
+inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 20;
 
 // GDAL's block cache, for the whole process, whenever GDAL's warper warps
 // an input, and the most any plan gives it: a fixed size whatever the

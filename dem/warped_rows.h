@@ -36,6 +36,11 @@ struct WarpedWindow {
     std::vector<KernelChunk> chunks;  // the kernel's: warperChunks
 };
 
+// Whether a window's grid is coarser than its input across or down: GDAL's
+// warper then reads more input samples than it writes, and is given the
+// window's rows a few at a time.
+bool coarserThanInput(const WarpedWindow& warped);
+
 // One input warped onto its windows of the grid, a block of whole grid rows
 // at a time, straight into the caller's heights: the work gdalwarp does for
 // the chunks of its output, with no virtual dataset's small blocks and no
