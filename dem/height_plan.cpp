@@ -310,8 +310,13 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
         // reads for them and the block read ahead: the block it makes is
         // the memory with the least time to gain.
         plan.blocks = {request.samplesPerRowBlock, readAhead && !warpsOnlyCoarserByGdal(plan)};
+    } else if (plan.warps()) {
+        plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
-        plan.blocks = blocksOf(plan.warps() ? kResampledBytesPerRowBlock : kCopiedBytesPerRowBlock);
+        const bool fromFiles =
+            !plan.int16Copies.empty() && std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
+                                                     [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
+        plan.blocks = blocksOf(fromFiles ? kInt16FileBytesPerRowBlock : kCopiedBytesPerRowBlock);
     }
     // The filled heights are read back from a file: no block cuts them.
     plan.filledBlocks = blocksOf(kCopiedBytesPerRowBlock);

@@ -18,9 +18,13 @@ inline constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 
 // Bytes of heights a block of copied rows holds, twice over with the
 // read-ahead. From the third round: tiles, fill and big against blocks of
-// 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows; from the
-// fifth: the tiles' int16 blocks of 1 and 4 MiB, each a thread started.
-inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{4} << 20;
+// 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows.
+inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
+
+// Bytes of int16 samples a block holds when every input is read from its
+// file (Int16Copy::bigEndianFile): each block starts its reading threads
+// anew. From the fifth round: tiles in blocks of 1 and 4 MiB.
+inline constexpr std::int64_t kInt16FileBytesPerRowBlock = std::int64_t{4} << 20;
 
 // Bytes of heights a block of rows holds when the tool's kernel resamples
 // them. From the fourth round: utm in blocks of 68 and of 34 rows.
@@ -51,8 +55,9 @@ inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
 // The most input samples GDAL's warper reads for one call when it warps
 // onto a grid coarser than the input: the rows of a block go to it a few
 // at a time (warped_rows.cpp). Heights do not depend on it. From the fifth
-// round: the tiles at --spacing 3 with 2^19, 2^20 and 2^21.
-inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 20;
+// round: the tiles at --spacing 3 with 2^19 to 2^22 (the time grows little
+// below 2^21, the memory 11 MiB a step).
+inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 19;
 
 // GDAL's block cache, for the whole process, whenever GDAL's warper warps
 // an input, and the most any plan gives it: a fixed size whatever the
