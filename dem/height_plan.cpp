@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/io/utf8_paths.h"
-
 #include "dem/globe_round.h"
 #include "dem/kernel_rows.h"
 #include "dem/longitudes.h"
@@ -200,7 +199,7 @@ std::string bigEndianFileOf(const SourceRaster& source, GDALRasterBandH heights)
     GDALDriverH driver = GDALGetDatasetDriver(dataset);
     if (driver == nullptr || std::string_view{GDALGetDriverShortName(driver)} != "SRTMHGT") return {};
     if (GDALGetRasterCount(dataset) != 1 || GDALGetRasterDataType(heights) != GDT_Int16) return {};
-    const std::string name = GDALGetDescription(dataset);
+    std::string name = GDALGetDescription(dataset);
     if (name.rfind("/vsi", 0) == 0 || source.files.empty() || source.files.front() != name) return {};
     std::error_code error;
     const auto bytes = std::filesystem::file_size(pathFromUtf8(name), error);
@@ -287,7 +286,6 @@ std::int64_t bytesPerHeight(const HeightPlan& plan)
 {
     switch (plan.samples) {
     case MatrixSamples::loneInt16:
-        return sizeof(std::int16_t);
     case MatrixSamples::composedInt16:
         return sizeof(std::int16_t);
     case MatrixSamples::heights:

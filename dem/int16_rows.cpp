@@ -37,9 +37,10 @@ constexpr std::int64_t kRowsPerSlice = 16;
 
 }  // namespace
 
-Int16Rows::Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns, std::int16_t missingCode,
-                     int threads)
-    : copies_(copies), columns_(columns), missingCode_(missingCode)
+Int16Rows::Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns, std::int16_t missingCode, int threads)
+    : copies_(copies),
+      columns_(columns),
+      missingCode_(missingCode)
 {
     for (const auto& copy : copies_) {
         std::unique_ptr<SystemFile> file;
@@ -50,7 +51,8 @@ Int16Rows::Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns,
         }
         files_.push_back(std::move(file));
     }
-    const bool allFromFiles = std::all_of(files_.begin(), files_.end(), [](const auto& file) { return file != nullptr; });
+    const bool allFromFiles =
+        std::all_of(files_.begin(), files_.end(), [](const auto& file) { return file != nullptr; });
     slices_.resize(allFromFiles ? static_cast<std::size_t>(std::clamp(threads, 1, kMaxInt16ReadingThreads)) : 1);
     for (auto& slice : slices_) {
         slice.parts.resize(copies_.size());

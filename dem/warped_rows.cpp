@@ -231,8 +231,9 @@ bool WarpedRows::warpByGdal(const WarpedWindow& warped, std::int64_t top, std::i
     bool done = true;
     for (std::int64_t from = top; from < bottom && done; from += pieceRows) {
         const std::int64_t rows = std::min(pieceRows, bottom - from);
-        done = GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(from - block.firstRow),
-                                     static_cast<int>(window.columns), static_cast<int>(rows)) == CE_None;
+        done =
+            GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(from - block.firstRow),
+                                  static_cast<int>(window.columns), static_cast<int>(rows)) == CE_None;
     }
     GDALDestroyWarpOperation(operation);
     return done;

@@ -74,7 +74,7 @@ private:
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
     Durability durability_ = Durability::whenTheSystemWrites;
     std::uint64_t unstartedBytes_ = 0;  // sent since the disk was last asked to start writing
-    int placingError_ = 0;  // refusing the earlier file, or the renaming over it
+    int placingError_ = 0;              // refusing the earlier file, or the renaming over it
 };
 
 }  // namespace terrafold

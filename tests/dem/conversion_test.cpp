@@ -503,8 +503,8 @@ TEST(ConversionTest, SrtmTilesReadFromTheirFilesGiveTheSamplesGdalReads)
         copy.replace_extension(".tif");
         GDALDatasetH tile = GDALOpen(hgt.back().c_str(), GA_ReadOnly);
         ASSERT_NE(tile, nullptr);
-        GDALDatasetH written =
-            GDALCreateCopy(GDALGetDriverByName("GTiff"), utf8FromPath(copy).c_str(), tile, FALSE, nullptr, nullptr, nullptr);
+        GDALDatasetH written = GDALCreateCopy(GDALGetDriverByName("GTiff"), utf8FromPath(copy).c_str(), tile, FALSE,
+                                              nullptr, nullptr, nullptr);
         ASSERT_NE(written, nullptr);
         GDALClose(written);
         GDALClose(tile);
