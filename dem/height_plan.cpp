@@ -269,14 +269,14 @@ bool warpsByGdal(const HeightPlan& plan)
     return false;
 }
 
-// Whether every window GDAL's warper warps is onto a grid coarser than its
-// input: its calls then read a few input rows each (warped_rows.cpp), one
-// row of each input's blocks at a time as a copy does.
-bool warpsOnlyCoarserByGdal(const HeightPlan& plan)
+// Whether every window GDAL's warper warps is warped in pieces: its calls
+// then read a few input rows each (warped_rows.h), one row of each input's
+// blocks at a time as a copy does.
+bool warpsOnlyInPiecesByGdal(const HeightPlan& plan)
 {
     for (const auto& input : plan.inputs) {
         for (const auto& window : input.warped) {
-            if (window.by == Resampler::gdalWarper && !coarserThanInput(window)) return false;
+            if (window.by == Resampler::gdalWarper && !warpedInPieces(input.warpedInput(), window)) return false;
         }
     }
     return warpsByGdal(plan);
@@ -304,10 +304,10 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
         return RowBlocks{std::min(request.samplesPerRowBlock, bytes / heightBytes), readAhead};
     };
     if (warpsByGdal(plan)) {
-        // Onto a coarser grid the warper holds a block's heights, what it
-        // reads for them and the block read ahead: the block it makes is
-        // the memory with the least time to gain.
-        plan.blocks = {request.samplesPerRowBlock, readAhead && !warpsOnlyCoarserByGdal(plan)};
+        // Warping in pieces, the warper holds a block's heights, what it
+        // reads for a piece and the block read ahead: the block it makes
+        // is the memory with the least time to gain.
+        plan.blocks = {request.samplesPerRowBlock, readAhead && !warpsOnlyInPiecesByGdal(plan)};
     } else if (plan.warps()) {
         plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
@@ -325,7 +325,7 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
 // it needs beside.
 std::int64_t blockCacheBytes(const HeightPlan& plan, const MatrixGrid& grid, const std::vector<BlockRowsRead>& rowsRead)
 {
-    const bool fixedCache = warpsByGdal(plan) && !warpsOnlyCoarserByGdal(plan);
+    const bool fixedCache = warpsByGdal(plan) && !warpsOnlyInPiecesByGdal(plan);
     const std::int64_t reading = fixedCache ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
     if (!plan.filled) return reading;
     return std::min(reading + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes);

@@ -120,30 +120,34 @@ namespace {
 
 // Onto a grid coarser than the input the warper reads, for each call, the
 // input's rows under the call's rows and every column the window reaches,
-// scale times more of them than it writes: such a window goes to it a few
-// rows at a time, so that what it reads stays within
+// scale times more of them than it writes: a window warped in pieces goes
+// to it a few rows at a time, so that what it reads stays within
 // kWarperSourceSamplesPerCall (tuning.h). The calls share the block's
-// dataset and geotransform, so each grid row is placed as in one call,
-// and the source window GDAL works out for a call holds every input sample
-// its rows reach. Any other window goes whole: its calls read no more
-// than they write.
-std::int64_t rowsPerWarperCall(const WarpedWindow& warped, std::int64_t inputColumns)
+// dataset and geotransform, so each grid row is placed as in one call.
+// Any other window goes whole.
+std::int64_t rowsPerWarperCall(const SourceRaster& input, const WarpedWindow& warped)
 {
     constexpr std::int64_t kWhole = std::numeric_limits<std::int32_t>::max();
-    if (!coarserThanInput(warped) || inputColumns <= 0) return kWhole;
+    const std::int64_t inputColumns = GDALGetRasterXSize(input.dataset.heights());
+    if (!warpedInPieces(input, warped) || inputColumns <= 0) return kWhole;
     const double sourceRows = static_cast<double>(kWarperSourceSamplesPerCall) / static_cast<double>(inputColumns);
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(sourceRows * std::min(warped.scale.second, 1.0)));
 }
 
 }  // namespace
 
-bool coarserThanInput(const WarpedWindow& warped) { return warped.scale.first < 1 || warped.scale.second < 1; }
+bool warpedInPieces(const SourceRaster& input, const WarpedWindow& warped)
+{
+    const bool coarser = warped.scale.first < 1 || warped.scale.second < 1;
+    return coarser && onNorthUpWgs84Grid(input.dataset.heights());
+}
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
                        Resampling resampling, GDALDataType workingType, int threads)
     : grid_(grid),
       windows_(std::move(windows)),
-      places_(std::make_unique<GridToInput>(source.dataset.heights()))
+      places_(std::make_unique<GridToInput>(source.dataset.heights())),
+      source_(source)
 {
     if (!places_->ready()) return;
     GDALDatasetH input = source.dataset.heights();
@@ -227,7 +231,7 @@ bool WarpedRows::warpByGdal(const WarpedWindow& warped, std::int64_t top, std::i
     GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
     options_->hDstDS = nullptr;
     if (operation == nullptr) return false;
-    const std::int64_t pieceRows = rowsPerWarperCall(warped, GDALGetRasterXSize(options_->hSrcDS));
+    const std::int64_t pieceRows = rowsPerWarperCall(source_, warped);
     bool done = true;
     for (std::int64_t from = top; from < bottom && done; from += pieceRows) {
         const std::int64_t rows = std::min(pieceRows, bottom - from);
