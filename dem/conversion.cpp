@@ -291,29 +291,25 @@ struct Written {
     std::vector<std::string> unreadInputs;
 };
 
-// Copies the lone int16 input's samples, its no-data code made the missing code.
-Written writeLoneInt16(const HeightPlan& plan, std::int16_t missingCode, MatrixOutput& out)
+// Copies the int16 inputs' samples, made matrix samples and counted as
+// they are read (on the read-ahead thread, while the last block is
+// written): the lone input's, or the inputs' laid on each other.
+Written writeInt16Samples(const HeightPlan& plan, std::int16_t missingCode, int threads, MatrixOutput& out)
 {
-    const Int16Rows input{plan.int16Copies};
-    const auto voidCode = plan.int16Copies.front().voidCode;
-    const bool whole = writeBlocks<std::int16_t>(
-        input.lone(out.grid.columns), plan.blocks, out,
-        [&](std::span<const std::int16_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
-            copySamples(part, voidCode, missingCode, converted, counted);
+    const MatrixGrid& grid = out.grid;
+    // One thread writes; the others, with the read-ahead, read.
+    const int reading = plan.blocks.readAhead ? threads - 1 : 1;
+    const Int16Rows inputs{plan.int16Copies, grid.columns, missingCode, reading};
+    const bool whole = forEachRowBlock<std::int16_t>(
+        inputs.samples(), grid.columns, grid.rows, plan.blocks.samplesPerBlock, plan.blocks.readAhead,
+        [&](std::int64_t row, std::span<const std::int16_t> block) {
+            // The matrix is little-endian int16, the machine's own order here.
+            out.file.write(block.data(), block.size_bytes());
+            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
+            out.progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+            return out.file.errorNumber() == 0 && conversionStopSignal() == 0;
         });
-    return {whole, input.failedInputs()};
-}
-
-// Copies the int16 inputs composed on each other, where none has a height
-// the missing code.
-Written writeComposedInt16(const HeightPlan& plan, std::int16_t missingCode, MatrixOutput& out)
-{
-    const Int16Rows inputs{plan.int16Copies};
-    const bool whole = writeBlocks<std::int32_t>(
-        inputs.composed(out.grid.columns), plan.blocks, out,
-        [&](std::span<const std::int32_t> part, std::span<std::int16_t> converted, HeightSummary& counted) {
-            copyComposedSamples(part, kNoComposedHeight, missingCode, converted, counted);
-        });
+    out.summary = inputs.summary();
     return {whole, inputs.failedInputs()};
 }
 
@@ -379,12 +375,9 @@ std::optional<ConversionResult> writeMatrix(const HeightPlan& plan, const Conver
 {
     MatrixOutput out{result.grid, files.matrix(), {&progress, 0, 1}, result.heights};
     Written written;
-    if (plan.samples == MatrixSamples::loneInt16) {
+    if (plan.samples == MatrixSamples::loneInt16 || plan.samples == MatrixSamples::composedInt16) {
         messages.clear();
-        written = writeLoneInt16(plan, options.missingCode, out);
-    } else if (plan.samples == MatrixSamples::composedInt16) {
-        messages.clear();
-        written = writeComposedInt16(plan, options.missingCode, out);
+        written = writeInt16Samples(plan, options.missingCode, threads, out);
     } else {
         auto built = buildMosaic(plan, result.grid, options.resampling, threads, messages);
         if (auto* problem = std::get_if<Problem>(&built)) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "core/io/utf8_paths.h"
 #include "dem/globe_round.h"
 #include "dem/kernel_rows.h"
 #include "dem/longitudes.h"
@@ -185,6 +189,31 @@ std::variant<InputPlan, Problem> planInput(const SourceRaster& source, const Mat
     return input;
 }
 
+// The file an int16 input's samples lie in as rows of big-endian int16 and
+// nothing else, when GDAL reads it with its SRTM driver straight from a file
+// on disk (not through an archive, nor a virtual dataset) of exactly those
+// bytes; empty otherwise.
+std::string bigEndianFileOf(const SourceRaster& source, GDALRasterBandH heights)
+{
+    GDALDatasetH dataset = GDALGetBandDataset(heights);
+    GDALDriverH driver = GDALGetDatasetDriver(dataset);
+    if (driver == nullptr || std::string_view{GDALGetDriverShortName(driver)} != "SRTMHGT") return {};
+    if (GDALGetRasterCount(dataset) != 1 || GDALGetRasterDataType(heights) != GDT_Int16) return {};
+    std::string name = GDALGetDescription(dataset);
+    if (name.rfind("/vsi", 0) == 0 || source.files.empty() || source.files.front() != name) return {};
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(pathFromUtf8(name), error);
+    const auto samples = static_cast<std::uintmax_t>(GDALGetRasterBandXSize(heights)) *
+                         static_cast<std::uintmax_t>(GDALGetRasterBandYSize(heights));
+    if (error || !std::filesystem::is_regular_file(pathFromUtf8(name), error) || bytes != samples * 2) return {};
+    return name;
+}
+
+Int16Copy int16Copy(const SourceRaster& source, GDALRasterBandH heights, const SamplesOnGrid& samples)
+{
+    return {heights, samples, int16VoidCode(heights), source.name, bigEndianFileOf(source, heights)};
+}
+
 // The lone int16 input whose samples fill the whole grid, read as they are.
 std::optional<Int16Copy> loneInt16Of(const std::vector<InputPlan>& inputs, const MatrixGrid& grid)
 {
@@ -198,7 +227,7 @@ std::optional<Int16Copy> loneInt16Of(const std::vector<InputPlan>& inputs, const
     }
     GDALRasterBandH heights = heightsBand(source);
     if (!voidCodeMapsStraight(heights)) return std::nullopt;
-    return Int16Copy{heights, samples, int16VoidCode(heights), source.name};
+    return int16Copy(source, heights, samples);
 }
 
 // Every input int16 and copied as it is, with a no-data code an int16 holds
@@ -210,7 +239,7 @@ std::vector<Int16Copy> int16CopiesOf(const std::vector<InputPlan>& inputs)
         GDALRasterBandH heights = heightsBand(*input.source);
         if (input.source->sampleType != GDT_Int16 || !voidCodeMapsStraight(heights)) return {};
         for (const auto& samples : input.copied) {
-            copies.push_back({heights, samples, int16VoidCode(heights), input.source->name});
+            copies.push_back(int16Copy(*input.source, heights, samples));
         }
     }
     return copies;
@@ -240,13 +269,25 @@ bool warpsByGdal(const HeightPlan& plan)
     return false;
 }
 
+// Whether every window GDAL's warper warps is warped in pieces: its calls
+// then read a few input rows each (warped_rows.h), one row of each input's
+// blocks at a time as a copy does.
+bool warpsOnlyInPiecesByGdal(const HeightPlan& plan)
+{
+    for (const auto& input : plan.inputs) {
+        for (const auto& window : input.warped) {
+            if (window.by == Resampler::gdalWarper && !warpedInPieces(input.warpedInput(), window)) return false;
+        }
+    }
+    return warpsByGdal(plan);
+}
+
 std::int64_t bytesPerHeight(const HeightPlan& plan)
 {
     switch (plan.samples) {
     case MatrixSamples::loneInt16:
-        return sizeof(std::int16_t);
     case MatrixSamples::composedInt16:
-        return sizeof(std::int32_t);
+        return sizeof(std::int16_t);
     case MatrixSamples::heights:
         break;
     }
@@ -263,9 +304,17 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
         return RowBlocks{std::min(request.samplesPerRowBlock, bytes / heightBytes), readAhead};
     };
     if (warpsByGdal(plan)) {
-        plan.blocks = {request.samplesPerRowBlock, readAhead};
+        // Warping in pieces, the warper holds a block's heights, what it
+        // reads for a piece and the block read ahead: the block it makes
+        // is the memory with the least time to gain.
+        plan.blocks = {request.samplesPerRowBlock, readAhead && !warpsOnlyInPiecesByGdal(plan)};
+    } else if (plan.warps()) {
+        plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
-        plan.blocks = blocksOf(plan.warps() ? kResampledBytesPerRowBlock : kCopiedBytesPerRowBlock);
+        const bool fromFiles =
+            !plan.int16Copies.empty() && std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
+                                                     [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
+        plan.blocks = blocksOf(fromFiles ? kInt16FileBytesPerRowBlock : kCopiedBytesPerRowBlock);
     }
     // The filled heights are read back from a file: no block cuts them.
     plan.filledBlocks = blocksOf(kCopiedBytesPerRowBlock);
@@ -276,7 +325,8 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
 // it needs beside.
 std::int64_t blockCacheBytes(const HeightPlan& plan, const MatrixGrid& grid, const std::vector<BlockRowsRead>& rowsRead)
 {
-    const std::int64_t reading = warpsByGdal(plan) ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
+    const bool fixedCache = warpsByGdal(plan) && !warpsOnlyInPiecesByGdal(plan);
+    const std::int64_t reading = fixedCache ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
     if (!plan.filled) return reading;
     return std::min(reading + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes);
 }

@@ -41,6 +41,12 @@ struct Int16Copy {
     SamplesOnGrid samples;
     std::optional<std::int16_t> voidCode;  // unset when it has none an int16 can hold
     std::string input;                     // its name, for messages
+    // The file its samples lie in as rows of big-endian int16 and nothing
+    // else (an SRTM .hgt on disk), read straight from the file; empty when
+    // GDAL reads them. GDAL's driver reads such a file a row at a time
+    // through its block cache and swaps the bytes one by one: five times
+    // the time of the file's own read (bench/README.md, "Tuning constants").
+    std::string bigEndianFile;
 };
 
 // One input's part of the grid.

@@ -66,33 +66,93 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
     }
 }
 
+namespace {
+
+// What a run of samples came to, gathered without a branch per sample so
+// that the compiler can do many at once, and then added to a summary.
+struct RunSummary {
+    std::int64_t missing = 0;
+    std::int64_t equalToMissingCode = 0;
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::max();
+    std::int16_t highest = std::numeric_limits<std::int16_t>::min();
+};
+
+void addRun(const RunSummary& run, std::int64_t count, HeightSummary& summary)
+{
+    summary.missingCount += run.missing;
+    const std::int64_t valid = count - run.missing;
+    if (valid == 0) return;
+    if (summary.validCount == 0) {
+        summary.lowest = run.lowest;
+        summary.highest = run.highest;
+    } else {
+        summary.lowest = std::min(summary.lowest, run.lowest);
+        summary.highest = std::max(summary.highest, run.highest);
+    }
+    summary.validCount += valid;
+    summary.heightsEqualToMissingCode += run.equalToMissingCode;
+}
+
+// Samples counted at a time: their counts fit the 16 bits of a sample.
+constexpr std::size_t kSamplesPerRun = std::size_t{1} << 15;
+
+}  // namespace
+
 void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
                  std::span<std::int16_t> samples, HeightSummary& summary)
 {
-    for (std::size_t i = 0; i < heights.size(); ++i) {
-        const std::int16_t sample = heights[i];
-        if (voidCode && sample == *voidCode) {
-            samples[i] = missingCode;
-            ++summary.missingCount;
-            continue;
+    // Masks of all ones or none, 16 bits wide like the samples, so that the
+    // compiler takes many samples at a time: it does not with branches, nor
+    // with counts of another width.
+    constexpr std::int16_t kAbove = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int16_t kBelow = std::numeric_limits<std::int16_t>::min();
+    const std::int16_t code = voidCode.value_or(0);
+    const std::int16_t codeMask = voidCode ? std::int16_t{-1} : std::int16_t{0};
+    for (std::size_t start = 0; start < heights.size(); start += kSamplesPerRun) {
+        const std::size_t count = std::min(kSamplesPerRun, heights.size() - start);
+        const std::int16_t* from = heights.data() + start;
+        std::int16_t* to = samples.data() + start;
+        std::uint16_t missing = 0;
+        std::uint16_t equal = 0;
+        std::int16_t lowest = kAbove;
+        std::int16_t highest = kBelow;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int16_t sample = from[i];
+            const auto isVoid = static_cast<std::int16_t>(-static_cast<std::int16_t>(sample == code) & codeMask);
+            const auto isMissingCode = static_cast<std::int16_t>(-static_cast<std::int16_t>(sample == missingCode));
+            const auto kept = static_cast<std::int16_t>(sample & ~isVoid);
+            to[i] = static_cast<std::int16_t>(kept | (missingCode & isVoid));
+            missing = static_cast<std::uint16_t>(missing - isVoid);
+            equal = static_cast<std::uint16_t>(equal - (isMissingCode & ~isVoid));
+            lowest = std::min(lowest, static_cast<std::int16_t>(kept | (kAbove & isVoid)));
+            highest = std::max(highest, static_cast<std::int16_t>(kept | (kBelow & isVoid)));
         }
-        samples[i] = sample;
-        countHeight(sample, missingCode, summary);
+        addRun({missing, equal, lowest, highest}, static_cast<std::int64_t>(count), summary);
     }
 }
 
-void copyComposedSamples(std::span<const std::int32_t> heights, std::int32_t noHeight, std::int16_t missingCode,
-                         std::span<std::int16_t> samples, HeightSummary& summary)
+void fillMissingSamples(std::int16_t missingCode, std::span<std::int16_t> samples, HeightSummary& summary)
 {
-    for (std::size_t i = 0; i < heights.size(); ++i) {
-        if (heights[i] == noHeight) {
+    std::fill(samples.begin(), samples.end(), missingCode);
+    summary.missingCount += static_cast<std::int64_t>(samples.size());
+}
+
+void laySamples(std::span<const LaidHeights> layers, std::int16_t missingCode, std::span<std::int16_t> samples,
+                HeightSummary& summary)
+{
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        bool laid = false;
+        for (auto layer = layers.rbegin(); layer != layers.rend() && !laid; ++layer) {
+            const std::int16_t height = layer->heights[i];
+            if (layer->voidCode && height == *layer->voidCode) continue;
+            samples[i] = height;
+            countHeight(height, missingCode, summary);
+            laid = true;
+        }
+        if (!laid) {
             samples[i] = missingCode;
             ++summary.missingCount;
-            continue;
         }
-        const auto sample = static_cast<std::int16_t>(heights[i]);
-        samples[i] = sample;
-        countHeight(sample, missingCode, summary);
     }
 }
 

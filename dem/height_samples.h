@@ -34,13 +34,23 @@ void convertHeights(std::span<const Height> heights, std::int16_t missingCode, s
 // Copies a row of int16 heights as they are into matrix samples, those equal
 // to `voidCode` (the input's own no-data code) becoming `missingCode`, and
 // counts them into `summary` as convertHeights would count the same heights.
+// `samples` may be `heights` itself.
 void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
                  std::span<std::int16_t> samples, HeightSummary& summary);
 
-// Copies a row of composed int16 heights (in int32, `noHeight` where there
-// is none) into matrix samples, `missingCode` for those, and counts them
-// into `summary` as convertHeights would count the same heights.
-void copyComposedSamples(std::span<const std::int32_t> heights, std::int32_t noHeight, std::int16_t missingCode,
-                         std::span<std::int16_t> samples, HeightSummary& summary);
+// Samples where no input has a height: `missingCode`, counted as missing.
+void fillMissingSamples(std::int16_t missingCode, std::span<std::int16_t> samples, HeightSummary& summary);
+
+// One row of an input laid on others: its int16 heights and its no-data code.
+struct LaidHeights {
+    const std::int16_t* heights = nullptr;
+    std::optional<std::int16_t> voidCode;
+};
+
+// Lays `layers` on each other sample by sample into matrix samples, a
+// later layer's height over an earlier one's, `missingCode` where none
+// has a height, and counts them into `summary` as convertHeights would.
+void laySamples(std::span<const LaidHeights> layers, std::int16_t missingCode, std::span<std::int16_t> samples,
+                HeightSummary& summary);
 
 }  // namespace terrafold::dem

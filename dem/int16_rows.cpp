@@ -1,55 +1,199 @@
 #include "dem/int16_rows.h"
 
 #include <algorithm>
+#include <future>
+
+#include "core/io/utf8_paths.h"
+#include "dem/tuning.h"
 
 namespace terrafold::dem {
+namespace {
 
-RowReader Int16Rows::lone(std::int64_t columns) const
+// The file's big-endian samples in the machine's order.
+void swapBytes(std::int16_t* samples, std::size_t count)
 {
-    return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* samples) {
-        const Int16Copy& input = copies_.front();
-        bool read = GDALRasterIO(input.band, GF_Read, static_cast<int>(input.samples.sourceColumn),
-                                 static_cast<int>(input.samples.sourceRow + firstRow), static_cast<int>(columns),
-                                 static_cast<int>(rowCount), samples, static_cast<int>(columns),
-                                 static_cast<int>(rowCount), GDT_Int16, 0, 0) == CE_None;
-        if (!read) failedInputs_ = {input.input};
-        return read;
-    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto bits = static_cast<std::uint16_t>(samples[i]);
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>((bits >> 8) | (bits << 8)));
+    }
 }
 
-RowReader Int16Rows::composed(std::int64_t columns) const
+bool covers(const SamplesOnGrid& on, std::int64_t row) { return row >= on.gridRow && row < on.gridRow + on.rows; }
+
+// The counts of two sets of rows together.
+void addSummary(const HeightSummary& more, HeightSummary& summary)
 {
-    return [this, columns](std::int64_t firstRow, std::int64_t rowCount, void* block) {
-        return compose(columns, firstRow, rowCount, static_cast<std::int32_t*>(block));
-    };
+    if (more.validCount > 0) {
+        summary.lowest = summary.validCount == 0 ? more.lowest : std::min(summary.lowest, more.lowest);
+        summary.highest = summary.validCount == 0 ? more.highest : std::max(summary.highest, more.highest);
+    }
+    summary.validCount += more.validCount;
+    summary.missingCount += more.missingCount;
+    summary.heightsEqualToMissingCode += more.heightsEqualToMissingCode;
 }
 
-bool Int16Rows::compose(std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount,
-                        std::int32_t* composed) const
+// Rows a thread takes at least: fewer are not worth its start.
+constexpr std::int64_t kRowsPerSlice = 16;
+
+}  // namespace
+
+Int16Rows::Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns, std::int16_t missingCode, int threads)
+    : copies_(copies),
+      columns_(columns),
+      missingCode_(missingCode)
 {
-    std::fill(composed, composed + columns * rowCount, kNoComposedHeight);
     for (const auto& copy : copies_) {
-        const SamplesOnGrid& on = copy.samples;
+        std::unique_ptr<SystemFile> file;
+        if (!copy.bigEndianFile.empty()) {
+            file = std::make_unique<SystemFile>();
+            // Where it cannot be opened, GDAL reads it, and says why it cannot.
+            if (!file->open(pathFromUtf8(copy.bigEndianFile), SystemFile::Access::read)) file.reset();
+        }
+        files_.push_back(std::move(file));
+    }
+    const bool allFromFiles =
+        std::all_of(files_.begin(), files_.end(), [](const auto& file) { return file != nullptr; });
+    slices_.resize(allFromFiles ? static_cast<std::size_t>(std::clamp(threads, 1, kMaxInt16ReadingThreads)) : 1);
+    for (auto& slice : slices_) {
+        slice.parts.resize(copies_.size());
+        slice.partTops.resize(copies_.size());
+    }
+}
+
+RowReader Int16Rows::samples() const
+{
+    return [this](std::int64_t firstRow, std::int64_t rowCount, void* samples) {
+        return read(firstRow, rowCount, static_cast<std::int16_t*>(samples));
+    };
+}
+
+bool Int16Rows::read(std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const
+{
+    const auto slices = static_cast<std::int64_t>(
+        std::clamp<std::size_t>(static_cast<std::size_t>(rowCount / kRowsPerSlice), 1, slices_.size()));
+    auto sliceRows = [&](std::int64_t slice) { return rowCount * slice / slices; };
+    std::vector<std::future<bool>> others;
+    for (std::int64_t slice = 1; slice < slices; ++slice) {
+        others.push_back(std::async(std::launch::async, [&, slice] {
+            const std::int64_t top = sliceRows(slice);
+            return readSlice(slices_[static_cast<std::size_t>(slice)], firstRow + top, sliceRows(slice + 1) - top,
+                             samples + top * columns_);
+        }));
+    }
+    bool read = readSlice(slices_.front(), firstRow, sliceRows(1), samples);
+    for (auto& other : others) read = other.get() && read;
+    for (std::int64_t slice = 0; slice < slices; ++slice) {
+        Slice& done = slices_[static_cast<std::size_t>(slice)];
+        addSummary(done.summary, summary_);
+        done.summary = {};
+        if (!done.failedInputs.empty()) failedInputs_ = std::move(done.failedInputs);
+        done.failedInputs.clear();
+    }
+    return read;
+}
+
+bool Int16Rows::readSlice(Slice& slice, std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const
+{
+    const SamplesOnGrid& first = copies_.front().samples;
+    if (copies_.size() == 1 && first.gridColumn == 0 && first.columns == columns_ && first.gridRow <= firstRow &&
+        firstRow + rowCount <= first.gridRow + first.rows) {
+        return readLone(slice, firstRow, rowCount, samples);
+    }
+    for (std::size_t index = 0; index < copies_.size(); ++index) {
+        const SamplesOnGrid& on = copies_[index].samples;
         const std::int64_t top = std::max(firstRow, on.gridRow);
         const std::int64_t bottom = std::min(firstRow + rowCount, on.gridRow + on.rows);
-        if (top >= bottom) continue;
-        copyPart_.resize(static_cast<std::size_t>(on.columns * (bottom - top)));
-        if (GDALRasterIO(copy.band, GF_Read, static_cast<int>(on.sourceColumn),
-                         static_cast<int>(on.sourceRow + top - on.gridRow), static_cast<int>(on.columns),
-                         static_cast<int>(bottom - top), copyPart_.data(), static_cast<int>(on.columns),
-                         static_cast<int>(bottom - top), GDT_Int16, 0, 0) != CE_None) {
-            failedInputs_ = {copy.input};
-            return false;
-        }
-        for (std::int64_t row = top; row < bottom; ++row) {
-            const std::int16_t* from = copyPart_.data() + (row - top) * on.columns;
-            std::int32_t* to = composed + (row - firstRow) * columns + on.gridColumn;
-            for (std::int64_t column = 0; column < on.columns; ++column) {
-                if (!copy.voidCode || from[column] != *copy.voidCode) to[column] = from[column];
+        auto& part = slice.parts[index];
+        slice.partTops[index] = top;
+        part.resize(static_cast<std::size_t>(on.columns * std::max<std::int64_t>(bottom - top, 0)));
+        if (top < bottom && !readPart(slice, index, top, bottom - top, part.data(), on.columns)) return false;
+    }
+    for (std::int64_t row = firstRow; row < firstRow + rowCount; ++row) layRow(slice, row, firstRow, samples);
+    return true;
+}
+
+// Straight into the block, each sample made a matrix sample where it lies.
+bool Int16Rows::readLone(Slice& slice, std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const
+{
+    if (!readPart(slice, 0, firstRow, rowCount, samples, columns_)) return false;
+    const std::span<std::int16_t> block{samples, static_cast<std::size_t>(rowCount * columns_)};
+    copySamples(block, copies_.front().voidCode, missingCode_, block, slice.summary);
+    return true;
+}
+
+bool Int16Rows::readPart(Slice& slice, std::size_t index, std::int64_t top, std::int64_t rows, std::int16_t* part,
+                         std::int64_t lineSamples) const
+{
+    const Int16Copy& copy = copies_[index];
+    const SamplesOnGrid& on = copy.samples;
+    const std::int64_t sourceRow = on.sourceRow + top - on.gridRow;
+    if (SystemFile* file = files_[index].get()) {
+        const std::int64_t width = GDALGetRasterBandXSize(copy.band);
+        const auto rowBytes = static_cast<std::size_t>(on.columns) * sizeof(std::int16_t);
+        bool whole = true;
+        if (on.columns == width && lineSamples == width) {
+            const auto bytes = rowBytes * static_cast<std::size_t>(rows);
+            whole = file->readAt(static_cast<std::uint64_t>(sourceRow * width) * sizeof(std::int16_t), part, bytes) ==
+                    bytes;
+        } else {
+            for (std::int64_t row = 0; row < rows && whole; ++row) {
+                const auto position = static_cast<std::uint64_t>((sourceRow + row) * width + on.sourceColumn);
+                whole = file->readAt(position * sizeof(std::int16_t), part + row * lineSamples, rowBytes) == rowBytes;
             }
         }
+        if (whole) {
+            for (std::int64_t row = 0; row < rows; ++row) {
+                swapBytes(part + row * lineSamples, static_cast<std::size_t>(on.columns));
+            }
+            return true;
+        }
+        // A file cut short since it was opened: GDAL reads it again, and
+        // its message says what is wrong with it.
     }
-    return true;
+    const std::lock_guard<std::mutex> oneThread{gdalReads_};
+    const bool read =
+        GDALRasterIO(copy.band, GF_Read, static_cast<int>(on.sourceColumn), static_cast<int>(sourceRow),
+                     static_cast<int>(on.columns), static_cast<int>(rows), part, static_cast<int>(on.columns),
+                     static_cast<int>(rows), GDT_Int16, sizeof(std::int16_t),
+                     static_cast<int>(lineSamples * static_cast<std::int64_t>(sizeof(std::int16_t)))) == CE_None;
+    if (!read) slice.failedInputs = {copy.input};
+    return read;
+}
+
+// One row of the block: cut where an input's columns begin or end, each
+// piece from the inputs over it, the last one's height over the others'.
+void Int16Rows::layRow(Slice& slice, std::int64_t row, std::int64_t firstRow, std::int16_t* samples) const
+{
+    std::vector<std::int64_t> cuts{0, columns_};
+    for (const auto& copy : copies_) {
+        if (!covers(copy.samples, row)) continue;
+        cuts.push_back(copy.samples.gridColumn);
+        cuts.push_back(copy.samples.gridColumn + copy.samples.columns);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::int16_t* rowSamples = samples + (row - firstRow) * columns_;
+    std::vector<LaidHeights> layers;
+    for (std::size_t cut = 0; cut + 1 < cuts.size(); ++cut) {
+        const std::int64_t from = cuts[cut];
+        const std::int64_t to = cuts[cut + 1];
+        layers.clear();
+        for (std::size_t index = 0; index < copies_.size(); ++index) {
+            const SamplesOnGrid& on = copies_[index].samples;
+            if (!covers(on, row) || from < on.gridColumn || to > on.gridColumn + on.columns) continue;
+            const std::int16_t* part = slice.parts[index].data() + (row - slice.partTops[index]) * on.columns;
+            layers.push_back({part + (from - on.gridColumn), copies_[index].voidCode});
+        }
+        const std::span<std::int16_t> piece{rowSamples + from, static_cast<std::size_t>(to - from)};
+        if (layers.empty()) {
+            fillMissingSamples(missingCode_, piece, slice.summary);
+        } else if (layers.size() == 1) {
+            copySamples({layers.front().heights, piece.size()}, layers.front().voidCode, missingCode_, piece,
+                        slice.summary);
+        } else {
+            laySamples(layers, missingCode_, piece, slice.summary);
+        }
+    }
 }
 
 }  // namespace terrafold::dem

@@ -4,42 +4,66 @@
 // the matrix's int16 samples with no float mosaic in between.
 
 #include <cstdint>
-#include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/io/system_file.h"
 #include "dem/height_plan.h"
+#include "dem/height_samples.h"
 #include "dem/row_blocks.h"
 
 namespace terrafold::dem {
 
-// Where composed int16 samples have no height (no int16 is this).
-constexpr std::int32_t kNoComposedHeight = std::numeric_limits<std::int32_t>::min();
-
-// Reads the plan's int16 copies (HeightPlan::int16Copies); they must
-// outlive it.
+// Reads the plan's int16 copies (HeightPlan::int16Copies), which must
+// outlive it, into whole rows of the matrix's samples: a lone input's
+// samples as they are (loneInt16), or the inputs laid on each other, a
+// later input's height over an earlier one's (composedInt16); its no-data
+// code, or where no input has a height, the missing code. What the samples
+// come to is counted as they are read: the heights' summary is the rows'
+// own, with no pass over them of its own. Where every input is read from
+// its file, a block's rows are shared out over up to `threads` threads:
+// one alone reads and lays them slower than the matrix is written.
 class Int16Rows {
 public:
-    explicit Int16Rows(const std::vector<Int16Copy>& copies) : copies_(copies) {}
+    Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns, std::int16_t missingCode, int threads);
 
-    // Whole rows of the lone input's int16 samples as they are (loneInt16).
-    RowReader lone(std::int64_t columns) const;
+    // Reads the rows into int16 samples; one reading at a time, in order.
+    RowReader samples() const;
 
-    // Whole rows of the int16 inputs laid on each other as int32
-    // (composedInt16): kNoComposedHeight where none has a height, a later
-    // input's height over an earlier one's. The composed rows are what the
-    // float mosaic gives, without a float in between.
-    RowReader composed(std::int64_t columns) const;
+    // What the rows read so far came to.
+    const HeightSummary& summary() const { return summary_; }
 
     // The input whose reading failed last; empty while none did.
     const std::vector<std::string>& failedInputs() const { return failedInputs_; }
 
 private:
-    bool compose(std::int64_t columns, std::int64_t firstRow, std::int64_t rowCount, std::int32_t* composed) const;
+    // What one thread reads: its inputs' parts of its rows, before they go
+    // over each other, and what its rows came to.
+    struct Slice {
+        std::vector<std::vector<std::int16_t>> parts;  // by copy
+        std::vector<std::int64_t> partTops;            // the first grid row each holds
+        HeightSummary summary;
+        std::vector<std::string> failedInputs;
+    };
+
+    bool read(std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const;
+    bool readSlice(Slice& slice, std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const;
+    bool readLone(Slice& slice, std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const;
+    bool readPart(Slice& slice, std::size_t index, std::int64_t top, std::int64_t rows, std::int16_t* part,
+                  std::int64_t lineSamples) const;
+    void layRow(Slice& slice, std::int64_t row, std::int64_t firstRow, std::int16_t* samples) const;
 
     const std::vector<Int16Copy>& copies_;
-    // One input's part of a block, before it goes over the others.
-    mutable std::vector<std::int16_t> copyPart_;
+    std::int64_t columns_;
+    std::int16_t missingCode_;
+    // The files read without GDAL, by copy; null where GDAL reads.
+    std::vector<std::unique_ptr<SystemFile>> files_;
+    mutable std::vector<Slice> slices_;
+    // GDAL's datasets take one thread at a time.
+    mutable std::mutex gdalReads_;
+    mutable HeightSummary summary_;
     mutable std::vector<std::string> failedInputs_;
 };
 

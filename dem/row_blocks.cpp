@@ -67,8 +67,6 @@ template bool forEachRowBlock<float>(const RowReader&, std::int64_t, std::int64_
                                      const std::function<bool(std::int64_t, std::span<const float>)>&);
 template bool forEachRowBlock<std::int16_t>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                             const std::function<bool(std::int64_t, std::span<const std::int16_t>)>&);
-template bool forEachRowBlock<std::int32_t>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
-                                            const std::function<bool(std::int64_t, std::span<const std::int32_t>)>&);
 template bool forEachRowBlock<double>(const RowReader&, std::int64_t, std::int64_t, std::int64_t, bool,
                                       const std::function<bool(std::int64_t, std::span<const double>)>&);
 

@@ -13,8 +13,8 @@ namespace terrafold::dem {
 // Fills `heights` with `rowCount` whole rows of the matrix grid from
 // `firstRow` on, in the type the reader was made for: float or double
 // heights, NaN where there is none (the mosaic, or the filled heights read
-// back); the int16 samples of a lone input copied as it is; or the int32
-// samples of int16 inputs composed on each other. False on a read error.
+// back); or the matrix's int16 samples of int16 inputs copied as they are.
+// False on a read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
 
 // Reads a band of the matrix grid's size.

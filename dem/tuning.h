@@ -21,6 +21,11 @@ inline constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 // 2^20 samples, and big's int16 blocks of 13, 26 and 52 rows.
 inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
 
+// Bytes of int16 samples a block holds when every input is read from its
+// file (Int16Copy::bigEndianFile): each block starts its reading threads
+// anew. From the fifth round: tiles in blocks of 1 and 4 MiB.
+inline constexpr std::int64_t kInt16FileBytesPerRowBlock = std::int64_t{4} << 20;
+
 // Bytes of heights a block of rows holds when the tool's kernel resamples
 // them. From the fourth round: utm in blocks of 68 and of 34 rows.
 inline constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20;
@@ -32,6 +37,11 @@ inline constexpr std::int64_t kResampledBytesPerRowBlock = std::int64_t{2} << 20
 // changing it changes resampled matrices. Not measured: GDAL's block height.
 inline constexpr std::int64_t kRowGranule = 128;
 
+// The most threads that read and lay a block of int16 samples from their
+// files while another writes the last block. From the fifth round: tiles
+// with 1, 3, 4, 6, 8 and 12.
+inline constexpr int kMaxInt16ReadingThreads = 6;
+
 // int16 samples made and written at a time, not a whole block: the block's
 // heights are already the largest buffer. From the third round: parts of
 // this size written straight to the file against through the writer.
@@ -41,6 +51,13 @@ inline constexpr std::size_t kSamplesPerWrite = std::size_t{1} << 16;
 // (an input rotated far from north-up) the warper resamples that block. A
 // bound set in the fourth round, not a measured optimum.
 inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
+
+// The most input samples GDAL's warper reads for one call when it warps
+// onto a grid coarser than the input: the rows of a block go to it a few
+// at a time (warped_rows.cpp). Heights do not depend on it. From the fifth
+// round: the tiles at --spacing 3 with 2^19 to 2^22 (the time grows little
+// below 2^21, the memory 11 MiB a step).
+inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 19;
 
 // GDAL's block cache, for the whole process, whenever GDAL's warper warps
 // an input, and the most any plan gives it: a fixed size whatever the

@@ -18,6 +18,7 @@
 #include "dem/gdal_support.h"
 #include "dem/grid_to_input.h"
 #include "dem/kernel_rows.h"
+#include "dem/tuning.h"
 
 namespace terrafold::dem {
 namespace {
@@ -115,11 +116,38 @@ std::pair<double, double> windowScale(void* exactTransformer, const GridWindow& 
     return {static_cast<double>(window.columns) / (maxX - minX), static_cast<double>(window.rows) / (maxY - minY)};
 }
 
+namespace {
+
+// Onto a grid coarser than the input the warper reads, for each call, the
+// input's rows under the call's rows and every column the window reaches,
+// scale times more of them than it writes: a window warped in pieces goes
+// to it a few rows at a time, so that what it reads stays within
+// kWarperSourceSamplesPerCall (tuning.h). The calls share the block's
+// dataset and geotransform, so each grid row is placed as in one call.
+// Any other window goes whole.
+std::int64_t rowsPerWarperCall(const SourceRaster& input, const WarpedWindow& warped)
+{
+    constexpr std::int64_t kWhole = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t inputColumns = GDALGetRasterXSize(input.dataset.heights());
+    if (!warpedInPieces(input, warped) || inputColumns <= 0) return kWhole;
+    const double sourceRows = static_cast<double>(kWarperSourceSamplesPerCall) / static_cast<double>(inputColumns);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(sourceRows * std::min(warped.scale.second, 1.0)));
+}
+
+}  // namespace
+
+bool warpedInPieces(const SourceRaster& input, const WarpedWindow& warped)
+{
+    const bool coarser = warped.scale.first < 1 || warped.scale.second < 1;
+    return coarser && onNorthUpWgs84Grid(input.dataset.heights());
+}
+
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
                        Resampling resampling, GDALDataType workingType, int threads)
     : grid_(grid),
       windows_(std::move(windows)),
-      places_(std::make_unique<GridToInput>(source.dataset.heights()))
+      places_(std::make_unique<GridToInput>(source.dataset.heights())),
+      source_(source)
 {
     if (!places_->ready()) return;
     GDALDatasetH input = source.dataset.heights();
@@ -203,9 +231,14 @@ bool WarpedRows::warpByGdal(const WarpedWindow& warped, std::int64_t top, std::i
     GDALWarpOperationH operation = GDALCreateWarpOperation(options_);
     options_->hDstDS = nullptr;
     if (operation == nullptr) return false;
-    const bool done =
-        GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(top - block.firstRow),
-                              static_cast<int>(window.columns), static_cast<int>(bottom - top)) == CE_None;
+    const std::int64_t pieceRows = rowsPerWarperCall(source_, warped);
+    bool done = true;
+    for (std::int64_t from = top; from < bottom && done; from += pieceRows) {
+        const std::int64_t rows = std::min(pieceRows, bottom - from);
+        done =
+            GDALChunkAndWarpImage(operation, static_cast<int>(window.column), static_cast<int>(from - block.firstRow),
+                                  static_cast<int>(window.columns), static_cast<int>(rows)) == CE_None;
+    }
     GDALDestroyWarpOperation(operation);
     return done;
 }

@@ -36,6 +36,14 @@ struct WarpedWindow {
     std::vector<KernelChunk> chunks;  // the kernel's: warperChunks
 };
 
+// Whether GDAL's warper is given the window's rows a few at a time: onto a
+// grid coarser than the input across or down it reads more input samples
+// than it writes. Only for an input on a north-up latitude/longitude grid,
+// where the source window GDAL works out for a few rows holds every input
+// sample they reach: for a turned or projected one it may miss one at an
+// edge that the whole block's window holds, and leave a height out.
+bool warpedInPieces(const SourceRaster& input, const WarpedWindow& warped);
+
 // One input warped onto its windows of the grid, a block of whole grid rows
 // at a time, straight into the caller's heights: the work gdalwarp does for
 // the chunks of its output, with no virtual dataset's small blocks and no
@@ -84,6 +92,7 @@ private:
     MatrixGrid grid_;
     std::vector<WarpedWindow> windows_;
     std::unique_ptr<GridToInput> places_;
+    const SourceRaster& source_;
     GDALWarpOptions* options_ = nullptr;
     std::unique_ptr<KernelRows> kernel_;  // when the kernel resamples any window
 };

@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::size_t kBufferSize = kLargeBlockGranule;
 
+// Bytes written between two requests to start writing them to the disk, for
+// a file that must be on the disk when committed: the disk writes the first
+// ones while the last are made, and the commit waits for fewer.
+constexpr std::uint64_t kBytesBetweenWriteBacks = std::uint64_t{16} << 20;
+
 // A pipe, a device or a socket, through any links: written as it goes.
 bool isStream(const std::filesystem::path& path)
 {
@@ -44,6 +49,7 @@ bool OutputFile::create(const std::filesystem::path& path, Placement placement, 
     removable_ = true;
     placingError_ = 0;
     durability_ = durability;
+    unstartedBytes_ = 0;
     if (placement == Placement::inPlace) return open(SystemFile::Access::create);
     // A link to a device is no safer to follow than a link to a file.
     auto target = fileToReplace(path, placingError_);
@@ -111,6 +117,13 @@ bool OutputFile::createTemporary()
 
 void OutputFile::write(const void* bytes, std::size_t size)
 {
+    // Bytes that would fill half the buffer or more gain nothing from being
+    // copied into it: they go to the file as they are, after what it holds.
+    if (size >= kBufferSize / 2) {
+        sendBuffered();
+        if (file_.isOpen() && file_.errorNumber() == 0 && file_.append(bytes, size)) sent(size);
+        return;
+    }
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     while (file_.isOpen() && file_.errorNumber() == 0 && size > 0) {
         std::size_t room = std::min(size, kBufferSize - bufferedCount_);
@@ -125,8 +138,19 @@ void OutputFile::write(const void* bytes, std::size_t size)
 // Written at the file offset, not at a position: the output may be a pipe.
 void OutputFile::sendBuffered()
 {
-    if (bufferedCount_ > 0 && file_.errorNumber() == 0) file_.append(buffer_.get(), bufferedCount_);
+    if (bufferedCount_ > 0 && file_.errorNumber() == 0 && file_.append(buffer_.get(), bufferedCount_)) {
+        sent(bufferedCount_);
+    }
     bufferedCount_ = 0;
+}
+
+void OutputFile::sent(std::size_t size)
+{
+    if (durability_ != Durability::onDiskWhenCommitted) return;
+    unstartedBytes_ += size;
+    if (unstartedBytes_ < kBytesBetweenWriteBacks) return;
+    file_.startWritingToDisk();
+    unstartedBytes_ = 0;
 }
 
 bool OutputFile::commit()

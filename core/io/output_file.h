@@ -59,6 +59,7 @@ public:
 
 private:
     void sendBuffered();
+    void sent(std::size_t size);
     void abandon();
     bool createTemporary();
     bool open(SystemFile::Access access);
@@ -72,7 +73,8 @@ private:
     std::filesystem::path finalPath_;  // where they end up; empty when that is path_
     bool removable_ = false;           // path_ is a file of our own, removed unless committed
     Durability durability_ = Durability::whenTheSystemWrites;
-    int placingError_ = 0;  // refusing the earlier file, or the renaming over it
+    std::uint64_t unstartedBytes_ = 0;  // sent since the disk was last asked to start writing
+    int placingError_ = 0;              // refusing the earlier file, or the renaming over it
 };
 
 }  // namespace terrafold

@@ -57,6 +57,11 @@ public:
     // power loss. False when the system says it is not.
     bool sync();
 
+    // Asks the system to start writing what was written so far to the disk,
+    // without waiting, so that a sync() later has less left to wait for.
+    // Where the system has no such request, nothing.
+    void startWritingToDisk();
+
     // False when the closing failed (or nothing was open).
     bool close();
 

@@ -128,6 +128,14 @@ bool SystemFile::sync()
     return false;
 }
 
+void SystemFile::startWritingToDisk()
+{
+#ifdef __linux__
+    // Only a hint: a failure here is found again by sync().
+    sync_file_range(descriptorOf(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool SystemFile::close()
 {
     if (handle_ < 0) return false;

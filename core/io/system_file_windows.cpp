@@ -195,6 +195,9 @@ bool SystemFile::append(const void* bytes, std::size_t count)
     return error == 0;
 }
 
+// Windows has no request to start writing back without waiting for it.
+void SystemFile::startWritingToDisk() {}
+
 bool SystemFile::sync()
 {
     if (FlushFileBuffers(handleOf(handle_))) return true;

@@ -1,5 +1,6 @@
 #include "dem/conversion.h"
 
+#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -463,6 +464,89 @@ TEST(ConversionTest, Int16InputsLaidOnEachOtherKeepTheLaterHeight)
     EXPECT_EQ(result.heights.heightsEqualToMissingCode, 1);
     EXPECT_EQ(result.heights.lowest, expected.lowest);
     EXPECT_EQ(result.heights.highest, expected.highest);
+}
+
+// An SRTM tile on disk is read from its file, not through GDAL: the
+// matrix, its summary and the inputs' voids must be those GDAL gives for
+// the same samples, here read from GeoTIFF copies of the tiles. The cases
+// read whole rows, parts of rows (bounds inside the tiles), tiles side by
+// side and a tile laid over the same tile with other voids, in blocks of a
+// few rows on one thread and on several.
+TEST(ConversionTest, SrtmTilesReadFromTheirFilesGiveTheSamplesGdalReads)
+{
+    auto west = [](int column, int row) -> double {
+        if ((column * 7 + row * 3) % 17 == 0) return -32768;
+        if (column == 600 && row == 5) return -9999;  // a height equal to the missing code
+        return 100 + (column * 13 + row * 29) % 3000;
+    };
+    auto east = [](int column, int row) -> double {
+        if (row > 300 && row < 320) return -32768;
+        return -200 + (column * 5 + row) % 900;
+    };
+    auto otherVoids = [&](int column, int row) -> double {
+        if (column > 100 && column < 400) return -32768;
+        return west(column, row) + 1;
+    };
+    terrafold::testing::TempFolder folder;
+    std::filesystem::create_directories(folder / "over");
+    const std::vector<std::pair<std::filesystem::path, TestRaster>> tiles = {
+        {folder / "N45E006.hgt", terrafold::testing::srtmTile(6, 45, west)},
+        {folder / "N45E007.hgt", terrafold::testing::srtmTile(7, 45, east)},
+        {folder / "over" / "N45E006.hgt", terrafold::testing::srtmTile(6, 45, otherVoids)},
+    };
+    std::vector<std::string> hgt;
+    std::vector<std::string> tif;
+    for (const auto& [path, raster] : tiles) {
+        terrafold::testing::writeRaster(path, raster);
+        hgt.push_back(utf8FromPath(path));
+        std::filesystem::path copy = path;
+        copy.replace_extension(".tif");
+        GDALDatasetH tile = GDALOpen(hgt.back().c_str(), GA_ReadOnly);
+        ASSERT_NE(tile, nullptr);
+        GDALDatasetH written = GDALCreateCopy(GDALGetDriverByName("GTiff"), utf8FromPath(copy).c_str(), tile, FALSE,
+                                              nullptr, nullptr, nullptr);
+        ASSERT_NE(written, nullptr);
+        GDALClose(written);
+        GDALClose(tile);
+        tif.push_back(utf8FromPath(copy));
+    }
+    struct TileCase {
+        const char* what;
+        std::vector<std::size_t> tiles;
+        std::optional<DegreeBox> bounds;
+    };
+    const std::vector<TileCase> cases = {
+        {"one tile", {0}, std::nullopt},
+        {"two side by side", {0, 1}, std::nullopt},
+        {"a tile over the same tile", {0, 2}, std::nullopt},
+        {"parts of the tiles' rows", {0, 1, 2}, DegreeBox{6.3, 45.2, 7.6, 45.9}},
+        {"beyond the tiles", {1, 0}, DegreeBox{5.8, 44.9, 7.2, 45.5}},
+    };
+    for (const auto& c : cases) {
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(std::string{c.what} + ", threads " + std::to_string(threads));
+            std::vector<std::vector<std::int16_t>> matrices;
+            std::vector<ConversionResult> results;
+            for (const auto* inputs : {&hgt, &tif}) {
+                ConversionOptions options;
+                for (std::size_t tile : c.tiles) options.inputs.push_back((*inputs)[tile]);
+                options.matrixPath = folder / "out.bin";
+                options.grid.bounds = c.bounds;
+                options.samplesPerRowBlock = std::int64_t{2401} * 40;
+                options.threads = threads;
+                results.push_back(convertToMatrix(options));
+                ASSERT_TRUE(results.back()) << results.back().status.file << ": " << results.back().status.reason;
+                matrices.push_back(terrafold::testing::readSamples(options.matrixPath));
+            }
+            EXPECT_EQ(matrices[0], matrices[1]);
+            EXPECT_EQ(results[0].heights.validCount, results[1].heights.validCount);
+            EXPECT_EQ(results[0].heights.missingCount, results[1].heights.missingCount);
+            EXPECT_EQ(results[0].heights.heightsEqualToMissingCode, results[1].heights.heightsEqualToMissingCode);
+            EXPECT_EQ(results[0].heights.lowest, results[1].heights.lowest);
+            EXPECT_EQ(results[0].heights.highest, results[1].heights.highest);
+            EXPECT_GT(results[0].heights.missingCount, 0);
+        }
+    }
 }
 
 // Rough heights, a third of them hidden in blocks by a mask or an alpha

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "core/io/utf8_paths.h"
 #include "dem/source_rasters.h"
 #include "tests/dem/raster_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -151,6 +154,40 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
                 EXPECT_EQ(window.chunks.empty(), window.by != Resampler::kernel);
             }
         }
+    }
+}
+
+// An SRTM tile on disk is read from its file, as rows of big-endian int16;
+// the same samples in a GeoTIFF, or the tile through an archive, are GDAL's
+// to read: their bytes are not the samples as they lie.
+TEST(HeightPlanTest, OnlyAnSrtmTileOnDiskIsReadFromItsFile)
+{
+    registerGdalDrivers();
+    GdalMessageCapture messages;
+    terrafold::testing::TempFolder folder;
+    const TestRaster tile = testing::srtmTile(6, 45, [](int column, int row) { return column - row; });
+    testing::writeRaster(folder / "N45E006.hgt", tile);
+    TestRaster geoTiff = tile;
+    geoTiff.driver = "GTiff";
+    testing::writeRaster(folder / "N45E006.tif", geoTiff);
+    const std::string hgt = utf8FromPath(folder / "N45E006.hgt");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {hgt, hgt},
+        {utf8FromPath(folder / "N45E006.tif"), ""},
+        {"/vsisubfile/0_" + std::to_string(std::filesystem::file_size(folder / "N45E006.hgt")) + "," + hgt, ""},
+    };
+    for (const auto& [input, file] : cases) {
+        SCOPED_TRACE(input);
+        auto opened = openSourceRaster(input, messages);
+        ASSERT_TRUE(std::holds_alternative<SourceRaster>(opened)) << std::get<Problem>(opened).reason;
+        std::vector<SourceRaster> sources;
+        sources.push_back(std::move(std::get<SourceRaster>(opened)));
+        const MatrixGrid grid = chooseMatrixGrid({}, {sources.front().footprint});
+        auto planned = planHeights(sources, grid, PlanRequest{}, messages);
+        ASSERT_TRUE(std::holds_alternative<HeightPlan>(planned)) << std::get<Problem>(planned).reason;
+        const HeightPlan& plan = std::get<HeightPlan>(planned);
+        ASSERT_EQ(plan.samples, MatrixSamples::loneInt16);
+        EXPECT_EQ(plan.int16Copies.front().bigEndianFile, file);
     }
 }
 
