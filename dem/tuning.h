@@ -55,9 +55,11 @@ inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
 // The most input samples GDAL's warper reads for one call when it warps
 // onto a grid coarser than the input: the rows of a block go to it a few
 // at a time (warped_rows.cpp). Heights do not depend on it. From the fifth
-// round: the tiles at --spacing 3 with 2^19 to 2^22 (the time grows little
-// below 2^21, the memory 11 MiB a step).
-inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 19;
+// round: the tiles at --spacing 3 with 2^19 to 2^22. 2^21 takes about the
+// time of a whole block a call for a third less memory; below it the memory
+// falls 11 MiB a step and the time doubles, since the warper's threads have
+// little to share in calls of a few rows.
+inline constexpr std::int64_t kWarperSourceSamplesPerCall = std::int64_t{1} << 21;
 
 // GDAL's block cache, for the whole process, whenever GDAL's warper warps
 // an input, and the most any plan gives it: a fixed size whatever the
