@@ -130,7 +130,10 @@ def main():
             json.dump(entries, listing)
     commands = {os.path.realpath(entry["file"]): entry for entry in entries}
     passes = cache_folder()
-    workers = os.cpu_count() or 1
+    # As many at once as the cores this process may run on (nproc's count),
+    # not every core of the machine: under taskset or a CPU quota the rest
+    # would only wait their turn.
+    workers = len(os.sched_getaffinity(0)) or 1
 
     def check(source):
         entry = commands.get(os.path.realpath(source))
