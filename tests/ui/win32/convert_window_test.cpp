@@ -33,45 +33,17 @@
 #include "tests/ui/convert_fakes.h"
 #include "tests/ui/convert_window_cases.h"
 #include "tests/ui/fake_services.h"
+#include "tests/ui/win32/window_inspection.h"
 #include "ui/convert_dlg.h"
 #include "ui/convert_resource_ids.h"
 #include "ui/platform/win32/files_chooser.h"
 #include "ui/platform/win32/utf16.h"
 
 using namespace terrafold;
+using namespace terrafold::testing;
 using terrafold::testing::WindowFields;
 
 namespace {
-
-std::string windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return platform::utf8FromUtf16(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
-}
-
-std::string className(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return platform::utf8FromUtf16(name);
-}
-
-RECT placeInDialog(HWND control)
-{
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-// Windows scales a control's position and size each on its own.
-RECT dialogUnitsToPixels(HWND dialog, int x, int y, int width, int height)
-{
-    RECT scaled{x, y, width, height};
-    MapDialogRect(dialog, &scaled);
-    return RECT{scaled.left, scaled.top, scaled.left + scaled.right, scaled.top + scaled.bottom};
-}
 
 std::set<std::string> namesIn(const std::filesystem::path& folder)
 {
@@ -606,15 +578,6 @@ TEST(Win32FilesChooserTest, FiltersAndChosenPathsAreWindowsOwn)
 }
 
 namespace {
-
-std::string versionString(const std::vector<char>& versionInfo, const wchar_t* name)
-{
-    std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    void* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(versionInfo.data(), path.c_str(), &value, &length) || length == 0) return {};
-    return platform::utf8FromUtf16(static_cast<const wchar_t*>(value));
-}
 
 struct FoundWindow {
     DWORD process;

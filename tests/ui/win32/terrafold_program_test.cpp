@@ -19,10 +19,12 @@
 #include "tests/support/matrix_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/win32/window_inspection.h"
 #include "ui/platform/win32/utf16.h"
 #include "ui/resource_ids.h"
 
 using namespace terrafold;
+using namespace terrafold::testing;
 
 namespace {
 
@@ -162,20 +164,6 @@ TEST(TerrafoldProgramTest, ReadsThroughTheChooserAndSavesBothMapLayoutsAsTheCliD
     }
     keepForComparison(matrixFolder);
 }
-
-namespace {
-
-// A string of the program's version resource, in its one language.
-std::string versionString(const std::vector<char>& versionInfo, const wchar_t* name)
-{
-    std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    void* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(versionInfo.data(), path.c_str(), &value, &length) || length == 0) return {};
-    return platform::utf8FromUtf16(static_cast<const wchar_t*>(value));
-}
-
-}  // namespace
 
 // What Windows shows of the program before it runs: its version, from the
 // project's one version, and its icon, the application's 32 x 32 picture.

@@ -19,46 +19,16 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/fake_services.h"
 #include "tests/ui/field_text_cases.h"
+#include "tests/ui/win32/window_inspection.h"
 #include "ui/platform/win32/utf16.h"
 #include "ui/resource_ids.h"
 #include "ui/terrafold_dlg.h"
 
 using namespace terrafold;
+using namespace terrafold::testing;
 using namespace terrafold::ui;
 
 namespace {
-
-std::string windowText(HWND window)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return platform::utf8FromUtf16(text);
-}
-
-std::string className(HWND window)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return platform::utf8FromUtf16(name);
-}
-
-// A control's place inside its dialog, in pixels.
-RECT placeInDialog(HWND control)
-{
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-// Windows scales a control's position and size each on its own, so the
-// right edge is the scaled left edge plus the scaled width.
-RECT dialogUnitsToPixels(HWND dialog, int x, int y, int width, int height)
-{
-    RECT scaled{x, y, width, height};
-    MapDialogRect(dialog, &scaled);
-    return RECT{scaled.left, scaled.top, scaled.left + scaled.right, scaled.top + scaled.bottom};
-}
 
 bool operator==(const RECT& a, const RECT& b)
 {
