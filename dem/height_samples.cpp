@@ -23,20 +23,6 @@ std::int16_t matrixSample(double height)
 
 namespace {
 
-// matrixSample without a library call per sample: truncating, then stepping
-// away from zero when the dropped fraction is a half or more, is the same
-// rounding exactly, as the fraction of a height below 2^15 is exact in
-// float and double alike.
-template <typename Height>
-std::int16_t roundedSample(Height height)
-{
-    if (!(std::fabs(height) < Height{32768})) return matrixSample(static_cast<double>(height));
-    auto whole = static_cast<std::int32_t>(height);
-    const Height fraction = height - static_cast<Height>(whole);
-    whole += static_cast<std::int32_t>(fraction >= Height{0.5}) - static_cast<std::int32_t>(fraction <= Height{-0.5});
-    return static_cast<std::int16_t>(std::clamp(whole, -32768, 32767));
-}
-
 // One sample that holds a height, in the summary of the heights.
 void countHeight(std::int16_t sample, std::int16_t missingCode, HeightSummary& summary)
 {
@@ -48,23 +34,6 @@ void countHeight(std::int16_t sample, std::int16_t missingCode, HeightSummary& s
 }
 
 }  // namespace
-
-template <typename Height>
-void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
-                    HeightSummary& summary)
-{
-    for (std::size_t i = 0; i < heights.size(); ++i) {
-        // An infinite height is no height at all, not the highest one.
-        if (!std::isfinite(heights[i])) {
-            samples[i] = missingCode;
-            ++summary.missingCount;
-            continue;
-        }
-        const std::int16_t sample = roundedSample(heights[i]);
-        samples[i] = sample;
-        countHeight(sample, missingCode, summary);
-    }
-}
 
 namespace {
 
@@ -96,7 +65,62 @@ void addRun(const RunSummary& run, std::int64_t count, HeightSummary& summary)
 // Samples counted at a time: their counts fit the 16 bits of a sample.
 constexpr std::size_t kSamplesPerRun = std::size_t{1} << 15;
 
+// matrixSample for a run of heights, counted, with masks instead of
+// branches so that the compiler rounds many float heights at a time (this
+// file is compiled assuming no floating-point traps, which lets it select
+// between converted values: every height is converted, each within the
+// int16 range). Truncating, then stepping away from zero when the dropped
+// fraction is a half or more, is the same rounding exactly, as the fraction
+// of a height below 2^15 is exact in float and double alike; a finite height
+// beyond is held to the int16 range as matrixSample holds it, and NaN or an
+// infinite height is no height at all, not the highest one.
+template <typename Height>
+void convertRun(const Height* heights, std::size_t count, std::int16_t missingCode, std::int16_t* samples,
+                HeightSummary& summary)
+{
+    constexpr std::int32_t kHighest = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
+    const std::int32_t code = missingCode;
+    std::int32_t missing = 0;
+    std::int32_t equal = 0;
+    std::int32_t lowest = kHighest;
+    std::int32_t highest = kLowest;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Height height = heights[i];
+        const Height size = std::fabs(height);
+        const std::int32_t held = size <= std::numeric_limits<Height>::max() ? -1 : 0;
+        const Height edge = height > Height{0} ? Height{32768} : Height{-32768};
+        const Height within = size < Height{32768} ? height : edge;
+        auto whole = static_cast<std::int32_t>(within);
+        const Height fraction = within - static_cast<Height>(whole);
+        whole += fraction >= Height{0.5} ? 1 : 0;
+        whole -= fraction <= Height{-0.5} ? 1 : 0;
+        whole = whole > kHighest ? kHighest : whole;
+        whole = whole < kLowest ? kLowest : whole;
+        const std::int32_t sample = (whole & held) | (code & ~held);
+        samples[i] = static_cast<std::int16_t>(sample);
+        missing += 1 + held;
+        equal += held & (sample == code ? 1 : 0);
+        const std::int32_t forLowest = (sample & held) | (kHighest & ~held);
+        lowest = lowest < forLowest ? lowest : forLowest;
+        const std::int32_t forHighest = (sample & held) | (kLowest & ~held);
+        highest = highest > forHighest ? highest : forHighest;
+    }
+    addRun({missing, equal, static_cast<std::int16_t>(lowest), static_cast<std::int16_t>(highest)},
+           static_cast<std::int64_t>(count), summary);
+}
+
 }  // namespace
+
+template <typename Height>
+void convertHeights(std::span<const Height> heights, std::int16_t missingCode, std::span<std::int16_t> samples,
+                    HeightSummary& summary)
+{
+    for (std::size_t start = 0; start < heights.size(); start += kSamplesPerRun) {
+        const std::size_t count = std::min(kSamplesPerRun, heights.size() - start);
+        convertRun(heights.data() + start, count, missingCode, samples.data() + start, summary);
+    }
+}
 
 void copySamples(std::span<const std::int16_t> heights, std::optional<std::int16_t> voidCode, std::int16_t missingCode,
                  std::span<std::int16_t> samples, HeightSummary& summary)

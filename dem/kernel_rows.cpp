@@ -3,13 +3,11 @@
 #include <gdal_alg.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <span>
-#include <thread>
 
 #include "dem/grid_to_input.h"
 #include "dem/resampling_kernel.h"
@@ -21,25 +19,8 @@ namespace {
 // The warper's four-sample formulas hold from this scale on.
 constexpr double kFourSampleScale = 0.95;
 
-// Runs `work` over rows [from, to) on `parts` threads (the calling thread
-// the first), which take the rows a few at a time: a thread the system
-// holds back (the matrix is written on another meanwhile) leaves its rows
-// to the others instead of keeping them all waiting.
-void shareRows(int parts, std::int64_t from, std::int64_t to,
-               const std::function<void(int part, std::int64_t from, std::int64_t to)>& work)
-{
-    constexpr std::int64_t kRowsATake = 4;
-    std::atomic<std::int64_t> next{from};
-    auto take = [&](int part) {
-        for (std::int64_t first = next.fetch_add(kRowsATake); first < to; first = next.fetch_add(kRowsATake)) {
-            work(part, first, std::min(first + kRowsATake, to));
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int part = 1; part < parts; ++part) helpers.emplace_back(take, part);
-    take(0);
-    for (auto& helper : helpers) helper.join();
-}
+// Rows a thread takes at a time from a block it shares.
+constexpr std::int64_t kRowsATake = 4;
 
 // The first and one-past-last input sample a span of places needs, the
 // kernel's reach included, within the input.
@@ -284,7 +265,8 @@ KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resam
       inputRows_(GDALGetRasterBandYSize(band_)),
       grid_(grid),
       resampling_(resampling),
-      workingType_(workingType)
+      workingType_(workingType),
+      rowSharing_(std::max(threads, 1))
 {
     int hasNoData = FALSE;
     noData_ = GDALGetRasterNoDataValue(band_, &hasNoData);
@@ -418,7 +400,7 @@ KernelRows::Extent KernelRows::placesReached(const GridWindow& window, const Blo
                                              std::int64_t top, std::int64_t bottom, int parts) const
 {
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
-    shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
+    rowSharing_.share(parts, top, bottom, kRowsATake, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
         std::vector<const KernelChunk*> rowPieces;
         for (std::int64_t row = from; row < to; ++row) {
@@ -505,7 +487,7 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, const std::vector
                                   box.south - box.north,
                                   {},
                                   hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
-    shareRows(parts, top, bottom, [&](int part, std::int64_t from, std::int64_t to) {
+    rowSharing_.share(parts, top, bottom, kRowsATake, [&](int part, std::int64_t from, std::int64_t to) {
         resampleRows<Sample, Height>(window, pieces, held, firstRow, from, to, part, heights);
     });
     return KernelOutcome::resampled;

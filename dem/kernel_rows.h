@@ -15,6 +15,7 @@
 #include "dem/matrix_grid.h"
 #include "dem/resampling_kernel.h"
 #include "dem/resampling_method.h"
+#include "dem/row_sharing.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
@@ -125,6 +126,8 @@ private:
     // One per thread: GDAL's transformers are not shared between threads.
     std::vector<std::unique_ptr<Transformer>> transformers_;
     mutable HeldRows held_;
+    // Its threads are no state of the rows': sharing them out is not a change.
+    mutable RowSharing rowSharing_;
 };
 
 }  // namespace terrafold::dem

@@ -21,6 +21,37 @@ struct SummaryCase {
     HeightSummary expected;
 };
 
+// More heights than are counted at a time, a void every third, one of them
+// equal to the missing code far from either end.
+std::vector<double> longBlock()
+{
+    std::vector<double> heights(70000);
+    for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = i % 3 == 0 ? kNaN : 100;
+    heights[40000] = -9999;
+    return heights;
+}
+
+template <typename Height>
+HeightSummary summaryOf(const std::vector<std::vector<double>>& blocks)
+{
+    HeightSummary summary;
+    for (const auto& block : blocks) {
+        const std::vector<Height> heights(block.begin(), block.end());
+        std::vector<std::int16_t> samples(heights.size());
+        convertHeights(std::span<const Height>{heights}, kMissingCode, std::span{samples}, summary);
+    }
+    return summary;
+}
+
+void expectSummary(const HeightSummary& summary, const HeightSummary& expected)
+{
+    EXPECT_EQ(summary.validCount, expected.validCount);
+    EXPECT_EQ(summary.missingCount, expected.missingCount);
+    EXPECT_EQ(summary.heightsEqualToMissingCode, expected.heightsEqualToMissingCode);
+    EXPECT_EQ(summary.lowest, expected.lowest);
+    EXPECT_EQ(summary.highest, expected.highest);
+}
+
 TEST(HeightSamplesTest, SummaryHoldsTheLowestAndHighestHeightAndTheCounts)
 {
     const std::vector<SummaryCase> cases = {
@@ -32,19 +63,17 @@ TEST(HeightSamplesTest, SummaryHoldsTheLowestAndHighestHeightAndTheCounts)
         {"a height equal to the missing code", {{-9999.4, 5}}, {2, 0, 1, -9999, 5}},
         {"no height at all", {{kNaN, kNaN}}, {0, 2, 0, 0, 0}},
         {"infinite heights are none", {{kInfinity, 10, -kInfinity}}, {1, 2, 0, 10, 10}},
+        {"heights beyond the int16 range", {{1e6, -1e6, 32767.5}}, {3, 0, 0, -32768, 32767}},
+        {"more heights in a block than are counted at a time", {longBlock()}, {46666, 23334, 1, -9999, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HeightSummary summary;
-        for (const auto& block : c.blocks) {
-            std::vector<std::int16_t> samples(block.size());
-            convertHeights(std::span<const double>{block}, kMissingCode, std::span{samples}, summary);
+        {
+            SCOPED_TRACE("double");
+            expectSummary(summaryOf<double>(c.blocks), c.expected);
         }
-        EXPECT_EQ(summary.validCount, c.expected.validCount);
-        EXPECT_EQ(summary.missingCount, c.expected.missingCount);
-        EXPECT_EQ(summary.heightsEqualToMissingCode, c.expected.heightsEqualToMissingCode);
-        EXPECT_EQ(summary.lowest, c.expected.lowest);
-        EXPECT_EQ(summary.highest, c.expected.highest);
+        SCOPED_TRACE("float");
+        expectSummary(summaryOf<float>(c.blocks), c.expected);
     }
 }
 
