@@ -320,16 +320,18 @@ Written writeMosaicHeights(const HeightPlan& plan, const Mosaic& mosaic, std::in
 }
 
 // The heights with their voids filled, then rounded: the filling reads the
-// mosaic (0 to 0.4 of the progress) and fills (to 0.7), the rounding reads
-// the filled file back (to the end).
-std::variant<Written, ConversionResult> writeFilledHeights(const HeightPlan& plan, const Mosaic& mosaic,
+// heights (0 to 0.4 of the progress) and fills (to 0.7), the rounding reads
+// the filled file back (to the end). `unreadInputs` is the reader's, which
+// says which input a failed read was of.
+std::variant<Written, ConversionResult> writeFilledHeights(const HeightPlan& plan, const RowReader& heightsToFill,
+                                                           const std::vector<std::string>& unreadInputs,
                                                            const ConversionOptions& options,
                                                            const PendingMatrixFiles& files,
                                                            GdalMessageCapture& messages, MatrixOutput& out,
                                                            std::int64_t& voidsBefore)
 {
     const ProgressReport& progress = *out.progress.report;
-    VoidFillingRequest request{mosaic.rows(out.grid.columns),
+    VoidFillingRequest request{heightsToFill,
                                plan.workingType,
                                out.grid,
                                options.fillDistance,
@@ -348,7 +350,29 @@ std::variant<Written, ConversionResult> writeFilledHeights(const HeightPlan& pla
     out.progress = {&progress, 0.7, 0.3};
     const RowReader heights = bandRows(filled.heights(), plan.workingType, out.grid.columns);
     const bool whole = writeHeights(heights, plan.workingType, plan.filledBlocks, options.missingCode, out);
-    return Written{whole, mosaic.failedInputs()};
+    return Written{whole, unreadInputs};
+}
+
+// The heights filled and written, read from the int16 copies where the plan
+// says so, otherwise from the mosaic.
+std::variant<Written, ConversionResult> writeFilledMatrix(const HeightPlan& plan, const ConversionOptions& options,
+                                                          int threads, const PendingMatrixFiles& files,
+                                                          GdalMessageCapture& messages, MatrixOutput& out,
+                                                          std::int64_t& voidsBefore)
+{
+    if (plan.filledFromInt16) {
+        const int reading = plan.blocks.readAhead ? threads - 1 : 1;
+        const Int16Rows inputs{plan.int16Copies, out.grid.columns, *plan.filledFromInt16, reading};
+        return writeFilledHeights(plan, inputs.heights(plan.workingType), inputs.failedInputs(), options, files,
+                                  messages, out, voidsBefore);
+    }
+    auto built = buildMosaic(plan, out.grid, options.resampling, threads, messages);
+    if (auto* problem = std::get_if<Problem>(&built)) {
+        return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
+    }
+    const Mosaic& mosaic = std::get<Mosaic>(built);
+    return writeFilledHeights(plan, mosaic.rows(out.grid.columns), mosaic.failedInputs(), options, files, messages,
+                              out, voidsBefore);
 }
 
 // Why the samples did not all go in: a stop asked for, the matrix file, or
@@ -378,22 +402,19 @@ std::optional<ConversionResult> writeMatrix(const HeightPlan& plan, const Conver
     if (plan.samples == MatrixSamples::loneInt16 || plan.samples == MatrixSamples::composedInt16) {
         messages.clear();
         written = writeInt16Samples(plan, options.missingCode, threads, out);
+    } else if (plan.filled) {
+        std::int64_t voidsBefore = 0;
+        auto filled = writeFilledMatrix(plan, options, threads, files, messages, out, voidsBefore);
+        if (auto* failed = std::get_if<ConversionResult>(&filled)) return std::move(*failed);
+        written = std::get<Written>(std::move(filled));
+        if (written.whole) result.filledCount = voidsBefore - result.heights.missingCount;
     } else {
         auto built = buildMosaic(plan, result.grid, options.resampling, threads, messages);
         if (auto* problem = std::get_if<Problem>(&built)) {
             return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
         }
-        const Mosaic& mosaic = std::get<Mosaic>(built);
-        if (plan.filled) {
-            std::int64_t voidsBefore = 0;
-            auto filled = writeFilledHeights(plan, mosaic, options, files, messages, out, voidsBefore);
-            if (auto* failed = std::get_if<ConversionResult>(&filled)) return std::move(*failed);
-            written = std::get<Written>(std::move(filled));
-            if (written.whole) result.filledCount = voidsBefore - result.heights.missingCount;
-        } else {
-            messages.clear();
-            written = writeMosaicHeights(plan, mosaic, options.missingCode, out);
-        }
+        messages.clear();
+        written = writeMosaicHeights(plan, std::get<Mosaic>(built), options.missingCode, out);
     }
     if (!written.whole) return unwrittenMatrix(written, options, files.matrix(), messages);
     return std::nullopt;

@@ -245,11 +245,31 @@ std::vector<Int16Copy> int16CopiesOf(const std::vector<InputPlan>& inputs)
     return copies;
 }
 
+// The heights to fill, from the int16 copies where they give the mosaic's
+// heights: GDAL's virtual datasets and the float mosaic took about half the
+// time of the filling itself to give them (bench/README.md, the sixth
+// round).
+void chooseHeightsToFill(HeightPlan& plan)
+{
+    auto copies = int16CopiesOf(plan.inputs);
+    if (copies.empty()) return;
+    const std::optional<std::int16_t> voidCode = copies.front().voidCode;
+    const bool oneVoidCode = std::all_of(copies.begin(), copies.end(),
+                                         [&](const Int16Copy& copy) { return voidCode && copy.voidCode == voidCode; });
+    if (!oneVoidCode) return;
+    plan.int16Copies = std::move(copies);
+    plan.filledFromInt16 = voidCode;
+}
+
 // Which samples the matrix is made of; with --fill-voids always the
 // heights, which the filling needs.
 void chooseMatrixSamples(HeightPlan& plan, const MatrixGrid& grid)
 {
-    if (plan.filled || plan.warps()) return;
+    if (plan.warps()) return;
+    if (plan.filled) {
+        chooseHeightsToFill(plan);
+        return;
+    }
     if (auto lone = loneInt16Of(plan.inputs, grid)) {
         plan.samples = MatrixSamples::loneInt16;
         plan.int16Copies = {std::move(*lone)};
@@ -312,7 +332,7 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
         plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
         const bool fromFiles =
-            !plan.int16Copies.empty() && std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
+            plan.samples != MatrixSamples::heights && std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
                                                      [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
         plan.blocks = blocksOf(fromFiles ? kInt16FileBytesPerRowBlock : kCopiedBytesPerRowBlock);
     }

@@ -85,6 +85,11 @@ struct HeightPlan {
     MatrixSamples samples = MatrixSamples::heights;
     std::vector<Int16Copy> int16Copies;  // loneInt16: the one; composedInt16: each, in order
     bool filled = false;                 // the heights go through void filling first
+    // With filling, set where the heights to fill are read from int16Copies
+    // instead of the mosaic: every input int16, copied as it is, with this
+    // one void code, which their samples laid on each other then hold
+    // exactly where the mosaic has no height.
+    std::optional<std::int16_t> filledFromInt16;
     RowBlocks blocks;                    // the blocks the heights are made in
     RowBlocks filledBlocks;              // those the filled heights are read back in
     // GDAL's block cache, set once before any height is read: what a row of

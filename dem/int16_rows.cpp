@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <future>
+#include <limits>
+#include <span>
 
 #include "core/io/utf8_paths.h"
 #include "dem/tuning.h"
@@ -64,6 +66,33 @@ RowReader Int16Rows::samples() const
 {
     return [this](std::int64_t firstRow, std::int64_t rowCount, void* samples) {
         return read(firstRow, rowCount, static_cast<std::int16_t*>(samples));
+    };
+}
+
+namespace {
+
+template <typename Height>
+void heightsOf(std::span<const std::int16_t> samples, std::int16_t noHeight, Height* heights)
+{
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        heights[i] = samples[i] == noHeight ? std::numeric_limits<Height>::quiet_NaN() : static_cast<Height>(samples[i]);
+    }
+}
+
+}  // namespace
+
+RowReader Int16Rows::heights(GDALDataType type) const
+{
+    auto samples = std::make_shared<std::vector<std::int16_t>>();
+    return [this, type, samples](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
+        samples->resize(static_cast<std::size_t>(rowCount * columns_));
+        if (!read(firstRow, rowCount, samples->data())) return false;
+        if (type == GDT_Float64) {
+            heightsOf(std::span<const std::int16_t>{*samples}, missingCode_, static_cast<double*>(heights));
+        } else {
+            heightsOf(std::span<const std::int16_t>{*samples}, missingCode_, static_cast<float*>(heights));
+        }
+        return true;
     };
 }
 

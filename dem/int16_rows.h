@@ -32,6 +32,11 @@ public:
     // Reads the rows into int16 samples; one reading at a time, in order.
     RowReader samples() const;
 
+    // Reads the same rows as heights of `type` (float or double), NaN where
+    // a sample is the missing code: given the inputs' one void code as that,
+    // the heights the mosaic would give. One reading at a time, in order.
+    RowReader heights(GDALDataType type) const;
+
     // What the rows read so far came to.
     const HeightSummary& summary() const { return summary_; }
 

@@ -466,6 +466,63 @@ TEST(ConversionTest, Int16InputsLaidOnEachOtherKeepTheLaterHeight)
     EXPECT_EQ(result.heights.highest, expected.highest);
 }
 
+// Int16 inputs of one void code have the voids filled from their samples
+// laid as a copy lays them, not from the float mosaic: the matrix, its
+// summary and the count filled must be those of the same heights stored as
+// floats, which go through the mosaic. The inputs overlap, have voids the
+// other covers and voids neither does, a height equal to the missing code
+// and leave a corner of the grid to no input, some of it too far to fill.
+TEST(ConversionTest, Int16InputsAreFilledAsTheSameHeightsInFloats)
+{
+    auto west = [](int column, int row) -> double {
+        if ((column * 3 + row) % 11 == 0 || (column > 12 && row > 14)) return -32768;
+        return 200 + column + 40 * row;
+    };
+    auto east = [](int column, int row) -> double {
+        if (column == 2 && row == 3) return -9999;
+        if ((column + row * 5) % 7 == 0) return -32768;
+        return 3000 + column * row;
+    };
+    auto inputs = [&](GDALDataType type) {
+        TestRaster whole = degreeTile(6, 46, 21, west);
+        TestRaster northEast = degreeTile(6.5, 46, 21, east);
+        northEast.columns = 25;
+        northEast.rows = 8;
+        for (TestRaster* raster : {&whole, &northEast}) {
+            raster->noData = -32768;
+            raster->type = type;
+        }
+        return std::vector<TestRaster>{whole, northEast};
+    };
+    auto filled = [&](GDALDataType type, const terrafold::testing::TempFolder& folder) {
+        ConversionOptions options;
+        options.inputs = terrafold::testing::writeInputRasters(folder.path(), inputs(type));
+        options.matrixPath = folder / "out.bin";
+        options.fillVoids = true;
+        options.fillDistance = 4;
+        options.samplesPerRowBlock = 63;
+        options.threads = 3;
+        ConversionResult result = convertToMatrix(options);
+        EXPECT_TRUE(result) << result.status.file << ": " << result.status.reason;
+        return std::pair{result, terrafold::testing::readFileBytes(options.matrixPath)};
+    };
+    terrafold::testing::TempFolder int16Folder;
+    terrafold::testing::TempFolder floatFolder;
+    const auto [fromInt16, int16Bytes] = filled(GDT_Int16, int16Folder);
+    const auto [fromFloats, floatBytes] = filled(GDT_Float32, floatFolder);
+
+    EXPECT_EQ(int16Bytes, floatBytes);
+    EXPECT_GT(fromInt16.filledCount, 20);
+    EXPECT_GT(fromInt16.heights.missingCount, 0) << "voids beyond the distance stay";
+    EXPECT_EQ(fromInt16.filledCount, fromFloats.filledCount);
+    EXPECT_EQ(fromInt16.heights.validCount, fromFloats.heights.validCount);
+    EXPECT_EQ(fromInt16.heights.missingCount, fromFloats.heights.missingCount);
+    EXPECT_EQ(fromInt16.heights.heightsEqualToMissingCode, 1);
+    EXPECT_EQ(fromInt16.heights.heightsEqualToMissingCode, fromFloats.heights.heightsEqualToMissingCode);
+    EXPECT_EQ(fromInt16.heights.lowest, fromFloats.heights.lowest);
+    EXPECT_EQ(fromInt16.heights.highest, fromFloats.heights.highest);
+}
+
 // An SRTM tile on disk is read from its file, not through GDAL: the
 // matrix, its summary and the inputs' voids must be those GDAL gives for
 // the same samples, here read from GeoTIFF copies of the tiles. The cases

@@ -89,6 +89,9 @@ struct ExecutorCase {
     bool fillVoids;
     MatrixSamples samples;
     std::optional<Resampler> by;  // who resamples every warped window; none: nothing is warped
+    // With filling, the void code of int16 copies the heights to fill are
+    // read from; none: from the mosaic.
+    std::optional<std::int16_t> filledFromInt16 = std::nullopt;
 };
 
 // The executors trust the plan: a wrong kind here would read int16 samples
@@ -103,6 +106,11 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
     floatTile.type = GDT_Float32;
     TestRaster fractionalVoid = tile(6);
     fractionalVoid.noData = 0.5;
+    auto tileWithVoidCode = [&](double west, double voidCode) {
+        TestRaster raster = tile(west);
+        raster.noData = voidCode;
+        return raster;
+    };
     const GridRequest wider{DegreeBox{5.5, 45, 7, 46}, std::nullopt, std::nullopt};
     // The input's 100 m are about 0.0013 degrees of longitude and 0.0009 of
     // latitude there: a grid finer than both, and one of about a fifth of
@@ -116,6 +124,20 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
         {"a float input", {floatTile}, {}, false, MatrixSamples::heights, std::nullopt},
         {"int16 with a void code no int16 is", {fractionalVoid}, {}, false, MatrixSamples::heights, std::nullopt},
         {"int16 whose voids are filled", {tile(6)}, {}, true, MatrixSamples::heights, std::nullopt},
+        {"int16 inputs of one void code filled",
+         {tileWithVoidCode(6, -32768), tileWithVoidCode(7, -32768)},
+         wider,
+         true,
+         MatrixSamples::heights,
+         std::nullopt,
+         -32768},
+        {"int16 inputs of two void codes filled",
+         {tileWithVoidCode(6, -32768), tileWithVoidCode(7, -9999)},
+         {},
+         true,
+         MatrixSamples::heights,
+         std::nullopt},
+        {"a float input filled", {floatTile}, {}, true, MatrixSamples::heights, std::nullopt},
         {"projected, on a finer grid", {projectedRaster()}, finer, false, MatrixSamples::heights, Resampler::kernel},
         {"projected, on a coarser grid",
          {projectedRaster()},
@@ -146,6 +168,7 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
 
         EXPECT_EQ(plan.samples, c.samples);
         EXPECT_EQ(plan.filled, c.fillVoids);
+        EXPECT_EQ(plan.filledFromInt16, c.filledFromInt16);
         EXPECT_EQ(plan.warps(), c.by.has_value());
         for (const auto& input : plan.inputs) {
             for (const auto& window : input.warped) {
