@@ -371,8 +371,8 @@ std::variant<Written, ConversionResult> writeFilledMatrix(const HeightPlan& plan
         return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
     }
     const Mosaic& mosaic = std::get<Mosaic>(built);
-    return writeFilledHeights(plan, mosaic.rows(out.grid.columns), mosaic.failedInputs(), options, files, messages,
-                              out, voidsBefore);
+    return writeFilledHeights(plan, mosaic.rows(out.grid.columns), mosaic.failedInputs(), options, files, messages, out,
+                              voidsBefore);
 }
 
 // Why the samples did not all go in: a stop asked for, the matrix file, or

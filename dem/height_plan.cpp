@@ -331,9 +331,9 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
     } else if (plan.warps()) {
         plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
-        const bool fromFiles =
-            plan.samples != MatrixSamples::heights && std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
-                                                     [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
+        const bool fromFiles = plan.samples != MatrixSamples::heights &&
+                               std::all_of(plan.int16Copies.begin(), plan.int16Copies.end(),
+                                           [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
         plan.blocks = blocksOf(fromFiles ? kInt16FileBytesPerRowBlock : kCopiedBytesPerRowBlock);
     }
     // The filled heights are read back from a file: no block cuts them.

@@ -75,7 +75,8 @@ template <typename Height>
 void heightsOf(std::span<const std::int16_t> samples, std::int16_t noHeight, Height* heights)
 {
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        heights[i] = samples[i] == noHeight ? std::numeric_limits<Height>::quiet_NaN() : static_cast<Height>(samples[i]);
+        heights[i] =
+            samples[i] == noHeight ? std::numeric_limits<Height>::quiet_NaN() : static_cast<Height>(samples[i]);
     }
 }
 

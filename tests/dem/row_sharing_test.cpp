@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,12 +24,9 @@ struct SharingCase {
 TEST(RowSharingTest, EveryRowIsDoneOnceByTheThreadsItIsGiven)
 {
     const std::vector<SharingCase> cases = {
-        {"as many parts as threads", 4, 4, 0, 1000, 4},
-        {"fewer parts than threads", 6, 2, 10, 517, 3},
-        {"more parts than threads", 2, 8, 0, 333, 1},
-        {"the calling thread alone", 1, 1, 0, 50, 4},
-        {"fewer rows than a take", 4, 4, 7, 9, 16},
-        {"no rows", 3, 3, 5, 5, 4},
+        {"as many parts as threads", 4, 4, 0, 1000, 4}, {"fewer parts than threads", 6, 2, 10, 517, 3},
+        {"more parts than threads", 2, 8, 0, 333, 1},   {"the calling thread alone", 1, 1, 0, 50, 4},
+        {"fewer rows than a take", 4, 4, 7, 9, 16},     {"no rows", 3, 3, 5, 5, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
