@@ -1,7 +1,6 @@
 #include "dem/int16_rows.h"
 
 #include <algorithm>
-#include <future>
 #include <limits>
 #include <span>
 
@@ -60,6 +59,7 @@ Int16Rows::Int16Rows(const std::vector<Int16Copy>& copies, std::int64_t columns,
         slice.parts.resize(copies_.size());
         slice.partTops.resize(copies_.size());
     }
+    sharing_ = std::make_unique<RowSharing>(static_cast<int>(slices_.size()));
 }
 
 RowReader Int16Rows::samples() const
@@ -102,16 +102,16 @@ bool Int16Rows::read(std::int64_t firstRow, std::int64_t rowCount, std::int16_t*
     const auto slices = static_cast<std::int64_t>(
         std::clamp<std::size_t>(static_cast<std::size_t>(rowCount / kRowsPerSlice), 1, slices_.size()));
     auto sliceRows = [&](std::int64_t slice) { return rowCount * slice / slices; };
-    std::vector<std::future<bool>> others;
-    for (std::int64_t slice = 1; slice < slices; ++slice) {
-        others.push_back(std::async(std::launch::async, [&, slice] {
+    std::vector<char> sliceRead(static_cast<std::size_t>(slices), 0);
+    sharing_->share(static_cast<int>(slices), 0, slices, 1, [&](int, std::int64_t from, std::int64_t to) {
+        for (std::int64_t slice = from; slice < to; ++slice) {
             const std::int64_t top = sliceRows(slice);
-            return readSlice(slices_[static_cast<std::size_t>(slice)], firstRow + top, sliceRows(slice + 1) - top,
-                             samples + top * columns_);
-        }));
-    }
-    bool read = readSlice(slices_.front(), firstRow, sliceRows(1), samples);
-    for (auto& other : others) read = other.get() && read;
+            sliceRead[static_cast<std::size_t>(slice)] =
+                readSlice(slices_[static_cast<std::size_t>(slice)], firstRow + top, sliceRows(slice + 1) - top,
+                          samples + top * columns_);
+        }
+    });
+    const bool read = std::all_of(sliceRead.begin(), sliceRead.end(), [](char whole) { return whole != 0; });
     for (std::int64_t slice = 0; slice < slices; ++slice) {
         Slice& done = slices_[static_cast<std::size_t>(slice)];
         addSummary(done.summary, summary_);

@@ -13,6 +13,7 @@
 #include "dem/height_plan.h"
 #include "dem/height_samples.h"
 #include "dem/row_blocks.h"
+#include "dem/row_sharing.h"
 
 namespace terrafold::dem {
 
@@ -66,6 +67,9 @@ private:
     // The files read without GDAL, by copy; null where GDAL reads.
     std::vector<std::unique_ptr<SystemFile>> files_;
     mutable std::vector<Slice> slices_;
+    // Its threads read the slices of a block, for every block; they are no
+    // state of the rows'.
+    std::unique_ptr<RowSharing> sharing_;
     // GDAL's datasets take one thread at a time.
     mutable std::mutex gdalReads_;
     mutable HeightSummary summary_;
