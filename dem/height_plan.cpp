@@ -57,6 +57,11 @@ InputPlaces placesOf(const SourceRaster& source, const MatrixGrid& grid)
         if (!samples) {
             places.warpedWindows.push_back(window);
             places.warped.push_back(placement);
+        } else if (samples->columns <= 0 || samples->rows <= 0) {
+            // The window reaches a pixel beyond the input's samples: an
+            // input round the globe a hair over a turn wide meets the grid
+            // again a turn on with none of its samples on it.
+            continue;
         } else if (placement.turn == 0) {
             places.copied.push_back(*samples);  // last: at its own longitudes the input wins
         } else {

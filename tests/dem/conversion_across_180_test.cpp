@@ -18,23 +18,42 @@ namespace {
 
 using terrafold::testing::TestRaster;
 
-// A whole-degree global grid whose longitudes run 0..360: sample (column,
-// row) is 10 column + row, so every height tells where it came from.
-TestRaster globeFrom0To360()
+// A global grid whose longitudes run 0..360, of `columns` samples round
+// (whole degrees by default): sample (column, row) is 10 column + row, so
+// every height tells where it came from.
+TestRaster globeFrom0To360(int columns = 360)
 {
+    const double spacing = 360.0 / columns;
     TestRaster raster;
-    raster.columns = 360;
-    raster.rows = 180;
-    raster.geoTransform = std::array<double, 6>{0, 1, 0, 90, 0, -1};
+    raster.columns = columns;
+    raster.rows = columns / 2;
+    raster.geoTransform = std::array<double, 6>{0, spacing, 0, 90, 0, -spacing};
     raster.height = [](int column, int row) { return 10 * column + row; };
     return raster;
 }
 
-// Its height at a sample centre, wherever the longitude is given.
-std::optional<double> globeHeight(double longitude, double latitude)
+// The height of such a globe at a sample centre, wherever the longitude is
+// given.
+std::function<std::optional<double>(double, double)> globeHeightAt(int columns)
 {
-    double column = std::fmod(std::fmod(longitude - 0.5, 360) + 360, 360);
-    return 10 * std::round(column) + std::round(89.5 - latitude);
+    const double spacing = 360.0 / columns;
+    return [spacing](double longitude, double latitude) -> std::optional<double> {
+        double column = std::fmod(std::fmod(longitude - spacing / 2, 360) + 360, 360) / spacing;
+        return 10 * std::round(column) + std::round((90 - spacing / 2 - latitude) / spacing);
+    };
+}
+
+std::optional<double> globeHeight(double longitude, double latitude) { return globeHeightAt(360)(longitude, latitude); }
+
+// Such a globe as GDAL's tools make one from a finer one, its spacing the
+// double just above 360 / columns: its last column reaches past 360 by a
+// hair.
+TestRaster globeJustOver360(int columns)
+{
+    TestRaster raster = globeFrom0To360(columns);
+    const double spacing = std::nextafter(360.0 / columns, 360.0);
+    raster.geoTransform = std::array<double, 6>{0, spacing, 0, 90, 0, -spacing};
+    return raster;
 }
 
 // What gdalwarp reads to give the heights of a globe round the whole turn:
@@ -149,6 +168,17 @@ TEST(ConversionAcross180Test, InputsOnEitherConventionFillTheMatrixAsGdalwarpDoe
          0,
          true,
          globeHeight},
+        // On its own grid a globe meets the grid's edges again, a turn on and
+        // a turn back, with not a column of its samples inside; a hair over
+        // 360 degrees wide, it reaches a column's edge across them.
+        {"the same globe on its own grid, copied", {globeFrom0To360()}, {}, Resampling::bilinear, 0, true, globeHeight},
+        {"a globe of a hair over 360 degrees on its own grid, copied",
+         {globeJustOver360(150)},
+         {},
+         Resampling::bilinear,
+         0,
+         true,
+         globeHeightAt(150)},
         // The globe's edge at 0 degrees lies inside the grid: the samples
         // either side of it are resampled from both of its sides, the
         // globe's first columns and its last.
