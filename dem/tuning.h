@@ -22,8 +22,8 @@ inline constexpr std::int64_t kSamplesPerRowBlock = std::int64_t{1} << 20;
 inline constexpr std::int64_t kCopiedBytesPerRowBlock = std::int64_t{1} << 20;
 
 // Bytes of int16 samples a block holds when every input is read from its
-// file (Int16Copy::bigEndianFile): each block starts its reading threads
-// anew. From the fifth round: tiles in blocks of 1 and 4 MiB.
+// file (Int16Copy::bigEndianFile). From the fifth round: tiles in blocks of
+// 1 and 4 MiB, when each block still started its reading threads anew.
 inline constexpr std::int64_t kInt16FileBytesPerRowBlock = std::int64_t{4} << 20;
 
 // Bytes of heights a block of rows holds when the tool's kernel resamples
