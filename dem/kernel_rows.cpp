@@ -259,19 +259,19 @@ struct KernelRows::Transformer {
 };
 
 KernelRows::KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling,
-                       GDALDataType workingType, int threads)
+                       GDALDataType workingType, RowSharing& rows)
     : band_(GDALGetRasterBand(source.dataset.heights(), 1)),
       inputColumns_(GDALGetRasterBandXSize(band_)),
       inputRows_(GDALGetRasterBandYSize(band_)),
       grid_(grid),
       resampling_(resampling),
       workingType_(workingType),
-      rowSharing_(std::max(threads, 1))
+      rowSharing_(rows)
 {
     int hasNoData = FALSE;
     noData_ = GDALGetRasterNoDataValue(band_, &hasNoData);
     hasNoData_ = hasNoData != FALSE;
-    for (int thread = 0; thread < std::max(threads, 1); ++thread) {
+    for (int thread = 0; thread < rows.threads(); ++thread) {
         auto transformer = std::make_unique<Transformer>(source.dataset.heights());
         if (!transformer->places.ready()) {
             transformers_.clear();

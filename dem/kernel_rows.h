@@ -77,11 +77,12 @@ private:
 // arithmetic (resampling_kernel.h), but without the warper's per-sample
 // dispatch, mask bits and chunk copies. Each block reads the input's
 // samples under it once into one buffer, and its rows are shared out over
-// `threads` threads. The input must outlive it.
+// the threads of `rows`, which every input's kernel of a mosaic shares (one
+// reads at a time). The input and `rows` must outlive it.
 class KernelRows {
 public:
     KernelRows(const SourceRaster& source, const MatrixGrid& grid, Resampling resampling, GDALDataType workingType,
-               int threads);
+               RowSharing& rows);
     ~KernelRows();
     KernelRows(const KernelRows&) = delete;
     KernelRows& operator=(const KernelRows&) = delete;
@@ -126,8 +127,7 @@ private:
     // One per thread: GDAL's transformers are not shared between threads.
     std::vector<std::unique_ptr<Transformer>> transformers_;
     mutable HeldRows held_;
-    // Its threads are no state of the rows': sharing them out is not a change.
-    mutable RowSharing rowSharing_;
+    RowSharing& rowSharing_;
 };
 
 }  // namespace terrafold::dem

@@ -81,10 +81,22 @@ void addCopied(const InputPlan& input, const MatrixGrid& grid, GDALDataType type
     for (const auto& samples : input.copied) addAsItIs(run, heights, samples);
 }
 
+// Whether a window of any input goes to the tool's own kernel.
+bool resamplesByKernel(const HeightPlan& plan)
+{
+    for (const auto& input : plan.inputs) {
+        for (const auto& window : input.warped) {
+            if (window.by == Resampler::kernel) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-Mosaic::Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers)
+Mosaic::Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers, std::unique_ptr<RowSharing> kernelThreads)
     : sampleType_(sampleType),
+      kernelThreads_(std::move(kernelThreads)),
       layers_(std::move(layers))
 {
 }
@@ -92,19 +104,23 @@ Mosaic::Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers)
 std::variant<Mosaic, Problem> buildMosaic(const HeightPlan& plan, const MatrixGrid& grid, Resampling resampling,
                                           int threads, GdalMessageCapture& messages)
 {
+    // One set of threads for every warped input's kernel, not a set each:
+    // the layers are read one after the other. None beyond the calling one
+    // where no kernel resamples.
+    auto kernelThreads = std::make_unique<RowSharing>(resamplesByKernel(plan) ? std::max(threads, 1) : 1);
     std::vector<MosaicLayer> layers;
     for (const auto& input : plan.inputs) {
         if (!input.copied.empty()) addCopied(input, grid, plan.workingType, layers);
         if (input.warped.empty()) continue;
         messages.clear();
         auto rows = std::make_unique<WarpedRows>(input.warpedInput(), grid, input.warped, resampling, plan.workingType,
-                                                 threads);
+                                                 threads, *kernelThreads);
         if (!rows->ready()) {
             return Problem{input.source->name, "cannot be warped: " + messages.lastError("GDAL gave no reason")};
         }
         layers.push_back({nullptr, std::move(rows), {input.source->name}});
     }
-    return Mosaic{plan.workingType, std::move(layers)};
+    return Mosaic{plan.workingType, std::move(layers), std::move(kernelThreads)};
 }
 
 RowReader Mosaic::rows(std::int64_t columns) const

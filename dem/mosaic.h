@@ -14,6 +14,7 @@
 #include "dem/matrix_grid.h"
 #include "dem/problem.h"
 #include "dem/row_blocks.h"
+#include "dem/row_sharing.h"
 #include "dem/warped_rows.h"
 
 namespace terrafold::dem {
@@ -32,7 +33,8 @@ struct MosaicLayer {
 // so it holds no more than GDAL's block cache and a block of rows.
 class Mosaic {
 public:
-    Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers);
+    // `kernelThreads`: those the warped inputs' kernels share.
+    Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers, std::unique_ptr<RowSharing> kernelThreads);
 
     // Reads whole rows of the grid in the sample type; the mosaic must
     // outlive the reader and stay where it is.
@@ -48,6 +50,8 @@ private:
                    void* heights, bool& started) const;
 
     GDALDataType sampleType_;
+    // Before the layers, whose kernels use them: they go after them.
+    std::unique_ptr<RowSharing> kernelThreads_;
     std::vector<MosaicLayer> layers_;
     // A later run of copied inputs, read before it goes over the heights.
     mutable std::vector<unsigned char> laterRun_;

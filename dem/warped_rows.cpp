@@ -143,7 +143,7 @@ bool warpedInPieces(const SourceRaster& input, const WarpedWindow& warped)
 }
 
 WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
-                       Resampling resampling, GDALDataType workingType, int threads)
+                       Resampling resampling, GDALDataType workingType, int threads, RowSharing& kernelThreads)
     : grid_(grid),
       windows_(std::move(windows)),
       places_(std::make_unique<GridToInput>(source.dataset.heights())),
@@ -178,7 +178,7 @@ WarpedRows::WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::
 
     auto byKernel = [](const WarpedWindow& window) { return window.by == Resampler::kernel; };
     if (std::any_of(windows_.begin(), windows_.end(), byKernel)) {
-        kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, threads);
+        kernel_ = std::make_unique<KernelRows>(source, grid, resampling, workingType, kernelThreads);
         if (!kernel_->ready()) {
             GDALDestroyWarpOptions(options_);
             options_ = nullptr;

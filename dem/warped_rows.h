@@ -16,6 +16,7 @@
 #include "dem/kernel_rows.h"
 #include "dem/matrix_grid.h"
 #include "dem/resampling_method.h"
+#include "dem/row_sharing.h"
 #include "dem/source_rasters.h"
 
 namespace terrafold::dem {
@@ -51,15 +52,17 @@ bool warpedInPieces(const SourceRaster& input, const WarpedWindow& warped);
 // the plan gave it; a block of a kernel's window whose input samples pass
 // kMaxHeldSamples (an input rotated far from north-up) goes to the warper,
 // which gives the same heights, more slowly. Both share each block's rows
-// out whole over `threads` threads: the heights are the same whatever
-// their number. The input must outlive it.
+// out whole over `threads` threads (the kernel over those of
+// `kernelThreads`, which every warped input of a mosaic shares): the heights
+// are the same whatever their number. The input and the kernel's threads
+// must outlive it.
 class WarpedRows {
 public:
     // One window for each whole turn of longitude at which the input lies
     // on the grid: GDAL's transformer takes the grid's longitudes to the
     // input's own, whichever turn they are given in.
     WarpedRows(const SourceRaster& source, const MatrixGrid& grid, std::vector<WarpedWindow> windows,
-               Resampling resampling, GDALDataType workingType, int threads);
+               Resampling resampling, GDALDataType workingType, int threads, RowSharing& kernelThreads);
     ~WarpedRows();
     WarpedRows(const WarpedRows&) = delete;
     WarpedRows& operator=(const WarpedRows&) = delete;

@@ -218,7 +218,9 @@ std::vector<Height> warpWhole(const SourceRaster& source, const MatrixGrid& grid
     }
     auto planned = planWarpedWindows(source, grid, windows, test.resampling, type, kernelUse);
     EXPECT_TRUE(planned.has_value());
-    WarpedRows rows{source, grid, planned.value_or(std::vector<WarpedWindow>{}), test.resampling, type, 2};
+    RowSharing kernelThreads{2};
+    WarpedRows rows{source, grid,         planned.value_or(std::vector<WarpedWindow>{}), test.resampling, type,
+                    2,      kernelThreads};
     EXPECT_TRUE(rows.ready());
     std::vector<Height> heights(static_cast<std::size_t>(grid.columns * grid.rows),
                                 std::numeric_limits<Height>::quiet_NaN());
