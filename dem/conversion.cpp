@@ -363,8 +363,9 @@ std::variant<Written, ConversionResult> writeFilledMatrix(const HeightPlan& plan
     if (plan.filledFromInt16) {
         const int reading = plan.blocks.readAhead ? threads - 1 : 1;
         const Int16Rows inputs{plan.int16Copies, out.grid.columns, *plan.filledFromInt16, reading};
-        return writeFilledHeights(plan, inputs.heights(plan.workingType), inputs.failedInputs(), options, files,
-                                  messages, out, voidsBefore);
+        const RowReader heights =
+            plan.workingType == GDT_Float64 ? inputs.heightsAs<double>() : inputs.heightsAs<float>();
+        return writeFilledHeights(plan, heights, inputs.failedInputs(), options, files, messages, out, voidsBefore);
     }
     auto built = buildMosaic(plan, out.grid, options.resampling, threads, messages);
     if (auto* problem = std::get_if<Problem>(&built)) {

@@ -112,4 +112,13 @@ int CPL_STDCALL reportGdalProgress(double fraction, const char*, void* progressS
     return conversionStopSignal() == 0 ? TRUE : FALSE;
 }
 
+RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns)
+{
+    return [band, type, columns](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
+        return GDALRasterIO(band, GF_Read, 0, static_cast<int>(firstRow), static_cast<int>(columns),
+                            static_cast<int>(rowCount), heights, static_cast<int>(columns), static_cast<int>(rowCount),
+                            type, 0, 0) == CE_None;
+    };
+}
+
 }  // namespace terrafold::dem

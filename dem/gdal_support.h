@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dem/row_blocks.h"
 #include "dem/tuning.h"
 
 namespace terrafold::dem {
@@ -102,5 +103,8 @@ struct ProgressSpan {
     void operator()(double fraction) const;
 };
 int CPL_STDCALL reportGdalProgress(double fraction, const char* message, void* progressSpan);
+
+// Reads a band of the matrix grid's size, whole rows at a time in `type`.
+RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
 
 }  // namespace terrafold::dem

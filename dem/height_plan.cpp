@@ -216,7 +216,15 @@ std::string bigEndianFileOf(const SourceRaster& source, GDALRasterBandH heights)
 
 Int16Copy int16Copy(const SourceRaster& source, GDALRasterBandH heights, const SamplesOnGrid& samples)
 {
-    return {heights, samples, int16VoidCode(heights), source.name, bigEndianFileOf(source, heights)};
+    Int16Read readByGdal = [heights](std::int64_t column, std::int64_t row, std::int64_t columns, std::int64_t rows,
+                                     std::int16_t* into, std::int64_t lineSamples) {
+        return GDALRasterIO(heights, GF_Read, static_cast<int>(column), static_cast<int>(row),
+                            static_cast<int>(columns), static_cast<int>(rows), into, static_cast<int>(columns),
+                            static_cast<int>(rows), GDT_Int16, sizeof(std::int16_t),
+                            static_cast<int>(lineSamples * static_cast<std::int64_t>(sizeof(std::int16_t)))) == CE_None;
+    };
+    return {samples,     GDALGetRasterBandXSize(heights),  int16VoidCode(heights),
+            source.name, bigEndianFileOf(source, heights), std::move(readByGdal)};
 }
 
 // The lone int16 input whose samples fill the whole grid, read as they are.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dem/gdal_support.h"
+#include "dem/int16_copy.h"
 #include "dem/matrix_grid.h"
 #include "dem/problem.h"
 #include "dem/resampling_method.h"
@@ -33,21 +34,6 @@
 #include "dem/warped_rows.h"
 
 namespace terrafold::dem {
-
-// One int16 input's samples that lie on the grid as they are, read straight
-// into the matrix's int16 samples: no float mosaic in between.
-struct Int16Copy {
-    GDALRasterBandH band = nullptr;
-    SamplesOnGrid samples;
-    std::optional<std::int16_t> voidCode;  // unset when it has none an int16 can hold
-    std::string input;                     // its name, for messages
-    // The file its samples lie in as rows of big-endian int16 and nothing
-    // else (an SRTM .hgt on disk), read straight from the file; empty when
-    // GDAL reads them. GDAL's driver reads such a file a row at a time
-    // through its block cache and swaps the bytes one by one: five times
-    // the time of the file's own read (bench/README.md, "Tuning constants").
-    std::string bigEndianFile;
-};
 
 // One input's part of the grid.
 struct InputPlan {

@@ -82,20 +82,20 @@ void heightsOf(std::span<const std::int16_t> samples, std::int16_t noHeight, Hei
 
 }  // namespace
 
-RowReader Int16Rows::heights(GDALDataType type) const
+template <typename Height>
+RowReader Int16Rows::heightsAs() const
 {
     auto samples = std::make_shared<std::vector<std::int16_t>>();
-    return [this, type, samples](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
+    return [this, samples](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
         samples->resize(static_cast<std::size_t>(rowCount * columns_));
         if (!read(firstRow, rowCount, samples->data())) return false;
-        if (type == GDT_Float64) {
-            heightsOf(std::span<const std::int16_t>{*samples}, missingCode_, static_cast<double*>(heights));
-        } else {
-            heightsOf(std::span<const std::int16_t>{*samples}, missingCode_, static_cast<float*>(heights));
-        }
+        heightsOf(std::span<const std::int16_t>{*samples}, missingCode_, static_cast<Height*>(heights));
         return true;
     };
 }
+
+template RowReader Int16Rows::heightsAs<float>() const;
+template RowReader Int16Rows::heightsAs<double>() const;
 
 bool Int16Rows::read(std::int64_t firstRow, std::int64_t rowCount, std::int16_t* samples) const
 {
@@ -158,7 +158,7 @@ bool Int16Rows::readPart(Slice& slice, std::size_t index, std::int64_t top, std:
     const SamplesOnGrid& on = copy.samples;
     const std::int64_t sourceRow = on.sourceRow + top - on.gridRow;
     if (SystemFile* file = files_[index].get()) {
-        const std::int64_t width = GDALGetRasterBandXSize(copy.band);
+        const std::int64_t width = copy.inputColumns;
         const auto rowBytes = static_cast<std::size_t>(on.columns) * sizeof(std::int16_t);
         bool whole = true;
         if (on.columns == width && lineSamples == width) {
@@ -182,10 +182,7 @@ bool Int16Rows::readPart(Slice& slice, std::size_t index, std::int64_t top, std:
     }
     const std::lock_guard<std::mutex> oneThread{gdalReads_};
     const bool read =
-        GDALRasterIO(copy.band, GF_Read, static_cast<int>(on.sourceColumn), static_cast<int>(sourceRow),
-                     static_cast<int>(on.columns), static_cast<int>(rows), part, static_cast<int>(on.columns),
-                     static_cast<int>(rows), GDT_Int16, sizeof(std::int16_t),
-                     static_cast<int>(lineSamples * static_cast<std::int64_t>(sizeof(std::int16_t)))) == CE_None;
+        copy.readByGdal && copy.readByGdal(on.sourceColumn, sourceRow, on.columns, rows, part, lineSamples);
     if (!read) slice.failedInputs = {copy.input};
     return read;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/io/system_file.h"
-#include "dem/height_plan.h"
 #include "dem/height_samples.h"
+#include "dem/int16_copy.h"
 #include "dem/row_blocks.h"
 #include "dem/row_sharing.h"
 
@@ -33,10 +33,11 @@ public:
     // Reads the rows into int16 samples; one reading at a time, in order.
     RowReader samples() const;
 
-    // Reads the same rows as heights of `type` (float or double), NaN where
-    // a sample is the missing code: given the inputs' one void code as that,
-    // the heights the mosaic would give. One reading at a time, in order.
-    RowReader heights(GDALDataType type) const;
+    // Reads the same rows as float or double heights, NaN where a sample is
+    // the missing code: given the inputs' one void code as that, the heights
+    // the mosaic would give. One reading at a time, in order.
+    template <typename Height>
+    RowReader heightsAs() const;
 
     // What the rows read so far came to.
     const HeightSummary& summary() const { return summary_; }

@@ -20,19 +20,6 @@ std::int64_t rowsPerBlock(std::int64_t columns, std::int64_t samplesPerBlock)
     return rows >= kRowGranule ? rows / kRowGranule * kRowGranule : rows;
 }
 
-}  // namespace
-
-RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns)
-{
-    return [band, type, columns](std::int64_t firstRow, std::int64_t rowCount, void* heights) {
-        return GDALRasterIO(band, GF_Read, 0, static_cast<int>(firstRow), static_cast<int>(columns),
-                            static_cast<int>(rowCount), heights, static_cast<int>(columns), static_cast<int>(rowCount),
-                            type, 0, 0) == CE_None;
-    };
-}
-
-namespace {
-
 // One thread for all the blocks a reading reads ahead: a thread started
 // for each block cost more than the block's reading where blocks are small
 // and many (bench/README.md, the sixth round).

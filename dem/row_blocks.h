@@ -2,8 +2,6 @@
 
 // Reading the matrix grid's heights a block of whole rows at a time.
 
-#include <gdal.h>
-
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,9 +14,6 @@ namespace terrafold::dem {
 // back); or the matrix's int16 samples of int16 inputs copied as they are.
 // False on a read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
-
-// Reads a band of the matrix grid's size.
-RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);
 
 // Reads the grid a block of whole rows at a time, in the reader's type,
 // and hands each block on in order from the northernmost row: as many rows
