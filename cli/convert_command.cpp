@@ -23,6 +23,7 @@
 #include "dem/conversion_option_rules.h"
 #include "dem/conversion_summary.h"
 #include "dem/matrix_files.h"
+#include "dem/tile_copy.h"
 
 namespace terrafold::cli {
 namespace {
@@ -113,19 +114,31 @@ void warnAboutLimits(const dem::ConversionOptions& options, const dem::Conversio
     for (const auto& warning : dem::conversionWarnings(options, result)) warn(warning.subject, warning.message);
 }
 
+// SRTM tiles on disk copied without the module, which would take longer to
+// load than the copy takes (dem/tile_copy.h); none where it cannot be so.
+std::optional<dem::ConversionResult> copiedTiles(const dem::ConversionOptions& options)
+{
+    auto tiles = dem::planTileCopy(options);
+    if (!tiles) return std::nullopt;
+    ProgressBar progress{"converting"};
+    return dem::copyTiles(*tiles, options, progress.report());
+}
+
 int runConvert(const ConvertArguments& arguments)
 {
     auto options = optionsFrom(arguments);
     if (!options) return kExitUsage;
-    auto conversion = dem::loadConversionModule();
-    if (!conversion) {
-        reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
-        return kExitFailure;
-    }
     InterruptSignals interruptSignals;
     options->interruptingSignal = interruptingSignal;
     dem::ConversionResult result;
-    {
+    if (auto copied = copiedTiles(*options)) {
+        result = std::move(*copied);
+    } else {
+        auto conversion = dem::loadConversionModule();
+        if (!conversion) {
+            reportError("convert", "cannot load the GDAL reader (" + conversion.problem + ")");
+            return kExitFailure;
+        }
         ProgressBar progress{"converting"};
         conversion.convert(*options, progress.report(), result);
     }

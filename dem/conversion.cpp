@@ -15,6 +15,7 @@
 #include "core/matrix_loading.h"
 #include "core/text/size_text.h"
 #include "dem/arc_seconds.h"
+#include "dem/conversion_failures.h"
 #include "dem/gdal_support.h"
 #include "dem/height_plan.h"
 #include "dem/input_files.h"
@@ -31,13 +32,6 @@
 
 namespace terrafold::dem {
 namespace {
-
-ConversionResult conversionFailure(ConversionOutcome outcome, std::string subject, std::string reason)
-{
-    ConversionResult result;
-    result.status = {outcome, std::move(subject), std::move(reason)};
-    return result;
-}
 
 std::string boxText(const DegreeBox& box)
 {
@@ -210,19 +204,6 @@ std::vector<std::filesystem::path> inputFilePaths(const std::vector<SourceRaster
     return paths;
 }
 
-// The conversion stopped when asked; the files it began go with their owners.
-ConversionResult interruptedConversion(const ConversionOptions& options)
-{
-    return conversionFailure(ConversionOutcome::interrupted, utf8FromPath(options.matrixPath),
-                             "interrupted; nothing was written and any earlier matrix is as it was");
-}
-
-ConversionResult outputFailure(const PendingMatrixFiles& files, const std::string& verb)
-{
-    return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(files.failedPath()),
-                             verb + ": " + fileErrorText(files.errorNumber()));
-}
-
 // Which input a read failure is about: the one of the failed layer whose
 // file GDAL's message names, or when it names none, all of the layer's.
 std::string unreadableInput(const std::vector<std::string>& layerInputs, const std::string& gdalMessage)
@@ -234,12 +215,6 @@ std::string unreadableInput(const std::vector<std::string>& layerInputs, const s
     std::string all;
     for (const auto& input : layerInputs) all += (all.empty() ? "" : " or ") + input;
     return all.empty() ? "the inputs" : all;
-}
-
-int threadCount(const ConversionOptions& options)
-{
-    if (options.threads > 0) return options.threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 // Where the matrix's samples are written, and what has gone into them.
@@ -382,10 +357,7 @@ ConversionResult unwrittenMatrix(const Written& written, const ConversionOptions
                                  const GdalMessageCapture& messages)
 {
     if (conversionStopSignal() != 0) return interruptedConversion(options);
-    if (matrix.errorNumber() != 0) {
-        return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(options.matrixPath),
-                                 std::string{"cannot be written: "} + fileErrorText(matrix.errorNumber()));
-    }
+    if (matrix.errorNumber() != 0) return matrixWriteFailure(options, matrix.errorNumber());
     std::string reason = messages.lastError("GDAL gave no reason");
     return conversionFailure(ConversionOutcome::badInput, unreadableInput(written.unreadInputs, reason),
                              "cannot be read: " + reason);
@@ -470,8 +442,6 @@ PlanRequest planRequest(const ConversionOptions& options, int threads)
 }
 
 }  // namespace
-
-bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoadableSamples; }
 
 ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {

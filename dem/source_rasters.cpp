@@ -18,6 +18,7 @@
 
 #include "core/io/file_identity.h"
 #include "core/io/utf8_paths.h"
+#include "dem/srtm_tiles.h"
 
 namespace terrafold::dem {
 namespace {
@@ -55,15 +56,7 @@ std::string missingFileReason(const std::string& name)
 
 SourceFootprint footprintOnGrid(GDALDatasetH dataset, const GeoTransform& transform)
 {
-    double width = GDALGetRasterXSize(dataset) * transform[1];
-    double height = GDALGetRasterYSize(dataset) * transform[5];
-    SourceFootprint footprint;
-    footprint.edges = {transform[0], transform[3] + height, transform[0] + width, transform[3]};
-    footprint.spacing = std::min(transform[1], -transform[5]);
-    if (sameSpacing(transform[1], -transform[5])) {
-        footprint.sampleCentre = std::pair{transform[0] + transform[1] / 2, transform[3] + transform[5] / 2};
-    }
-    return footprint;
+    return northUpFootprint(transform, GDALGetRasterXSize(dataset), GDALGetRasterYSize(dataset));
 }
 
 // The matrix's system with longitudes in 0..360 rather than -180..180, to

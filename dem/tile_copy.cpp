@@ -1,0 +1,136 @@
+#include "dem/tile_copy.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/io/file_identity.h"
+#include "core/io/utf8_paths.h"
+#include "dem/conversion_failures.h"
+#include "dem/int16_rows.h"
+#include "dem/matrix_files.h"
+#include "dem/matrix_header_text.h"
+#include "dem/row_blocks.h"
+#include "dem/stop_check.h"
+#include "dem/tuning.h"
+
+namespace terrafold::dem {
+namespace {
+
+// The tiles' no-data code, as GDAL's driver gives it.
+constexpr std::int16_t kTileVoidCode = -32768;
+
+bool gridIsWritable(const MatrixGrid& grid)
+{
+    return grid.columns >= 2 && grid.rows >= 2 && loadCanHold(grid) &&
+           headerBoundsError(grid).spacings <= kHeaderPlacesWithin;
+}
+
+// A tile's samples on the grid turn by turn, as the module's plan lays
+// them: at its own longitudes last. False where a part of it would be
+// warped, not copied.
+bool addCopies(const SrtmTile& tile, const MatrixGrid& grid, std::vector<Int16Copy>& copies)
+{
+    std::vector<Int16Copy> own;
+    for (const auto& placement : grid.placementsOf(tile.footprint)) {
+        if (grid.windowOf(placement.footprint).empty()) continue;
+        auto samples = grid.samplesOnGrid(placement.footprint, tile.samples, tile.samples);
+        if (!samples) return false;
+        if (samples->columns <= 0 || samples->rows <= 0) continue;
+        Int16Copy copy{*samples, tile.samples, kTileVoidCode, tile.name, tile.name, {}};
+        if (placement.turn == 0) {
+            own.push_back(std::move(copy));
+        } else {
+            own.insert(own.begin(), std::move(copy));
+        }
+    }
+    copies.insert(copies.end(), own.begin(), own.end());
+    return true;
+}
+
+// Whether any output convert writes is a tile's file.
+bool outputOverTile(const PendingMatrixFiles& files, const std::vector<SrtmTile>& tiles)
+{
+    for (const auto& output : files.everyPath()) {
+        auto identity = fileIdentityOf(output);
+        if (!identity) continue;
+        for (const auto& tile : tiles) {
+            auto tileIdentity = fileIdentityOf(pathFromUtf8(tile.name));
+            if (!tileIdentity || isSameFile(*tileIdentity, *identity)) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> tilePaths(const std::vector<SrtmTile>& tiles)
+{
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(tiles.size());
+    for (const auto& tile : tiles) paths.push_back(pathFromUtf8(tile.name));
+    return paths;
+}
+
+}  // namespace
+
+std::optional<TileCopy> planTileCopy(const ConversionOptions& options)
+{
+    if (options.fillVoids || options.grid.bounds || options.grid.spacing || options.grid.size) return std::nullopt;
+    if (options.inputs.empty() || !matrixNameProblem(options.matrixPath).empty()) return std::nullopt;
+    TileCopy copy;
+    std::vector<SourceFootprint> footprints;
+    for (const auto& input : options.inputs) {
+        auto tile = srtmTileOnDisk(input);
+        if (!tile || (!copy.tiles.empty() && tile->samples != copy.tiles.front().samples)) return std::nullopt;
+        footprints.push_back(tile->footprint);
+        copy.tiles.push_back(std::move(*tile));
+    }
+    copy.grid = chooseMatrixGrid(options.grid, footprints);
+    if (!gridIsWritable(copy.grid)) return std::nullopt;
+    for (const auto& tile : copy.tiles) {
+        if (!addCopies(tile, copy.grid, copy.copies)) return std::nullopt;
+    }
+    if (copy.copies.empty()) return std::nullopt;
+    return copy;
+}
+
+std::optional<ConversionResult> copyTiles(const TileCopy& copy, const ConversionOptions& options,
+                                          const ProgressReport& progress)
+{
+    static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
+    StopCheckScope stopCheck{options.interruptingSignal};
+    PendingMatrixFiles files{options.matrixPath};
+    if (outputOverTile(files, copy.tiles)) return std::nullopt;
+    files.spare(tilePaths(copy.tiles));
+    removeAbandonedRuns(options.matrixPath.parent_path(), tilePaths(copy.tiles));
+    if (!files.create()) return outputFailure(files, "cannot be created");
+
+    const MatrixGrid& grid = copy.grid;
+    const int threads = threadCount(options);
+    const bool readAhead = threads > 1;
+    const Int16Rows inputs{copy.copies, grid.columns, options.missingCode, readAhead ? threads - 1 : 1};
+    const std::int64_t samplesPerBlock =
+        std::min(options.samplesPerRowBlock, kInt16FileBytesPerRowBlock / std::int64_t{sizeof(std::int16_t)});
+    OutputFile& matrix = files.matrix();
+    const bool whole = forEachRowBlock<std::int16_t>(
+        inputs.samples(), grid.columns, grid.rows, samplesPerBlock, readAhead,
+        [&](std::int64_t row, std::span<const std::int16_t> block) {
+            // The matrix is little-endian int16, the machine's own order here.
+            matrix.write(block.data(), block.size_bytes());
+            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
+            if (progress) progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
+        });
+    if (conversionStopSignal() != 0) return interruptedConversion(options);
+    if (!whole && matrix.errorNumber() != 0) return matrixWriteFailure(options, matrix.errorNumber());
+    if (!whole) return std::nullopt;
+
+    ConversionResult result;
+    result.grid = grid;
+    result.heights = inputs.summary();
+    result.headerPath = files.headerPath();
+    const std::string header =
+        matrixHeaderText(utf8FromPath(options.matrixPath.filename()), grid, result.heights, options.missingCode);
+    if (!files.publish(header)) return outputFailure(files, "cannot be written");
+    return result;
+}
+
+}  // namespace terrafold::dem
