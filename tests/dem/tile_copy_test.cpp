@@ -136,7 +136,7 @@ struct TileSet {
     terrafold::testing::TempFolder folder;
     std::vector<std::string> names;
 
-    void add(const std::filesystem::path& relative, int west, int south, int seed)
+    void add(const std::string& relative, int west, int south, int seed)
     {
         auto height = [west, south, seed](int column, int row) -> double {
             if ((column * 7 + row * 3 + seed) % 41 == 0) return -32768;
@@ -146,7 +146,7 @@ struct TileSet {
         std::filesystem::create_directories((folder / relative).parent_path());
         terrafold::testing::writeRaster(folder / relative, terrafold::testing::srtmTile(west, south, height));
         // GDAL's own file of the tile, if writing left one, is not the tile's.
-        std::filesystem::remove(folder / (relative.string() + ".aux.xml"));
+        std::filesystem::remove(folder / (relative + ".aux.xml"));
         names.push_back(utf8FromPath(folder / relative));
     }
 };
