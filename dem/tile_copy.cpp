@@ -73,7 +73,7 @@ std::vector<std::filesystem::path> tilePaths(const std::vector<SrtmTile>& tiles)
 
 std::optional<TileCopy> planTileCopy(const ConversionOptions& options)
 {
-    if (options.fillVoids || options.grid.bounds || options.grid.spacing || options.grid.size) return std::nullopt;
+    if (options.fillVoids) return std::nullopt;
     if (options.inputs.empty() || !matrixNameProblem(options.matrixPath).empty()) return std::nullopt;
     TileCopy copy;
     std::vector<SourceFootprint> footprints;

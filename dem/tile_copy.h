@@ -23,9 +23,11 @@ struct TileCopy {
 
 // The copy that gives what the module would, when the request is one it
 // can make: every input an SRTM tile on disk (srtmTileOnDisk) of one size,
-// on the grid they lay out themselves (no --bounds, --spacing or --size),
-// each copied as it is, without --fill-voids, on a grid the load and the
-// header can hold, with an OUT whose name the module takes. None otherwise.
+// without --fill-voids, on a grid (as --bounds, --spacing or --size lay it,
+// or the tiles themselves) that lies on their samples, so that each is
+// copied as it is, that the load and the header can hold and that at least
+// one tile reaches, with an OUT whose name the module takes. None
+// otherwise.
 std::optional<TileCopy> planTileCopy(const ConversionOptions& options);
 
 // Copies the tiles and publishes the matrix and its header, as the module's

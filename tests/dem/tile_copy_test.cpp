@@ -185,9 +185,17 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         int threads;
         std::int16_t missingCode;
         std::int64_t samplesPerRowBlock;
+        GridRequest grid = {};
     };
+    const GridRequest crop{DegreeBox{6.25, 44.5, 7.5, 45.75}, std::nullopt, std::nullopt};
+    const GridRequest beyond{DegreeBox{5.5, 44.25, 6.5, 46.5}, 1.0 / 1200, std::nullopt};
+    // Bounds between samples: the grid stays on the tiles' samples.
+    const GridRequest between{DegreeBox{6.2001, 45.2, 7.5, 45.8}, std::nullopt, std::nullopt};
     const std::vector<CopyCase> cases = {
         {"one tile", {0}, 4, -9999, kSamplesPerRowBlock},
+        {"three tiles cut to bounds", {0, 1, 2}, 4, -9999, std::int64_t{2401} * 7, crop},
+        {"a tile and bounds beyond it at its spacing", {0, 2}, 2, -9999, kSamplesPerRowBlock, beyond},
+        {"bounds between samples", {0, 1}, 4, -9999, kSamplesPerRowBlock, between},
         {"three tiles sharing edges", {0, 1, 2}, 4, -9999, kSamplesPerRowBlock},
         {"three tiles, one thread, blocks of a few rows", {2, 1, 0}, 1, -9999, std::int64_t{2401} * 7},
         {"a tile over the same tile", {0, 4}, 3, -9999, kSamplesPerRowBlock},
@@ -201,6 +209,7 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         options.threads = c.threads;
         options.missingCode = c.missingCode;
         options.samplesPerRowBlock = c.samplesPerRowBlock;
+        options.grid = c.grid;
 
         options.matrixPath = set.folder / "copied.bin";
         auto plan = planTileCopy(options);
@@ -245,14 +254,14 @@ TEST(TileCopyTest, LeavesToTheModuleWhatItCannotCopy)
     };
     const std::vector<DeclinedCase> cases = {
         {"voids to fill", [](ConversionOptions& options) { options.fillVoids = true; }},
-        {"bounds",
-         [](ConversionOptions& options) {
-             options.grid.bounds = DegreeBox{6.2, 45.2, 7.5, 45.8};
-         }},
-        {"a spacing", [](ConversionOptions& options) { options.grid.spacing = 1.0 / 1200; }},
-        {"a size",
+        {"a spacing of other samples", [](ConversionOptions& options) { options.grid.spacing = 1.0 / 600; }},
+        {"a size of other samples",
          [](ConversionOptions& options) {
              options.grid.size = std::pair{500, 400};
+         }},
+        {"bounds no tile reaches",
+         [](ConversionOptions& options) {
+             options.grid.bounds = DegreeBox{10, 10, 11, 11};
          }},
         {"a GeoTIFF among the tiles",
          [&](ConversionOptions& options) { options.inputs.push_back(utf8FromPath(other / "N44E006.tif")); }},
