@@ -271,21 +271,10 @@ struct Written {
 // written): the lone input's, or the inputs' laid on each other.
 Written writeInt16Samples(const HeightPlan& plan, std::int16_t missingCode, int threads, MatrixOutput& out)
 {
-    const MatrixGrid& grid = out.grid;
-    // One thread writes; the others, with the read-ahead, read.
-    const int reading = plan.blocks.readAhead ? threads - 1 : 1;
-    const Int16Rows inputs{plan.int16Copies, grid.columns, missingCode, reading};
-    const bool whole = forEachRowBlock<std::int16_t>(
-        inputs.samples(), grid.columns, grid.rows, plan.blocks.samplesPerBlock, plan.blocks.readAhead,
-        [&](std::int64_t row, std::span<const std::int16_t> block) {
-            // The matrix is little-endian int16, the machine's own order here.
-            out.file.write(block.data(), block.size_bytes());
-            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
-            out.progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
-            return out.file.errorNumber() == 0 && conversionStopSignal() == 0;
-        });
-    out.summary = inputs.summary();
-    return {whole, inputs.failedInputs()};
+    auto written = writeInt16Matrix(plan.int16Copies, out.grid, plan.blocks, missingCode, threads, out.file,
+                                    [&out](double fraction) { out.progress(fraction); });
+    out.summary = written.summary;
+    return {written.whole, std::move(written.unreadInputs)};
 }
 
 Written writeMosaicHeights(const HeightPlan& plan, const Mosaic& mosaic, std::int16_t missingCode, MatrixOutput& out)

@@ -57,6 +57,9 @@ inline constexpr const char* kTooFewSamples = "a matrix needs at least 2 columns
 // Whether the load can hold all of the grid's samples.
 bool loadCanHold(const MatrixGrid& grid);
 
+// The threads a conversion uses: --threads, or one a core.
+int threadCount(const ConversionOptions& options);
+
 // What a conversion did. status is ok, badInput, noOverlap, tooManySamples
 // (a grid the load cannot hold, or whose places its header cannot say
 // within kHeaderPlacesWithin of a sample) or outputFailed; on failure it

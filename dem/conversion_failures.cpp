@@ -1,12 +1,9 @@
 #include "dem/conversion_failures.h"
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "core/io/file_errors.h"
 #include "core/io/utf8_paths.h"
-#include "core/matrix_loading.h"
 
 namespace terrafold::dem {
 
@@ -33,14 +30,6 @@ ConversionResult matrixWriteFailure(const ConversionOptions& options, int errorN
 {
     return conversionFailure(ConversionOutcome::outputFailed, utf8FromPath(options.matrixPath),
                              std::string{"cannot be written: "} + fileErrorText(errorNumber));
-}
-
-bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoadableSamples; }
-
-int threadCount(const ConversionOptions& options)
-{
-    if (options.threads > 0) return options.threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace terrafold::dem

@@ -22,7 +22,4 @@ ConversionResult outputFailure(const PendingMatrixFiles& files, const std::strin
 // The matrix file's write failing with `errorNumber`.
 ConversionResult matrixWriteFailure(const ConversionOptions& options, int errorNumber);
 
-// The threads a conversion uses: --threads, or one a core.
-int threadCount(const ConversionOptions& options);
-
 }  // namespace terrafold::dem

@@ -1,8 +1,11 @@
 #include "dem/conversion_option_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
+#include "core/matrix_loading.h"
 #include "dem/conversion.h"
 
 namespace terrafold::dem {
@@ -52,6 +55,14 @@ std::string shortestNumberText(double value)
 {
     char text[32];
     return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+bool loadCanHold(const MatrixGrid& grid) { return grid.sampleCount() <= kMaxLoadableSamples; }
+
+int threadCount(const ConversionOptions& options)
+{
+    if (options.threads > 0) return options.threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace terrafold::dem

@@ -292,16 +292,6 @@ void chooseMatrixSamples(HeightPlan& plan, const MatrixGrid& grid)
     if (!plan.int16Copies.empty()) plan.samples = MatrixSamples::composedInt16;
 }
 
-bool warpsByGdal(const HeightPlan& plan)
-{
-    for (const auto& input : plan.inputs) {
-        for (const auto& window : input.warped) {
-            if (window.by == Resampler::gdalWarper) return true;
-        }
-    }
-    return false;
-}
-
 // Whether every window GDAL's warper warps is warped in pieces: its calls
 // then read a few input rows each (warped_rows.h), one row of each input's
 // blocks at a time as a copy does.
@@ -312,7 +302,7 @@ bool warpsOnlyInPiecesByGdal(const HeightPlan& plan)
             if (window.by == Resampler::gdalWarper && !warpedInPieces(input.warpedInput(), window)) return false;
         }
     }
-    return warpsByGdal(plan);
+    return plan.resamplesBy(Resampler::gdalWarper);
 }
 
 std::int64_t bytesPerHeight(const HeightPlan& plan)
@@ -334,9 +324,9 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
     const bool readAhead = request.threads > 1;
     const std::int64_t heightBytes = bytesPerHeight(plan);
     auto blocksOf = [&](std::int64_t bytes) {
-        return RowBlocks{std::min(request.samplesPerRowBlock, bytes / heightBytes), readAhead};
+        return rowBlocksOf(bytes, heightBytes, request.samplesPerRowBlock, readAhead);
     };
-    if (warpsByGdal(plan)) {
+    if (plan.resamplesBy(Resampler::gdalWarper)) {
         // Warping in pieces, the warper holds a block's heights, what it
         // reads for a piece and the block read ahead: the block it makes
         // is the memory with the least time to gain.
@@ -358,7 +348,7 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
 // it needs beside.
 std::int64_t blockCacheBytes(const HeightPlan& plan, const MatrixGrid& grid, const std::vector<BlockRowsRead>& rowsRead)
 {
-    const bool fixedCache = warpsByGdal(plan) && !warpsOnlyInPiecesByGdal(plan);
+    const bool fixedCache = plan.resamplesBy(Resampler::gdalWarper) && !warpsOnlyInPiecesByGdal(plan);
     const std::int64_t reading = fixedCache ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
     if (!plan.filled) return reading;
     return std::min(reading + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes);
@@ -369,6 +359,14 @@ std::int64_t blockCacheBytes(const HeightPlan& plan, const MatrixGrid& grid, con
 bool HeightPlan::warps() const
 {
     return std::any_of(inputs.begin(), inputs.end(), [](const InputPlan& input) { return !input.warped.empty(); });
+}
+
+bool HeightPlan::resamplesBy(Resampler resampler) const
+{
+    return std::any_of(inputs.begin(), inputs.end(), [resampler](const InputPlan& input) {
+        return std::any_of(input.warped.begin(), input.warped.end(),
+                           [resampler](const WarpedWindow& window) { return window.by == resampler; });
+    });
 }
 
 std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& input, const MatrixGrid& grid,

@@ -30,6 +30,7 @@
 #include "dem/matrix_grid.h"
 #include "dem/problem.h"
 #include "dem/resampling_method.h"
+#include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
 #include "dem/warped_rows.h"
 
@@ -56,15 +57,6 @@ enum class MatrixSamples {
     heights,        // float or double heights from the mosaic (or the filled file), rounded
 };
 
-// How the heights go through in blocks of rows: those GDAL's warper warps
-// in blocks of the options' size, any other in blocks no larger than the
-// kernel or the copy needs (tuning.h); the next block is read while the
-// last is written whenever there is a thread to spare.
-struct RowBlocks {
-    std::int64_t samplesPerBlock = 0;
-    bool readAhead = false;
-};
-
 struct HeightPlan {
     GDALDataType workingType = GDT_Float32;  // of the heights
     std::vector<InputPlan> inputs;           // in the order they are laid
@@ -84,6 +76,8 @@ struct HeightPlan {
     std::int64_t blockCacheBytes = kGdalBlockCacheBytes;
 
     bool warps() const;
+    // Whether a window of any input is resampled by `resampler`.
+    bool resamplesBy(Resampler resampler) const;
 };
 
 struct PlanRequest {

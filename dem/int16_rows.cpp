@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/io/utf8_paths.h"
+#include "dem/stop_check.h"
 #include "dem/tuning.h"
 
 namespace terrafold::dem {
@@ -221,6 +222,22 @@ void Int16Rows::layRow(Slice& slice, std::int64_t row, std::int64_t firstRow, st
             laySamples(layers, missingCode_, piece, slice.summary);
         }
     }
+}
+
+Int16MatrixWritten writeInt16Matrix(const std::vector<Int16Copy>& copies, const MatrixGrid& grid,
+                                    const RowBlocks& blocks, std::int16_t missingCode, int threads, OutputFile& file,
+                                    const std::function<void(double)>& progress)
+{
+    const Int16Rows inputs{copies, grid.columns, missingCode, blocks.readAhead ? threads - 1 : 1};
+    const bool whole = forEachRowBlock<std::int16_t>(
+        inputs.samples(), grid.columns, grid.rows, blocks.samplesPerBlock, blocks.readAhead,
+        [&](std::int64_t row, std::span<const std::int16_t> block) {
+            file.write(block.data(), block.size_bytes());
+            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
+            if (progress) progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
+            return file.errorNumber() == 0 && conversionStopSignal() == 0;
+        });
+    return {whole, inputs.summary(), inputs.failedInputs()};
 }
 
 }  // namespace terrafold::dem

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/output_file.h"
 #include "core/io/system_file.h"
 #include "dem/height_samples.h"
 #include "dem/int16_copy.h"
@@ -76,5 +77,23 @@ private:
     mutable HeightSummary summary_;
     mutable std::vector<std::string> failedInputs_;
 };
+
+// What writing int16 copies into a matrix file came to: whether every block
+// went in, what the samples came to, and when a block could not be read,
+// the input it was read from.
+struct Int16MatrixWritten {
+    bool whole = false;
+    HeightSummary summary;
+    std::vector<std::string> unreadInputs;
+};
+
+// Reads the copies' rows in `blocks` and writes them into `file` as the
+// matrix's samples (little-endian int16, the machine's own order), telling
+// `progress` the fraction of rows written; the next block is read ahead
+// by the other threads, one writes. Stops at a write error or when a stop
+// is asked for.
+Int16MatrixWritten writeInt16Matrix(const std::vector<Int16Copy>& copies, const MatrixGrid& grid,
+                                    const RowBlocks& blocks, std::int16_t missingCode, int threads, OutputFile& file,
+                                    const std::function<void(double)>& progress);
 
 }  // namespace terrafold::dem

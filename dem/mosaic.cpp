@@ -81,17 +81,6 @@ void addCopied(const InputPlan& input, const MatrixGrid& grid, GDALDataType type
     for (const auto& samples : input.copied) addAsItIs(run, heights, samples);
 }
 
-// Whether a window of any input goes to the tool's own kernel.
-bool resamplesByKernel(const HeightPlan& plan)
-{
-    for (const auto& input : plan.inputs) {
-        for (const auto& window : input.warped) {
-            if (window.by == Resampler::kernel) return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 Mosaic::Mosaic(GDALDataType sampleType, std::vector<MosaicLayer> layers, std::unique_ptr<RowSharing> kernelThreads)
@@ -107,7 +96,7 @@ std::variant<Mosaic, Problem> buildMosaic(const HeightPlan& plan, const MatrixGr
     // One set of threads for every warped input's kernel, not a set each:
     // the layers are read one after the other. None beyond the calling one
     // where no kernel resamples.
-    auto kernelThreads = std::make_unique<RowSharing>(resamplesByKernel(plan) ? std::max(threads, 1) : 1);
+    auto kernelThreads = std::make_unique<RowSharing>(plan.resamplesBy(Resampler::kernel) ? std::max(threads, 1) : 1);
     std::vector<MosaicLayer> layers;
     for (const auto& input : plan.inputs) {
         if (!input.copied.empty()) addCopied(input, grid, plan.workingType, layers);

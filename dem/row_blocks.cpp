@@ -91,6 +91,11 @@ private:
 
 }  // namespace
 
+RowBlocks rowBlocksOf(std::int64_t bytes, std::int64_t bytesPerHeight, std::int64_t samplesPerRowBlock, bool readAhead)
+{
+    return {std::min(samplesPerRowBlock, bytes / bytesPerHeight), readAhead};
+}
+
 template <typename Height>
 bool forEachRowBlock(const RowReader& read, std::int64_t columns, std::int64_t rows, std::int64_t samplesPerBlock,
                      bool readAhead,

@@ -15,6 +15,19 @@ namespace terrafold::dem {
 // False on a read error.
 using RowReader = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, void* heights)>;
 
+// How the heights go through in blocks of rows: those GDAL's warper warps
+// in blocks of the options' size, any other in blocks no larger than the
+// kernel or the copy needs (tuning.h); the next block is read while the
+// last is written whenever there is a thread to spare.
+struct RowBlocks {
+    std::int64_t samplesPerBlock = 0;
+    bool readAhead = false;
+};
+
+// Blocks of at most `bytes` of heights of `bytesPerHeight` each, and at most
+// `samplesPerRowBlock` samples.
+RowBlocks rowBlocksOf(std::int64_t bytes, std::int64_t bytesPerHeight, std::int64_t samplesPerRowBlock, bool readAhead);
+
 // Reads the grid a block of whole rows at a time, in the reader's type,
 // and hands each block on in order from the northernmost row: as many rows
 // a block as `samplesPerBlock` holds (at least one), in whole multiples of

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dem/matrix_grid.h"
 
@@ -27,6 +28,9 @@ struct SrtmTile {
 // .aux.xml, .msk or .ovr, which could change its no-data code, mask its
 // samples or place it elsewhere). Anything else is GDAL's to read.
 std::optional<SrtmTile> srtmTileOnDisk(const std::string& name);
+
+// srtmTileOnDisk for each of `names`, each folder listed once.
+std::vector<std::optional<SrtmTile>> srtmTilesOnDisk(const std::vector<std::string>& names);
 
 // The footprint of a north-up latitude/longitude grid of `columns` x `rows`
 // samples with GDAL's geotransform `transform`, as a copy lays it.

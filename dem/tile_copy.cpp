@@ -77,8 +77,7 @@ std::optional<TileCopy> planTileCopy(const ConversionOptions& options)
     if (options.inputs.empty() || !matrixNameProblem(options.matrixPath).empty()) return std::nullopt;
     TileCopy copy;
     std::vector<SourceFootprint> footprints;
-    for (const auto& input : options.inputs) {
-        auto tile = srtmTileOnDisk(input);
+    for (auto& tile : srtmTilesOnDisk(options.inputs)) {
         if (!tile || (!copy.tiles.empty() && tile->samples != copy.tiles.front().samples)) return std::nullopt;
         footprints.push_back(tile->footprint);
         copy.tiles.push_back(std::move(*tile));
@@ -103,32 +102,21 @@ std::optional<ConversionResult> copyTiles(const TileCopy& copy, const Conversion
     removeAbandonedRuns(options.matrixPath.parent_path(), tilePaths(copy.tiles));
     if (!files.create()) return outputFailure(files, "cannot be created");
 
-    const MatrixGrid& grid = copy.grid;
     const int threads = threadCount(options);
-    const bool readAhead = threads > 1;
-    const Int16Rows inputs{copy.copies, grid.columns, options.missingCode, readAhead ? threads - 1 : 1};
-    const std::int64_t samplesPerBlock =
-        std::min(options.samplesPerRowBlock, kInt16FileBytesPerRowBlock / std::int64_t{sizeof(std::int16_t)});
+    const RowBlocks blocks =
+        rowBlocksOf(kInt16FileBytesPerRowBlock, sizeof(std::int16_t), options.samplesPerRowBlock, threads > 1);
     OutputFile& matrix = files.matrix();
-    const bool whole = forEachRowBlock<std::int16_t>(
-        inputs.samples(), grid.columns, grid.rows, samplesPerBlock, readAhead,
-        [&](std::int64_t row, std::span<const std::int16_t> block) {
-            // The matrix is little-endian int16, the machine's own order here.
-            matrix.write(block.data(), block.size_bytes());
-            const std::int64_t blockRows = static_cast<std::int64_t>(block.size()) / grid.columns;
-            if (progress) progress(static_cast<double>(row + blockRows) / static_cast<double>(grid.rows));
-            return matrix.errorNumber() == 0 && conversionStopSignal() == 0;
-        });
+    auto written = writeInt16Matrix(copy.copies, copy.grid, blocks, options.missingCode, threads, matrix, progress);
     if (conversionStopSignal() != 0) return interruptedConversion(options);
-    if (!whole && matrix.errorNumber() != 0) return matrixWriteFailure(options, matrix.errorNumber());
-    if (!whole) return std::nullopt;
+    if (!written.whole && matrix.errorNumber() != 0) return matrixWriteFailure(options, matrix.errorNumber());
+    if (!written.whole) return std::nullopt;
 
     ConversionResult result;
-    result.grid = grid;
-    result.heights = inputs.summary();
+    result.grid = copy.grid;
+    result.heights = written.summary;
     result.headerPath = files.headerPath();
     const std::string header =
-        matrixHeaderText(utf8FromPath(options.matrixPath.filename()), grid, result.heights, options.missingCode);
+        matrixHeaderText(utf8FromPath(options.matrixPath.filename()), copy.grid, result.heights, options.missingCode);
     if (!files.publish(header)) return outputFailure(files, "cannot be written");
     return result;
 }
