@@ -283,38 +283,57 @@ Written writeMosaicHeights(const HeightPlan& plan, const Mosaic& mosaic, std::in
     return {whole, mosaic.failedInputs()};
 }
 
+// Rounds a block of filled heights into the matrix's samples where they lie
+// in it: the filling hands them on from the last block up.
+template <typename Height>
+bool writeFilledBlock(std::int64_t firstRow, std::int64_t rowCount, const void* heights, std::int16_t missingCode,
+                      std::vector<std::int16_t>& samples, MatrixOutput& out)
+{
+    const auto count = static_cast<std::size_t>(rowCount * out.grid.columns);
+    samples.resize(count);
+    convertHeights(std::span<const Height>{static_cast<const Height*>(heights), count}, missingCode, samples,
+                   out.summary);
+    // The matrix is little-endian int16, the machine's own order here.
+    const auto position = static_cast<std::uint64_t>(firstRow * out.grid.columns) * sizeof(std::int16_t);
+    out.file.writeAt(position, samples.data(), count * sizeof(std::int16_t));
+    return out.file.errorNumber() == 0 && conversionStopSignal() == 0;
+}
+
 // The heights with their voids filled, then rounded: the filling reads the
-// heights (0 to 0.4 of the progress) and fills (to 0.7), the rounding reads
-// the filled file back (to the end). `unreadInputs` is the reader's, which
-// says which input a failed read was of.
-std::variant<Written, ConversionResult> writeFilledHeights(const HeightPlan& plan, const RowReader& heightsToFill,
-                                                           const std::vector<std::string>& unreadInputs,
-                                                           const ConversionOptions& options,
-                                                           const PendingMatrixFiles& files,
-                                                           GdalMessageCapture& messages, MatrixOutput& out,
-                                                           std::int64_t& voidsBefore)
+// heights (0 to 0.5 of the progress), fills them and writes the samples (to
+// the end). `unreadInputs` is the reader's, which says which input a
+// failed read was of; `heightsAgain`, when there is one, reads the same
+// heights again (the filling's request says why).
+std::variant<Written, ConversionResult> writeFilledHeights(
+    const HeightPlan& plan, const RowReader& heightsToFill, const RowReader& heightsAgain,
+    const std::vector<std::string>& unreadInputs, const ConversionOptions& options, int threads,
+    const PendingMatrixFiles& files, GdalMessageCapture& messages, MatrixOutput& out, std::int64_t& voidsBefore)
 {
     const ProgressReport& progress = *out.progress.report;
     VoidFillingRequest request{heightsToFill,
+                               heightsAgain,
                                plan.workingType,
                                out.grid,
                                options.fillDistance,
                                files.workFolder(),
                                plan.blocks.samplesPerBlock,
                                plan.blocks.readAhead,
-                               utf8FromPath(options.matrixPath)};
-    auto filling = fillVoids(request, {&progress, 0, 0.4}, {&progress, 0.4, 0.3}, messages);
+                               utf8FromPath(options.matrixPath),
+                               threads};
+    std::vector<std::int16_t> samples;
+    const bool doubles = plan.workingType == GDT_Float64;
+    auto write = [&](std::int64_t firstRow, std::int64_t rowCount, const void* heights) {
+        return doubles ? writeFilledBlock<double>(firstRow, rowCount, heights, options.missingCode, samples, out)
+                       : writeFilledBlock<float>(firstRow, rowCount, heights, options.missingCode, samples, out);
+    };
+    auto filling = fillVoids(request, {&progress, 0, 0.5}, {&progress, 0.5, 0.5}, messages, write);
     if (conversionStopSignal() != 0) return interruptedConversion(options);
+    if (out.file.errorNumber() != 0) return matrixWriteFailure(options, out.file.errorNumber());
     if (auto* problem = std::get_if<Problem>(&filling)) {
         return conversionFailure(ConversionOutcome::outputFailed, problem->subject, problem->reason);
     }
-    const FilledHeights& filled = std::get<FilledHeights>(filling);
-    voidsBefore = filled.voidsBefore();
-    messages.clear();
-    out.progress = {&progress, 0.7, 0.3};
-    const RowReader heights = bandRows(filled.heights(), plan.workingType, out.grid.columns);
-    const bool whole = writeHeights(heights, plan.workingType, plan.filledBlocks, options.missingCode, out);
-    return Written{whole, unreadInputs};
+    voidsBefore = std::get<std::int64_t>(filling);
+    return Written{true, unreadInputs};
 }
 
 // The heights filled and written, read from the int16 copies where the plan
@@ -329,15 +348,16 @@ std::variant<Written, ConversionResult> writeFilledMatrix(const HeightPlan& plan
         const Int16Rows inputs{plan.int16Copies, out.grid.columns, *plan.filledFromInt16, reading};
         const RowReader heights =
             plan.workingType == GDT_Float64 ? inputs.heightsAs<double>() : inputs.heightsAs<float>();
-        return writeFilledHeights(plan, heights, inputs.failedInputs(), options, files, messages, out, voidsBefore);
+        return writeFilledHeights(plan, heights, heights, inputs.failedInputs(), options, threads, files, messages, out,
+                                  voidsBefore);
     }
     auto built = buildMosaic(plan, out.grid, options.resampling, threads, messages);
     if (auto* problem = std::get_if<Problem>(&built)) {
         return conversionFailure(ConversionOutcome::badInput, problem->subject, problem->reason);
     }
     const Mosaic& mosaic = std::get<Mosaic>(built);
-    return writeFilledHeights(plan, mosaic.rows(out.grid.columns), mosaic.failedInputs(), options, files, messages, out,
-                              voidsBefore);
+    return writeFilledHeights(plan, mosaic.rows(out.grid.columns), {}, mosaic.failedInputs(), options, threads, files,
+                              messages, out, voidsBefore);
 }
 
 // Why the samples did not all go in: a stop asked for, the matrix file, or

@@ -339,19 +339,14 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
                                            [](const Int16Copy& copy) { return !copy.bigEndianFile.empty(); });
         plan.blocks = blocksOf(fromFiles ? kInt16FileBytesPerRowBlock : kCopiedBytesPerRowBlock);
     }
-    // The filled heights are read back from a file: no block cuts them.
-    plan.filledBlocks = blocksOf(kCopiedBytesPerRowBlock);
 }
 
 // GDAL's warper reads overlapping windows and keeps the fixed cache; the
-// copies and the kernel, one row of each input's blocks, and filling what
-// it needs beside.
-std::int64_t blockCacheBytes(const HeightPlan& plan, const MatrixGrid& grid, const std::vector<BlockRowsRead>& rowsRead)
+// copies and the kernel, one row of each input's blocks.
+std::int64_t blockCacheBytes(const HeightPlan& plan, const std::vector<BlockRowsRead>& rowsRead)
 {
     const bool fixedCache = plan.resamplesBy(Resampler::gdalWarper) && !warpsOnlyInPiecesByGdal(plan);
-    const std::int64_t reading = fixedCache ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
-    if (!plan.filled) return reading;
-    return std::min(reading + voidFillingBlockCacheBytes(grid), kGdalBlockCacheBytes);
+    return fixedCache ? kGdalBlockCacheBytes : blockCacheForRowsRead(rowsRead);
 }
 
 }  // namespace
@@ -413,7 +408,7 @@ std::variant<HeightPlan, Problem> planHeights(const std::vector<SourceRaster>& s
     }
     chooseMatrixSamples(plan, grid);
     chooseRowBlocks(plan, request);
-    plan.blockCacheBytes = blockCacheBytes(plan, grid, rowsRead);
+    plan.blockCacheBytes = blockCacheBytes(plan, rowsRead);
     return plan;
 }
 

@@ -68,11 +68,10 @@ struct HeightPlan {
     // one void code, which their samples laid on each other then hold
     // exactly where the mosaic has no height.
     std::optional<std::int16_t> filledFromInt16;
-    RowBlocks blocks;        // the blocks the heights are made in
-    RowBlocks filledBlocks;  // those the filled heights are read back in
+    RowBlocks blocks;  // the blocks the heights are made in
     // GDAL's block cache, set once before any height is read: what a row of
-    // blocks of the inputs copied or resampled by the kernel takes (and
-    // what filling needs), unless GDAL's warper warps one.
+    // blocks of the inputs copied or resampled by the kernel takes, unless
+    // GDAL's warper warps one.
     std::int64_t blockCacheBytes = kGdalBlockCacheBytes;
 
     bool warps() const;

@@ -72,9 +72,10 @@ inline constexpr std::int64_t kGdalBlockCacheBytes = std::int64_t{12} << 20;
 // From the third round, where the cache was first sized from the inputs.
 inline constexpr std::int64_t kGdalBlockCacheMarginBytes = std::int64_t{1} << 20;
 
-// Rows of each of GDALFillNodata's files the cache holds at once while it
-// fills: it passes over them a row at a time, down and back up. From the
-// third round: fill, with its work file in strips instead of tiles.
-inline constexpr std::int64_t kFillRowsCachedPerFile = 2;
+// The most samples of heights the fill's pass up fills at a time, its
+// threads sharing the block's rows: it holds three blocks of heights (one
+// read, one filled, one written), and each row's nearest heights below.
+// Not measured: a few MiB, and rows enough for every thread.
+inline constexpr std::int64_t kFilledSamplesPerRowBlock = std::int64_t{1} << 18;
 
 }  // namespace terrafold::dem

@@ -1,10 +1,11 @@
 #pragma once
 
-// Filling the samples without a height from their surroundings, through
-// GDAL, for --fill-voids.
+// Filling the samples without a height from their surroundings, for
+// --fill-voids.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -15,53 +16,42 @@
 
 namespace terrafold::dem {
 
-// The heights copied into a temporary GeoTIFF in the run's work folder (it
-// needs a raster GDAL can write, and one of any size must not have to fit
-// in memory), with their voids filled there. The file goes with it.
-class FilledHeights {
-public:
-    FilledHeights() = default;
-    ~FilledHeights();
-    FilledHeights(FilledHeights&& other) noexcept;
-    FilledHeights& operator=(FilledHeights&&) = delete;
-
-    GDALRasterBandH heights() const { return GDALGetRasterBand(dataset_.get(), 1); }
-    std::int64_t voidsBefore() const { return voidsBefore_; }
-
-private:
-    friend struct VoidFiller;
-    std::filesystem::path path_;
-    DatasetHandle dataset_;
-    std::int64_t voidsBefore_ = 0;
-};
-
 struct VoidFillingRequest {
-    RowReader heights;                      // the mosaic, NaN where there is no height
+    RowReader heights;  // the mosaic, NaN where there is no height, read once from the first row on
+    // Empty: the heights are kept in a work file for the pass up the rows.
+    // Otherwise a reader of the very same heights in any order (int16
+    // inputs read again), which the pass up reads them from instead.
+    RowReader heightsAgain;
     GDALDataType sampleType = GDT_Float32;  // what the reader reads
     MatrixGrid grid;
     double searchDistance = 100;          // in samples
-    std::filesystem::path folder;         // where the work files go, GDAL's own too
-    std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time
+    std::filesystem::path folder;         // where the work files go
+    std::int64_t samplesPerRowBlock = 0;  // how many the copy reads at a time, and the fill at most
     bool readAhead = false;               // the next block read while the last is copied
     std::string matrix;                   // the matrix they are for, which a failure names
+    int threads = 1;                      // that fill a block of rows between them
 };
 
-// GDAL's block cache filling needs beyond the reading of the heights:
-// GDALFillNodata goes through the heights, their mask and three work files
-// of its own a row at a time, down and back up, and the heights' work file
-// is in strips of rows, not tiles, so that a few rows of each are all the
-// cache has to hold.
-std::int64_t voidFillingBlockCacheBytes(const MatrixGrid& grid);
-
-// The work file fillVoids writes into `folder`.
+// The work file fillVoids writes into `folder` first and always: what the
+// pass down the rows found for the voids. The heights' own, when it keeps
+// them, is beside it.
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
 
-// Copies the heights and fills every void that has heights within the search
-// distance, by GDALFillNodata's inverse distance weighting; or why it could
-// not, about the matrix. A search distance past the grid's width plus its
+// Takes the filled heights, a block of `rowCount` rows from `firstRow` on
+// at a time, from the last block up, in the request's sample type; false
+// stops the filling.
+using FilledRows = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, const void* heights)>;
+
+// Reads the heights down the rows, then fills, up the rows, every void that
+// has heights within the search distance, by GDALFillNodata's inverse
+// distance weighting (quadrant_fill.h), and hands each filled block to
+// `filled`. Returns how many voids there were before, or why it could not
+// fill them, about the matrix (with no reason where `filled` stopped it:
+// its caller knows why). A search distance past the grid's width plus its
 // height is searched as that: it reaches every sample there is, the same
-// heights as any larger one.
-std::variant<FilledHeights, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                                               const ProgressSpan& fillProgress, GdalMessageCapture& messages);
+// heights as any larger one. The work files are gone when it returns.
+std::variant<std::int64_t, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
+                                              const ProgressSpan& fillProgress, GdalMessageCapture& messages,
+                                              const FilledRows& filled);
 
 }  // namespace terrafold::dem

@@ -135,6 +135,12 @@ void OutputFile::write(const void* bytes, std::size_t size)
     }
 }
 
+void OutputFile::writeAt(std::uint64_t position, const void* bytes, std::size_t size)
+{
+    sendBuffered();
+    if (file_.isOpen() && file_.errorNumber() == 0 && file_.writeAt(position, bytes, size)) sent(size);
+}
+
 // Written at the file offset, not at a position: the output may be a pipe.
 void OutputFile::sendBuffered()
 {

@@ -48,6 +48,11 @@ public:
 
     void write(const void* bytes, std::size_t size);
 
+    // Writes at `position` instead, after what the buffer holds: for a file
+    // made out of order, which only a file of this run's own can be (never
+    // a pipe or a device). Any gap is left to later writes.
+    void writeAt(std::uint64_t position, const void* bytes, std::size_t size);
+
     // Sends what is buffered, closes, and puts the file in place with the
     // earlier file's owner and permissions. False,
     // with the new file removed and the earlier one kept, when any write,

@@ -150,13 +150,13 @@ TEST(CliConvertSafetyTest, SignalStopsConvertAndLeavesTheFolderAsItWas)
         int signalNumber;
         const char* whileWriting;  // the file in the run's work folder the signal waits for
     } cases[] = {
-        {SIGINT, "fill.tif"},
+        {SIGINT, "fill.nearest"},
 #ifdef _WIN32
         // What a console program gets from outside: Ctrl-C and Ctrl-Break.
-        {SIGBREAK, "fill.tif"},
+        {SIGBREAK, "fill.nearest"},
 #else
-        {SIGTERM, "fill.tif"},
-        {SIGHUP, "fill.tif"},
+        {SIGTERM, "fill.nearest"},
+        {SIGHUP, "fill.nearest"},
 #endif
         {SIGINT, "matrix"},
     };
@@ -248,9 +248,9 @@ void leave(const std::filesystem::path& folder, const LeftBehind& left)
     case LeftBehind::workFolder:
         std::filesystem::create_directory(path);
         testing::writeTextFile(path / "lock", "");
-        // What GDAL's fill leaves in it when the run is killed.
-        testing::writeTextFile(path / "fill.tif", "work");
-        testing::writeTextFile(path / "_12_1fill_work.tif", "work");
+        // What the fill leaves in it when the run is killed.
+        testing::writeTextFile(path / "fill.nearest", "work");
+        testing::writeTextFile(path / "fill.heights", "work");
         break;
     case LeftBehind::link:
         testing::writeTextFile(folder / "linked.txt", "linked");
