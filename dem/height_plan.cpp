@@ -305,6 +305,16 @@ bool warpsOnlyInPiecesByGdal(const HeightPlan& plan)
     return plan.resamplesBy(Resampler::gdalWarper);
 }
 
+bool resamplesCoarserByKernel(const HeightPlan& plan)
+{
+    return std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const InputPlan& input) {
+        return std::any_of(input.warped.begin(), input.warped.end(), [](const WarpedWindow& window) {
+            return window.by == Resampler::kernel &&
+                   (window.scale.first < kFourSampleScale || window.scale.second < kFourSampleScale);
+        });
+    });
+}
+
 std::int64_t bytesPerHeight(const HeightPlan& plan)
 {
     switch (plan.samples) {
@@ -326,11 +336,16 @@ void chooseRowBlocks(HeightPlan& plan, const PlanRequest& request)
     auto blocksOf = [&](std::int64_t bytes) {
         return rowBlocksOf(bytes, heightBytes, request.samplesPerRowBlock, readAhead);
     };
-    if (plan.resamplesBy(Resampler::gdalWarper)) {
+    if (plan.resamplesBy(Resampler::gdalWarper) || resamplesCoarserByKernel(plan)) {
         // Warping in pieces, the warper holds a block's heights, what it
         // reads for a piece and the block read ahead: the block it makes
-        // is the memory with the least time to gain.
-        plan.blocks = {request.samplesPerRowBlock, readAhead && !warpsOnlyInPiecesByGdal(plan)};
+        // is the memory with the least time to gain. The kernel onto a
+        // grid coarser than an input stands in for the warper there: in
+        // the same blocks, for the same heights, and with none read ahead
+        // (the kernel's reading is the time, the block's writing little;
+        // bench/README.md, the seventh round).
+        const bool onlyReading = warpsOnlyInPiecesByGdal(plan) || resamplesCoarserByKernel(plan);
+        plan.blocks = {request.samplesPerRowBlock, readAhead && !onlyReading};
     } else if (plan.warps()) {
         plan.blocks = blocksOf(kResampledBytesPerRowBlock);
     } else {
@@ -378,7 +393,10 @@ std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& i
         WarpedWindow warped{
             window, windowScale(places.exact(), window, GDALGetRasterBandXSize(band), GDALGetRasterBandYSize(band))};
         if (kernelUse == KernelUse::whereItRepeatsTheWarper && KernelRows::handles(input, workingType, warped.scale)) {
-            if (auto chunks = warperChunks(places, grid, window, band, resampling, workingType)) {
+            auto chunks = warperChunks(places, grid, window, band, resampling, workingType);
+            // The warper given a window in pieces cuts each piece alone: the
+            // kernel repeats it where no piece is cut, as then no window is.
+            if (chunks && (chunks->size() == 1 || !warpedInPieces(input, warped))) {
                 warped.by = Resampler::kernel;
                 warped.chunks = std::move(*chunks);
             }

@@ -16,21 +16,18 @@
 namespace terrafold::dem {
 namespace {
 
-// The warper's four-sample formulas hold from this scale on.
-constexpr double kFourSampleScale = 0.95;
-
 // Rows a thread takes at a time from a block it shares.
 constexpr std::int64_t kRowsATake = 4;
 
 // The first and one-past-last input sample a span of places needs, the
 // kernel's reach included, within the input.
-std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, std::int64_t size)
+std::pair<std::int64_t, std::int64_t> samplesUnder(double first, double last, std::int64_t size, std::int64_t reach)
 {
     const double limit = static_cast<double>(size);
     first = std::clamp(first, -1.0, limit + 1);
     last = std::clamp(last, -1.0, limit + 1);
-    auto begin = static_cast<std::int64_t>(std::floor(first)) - kResamplingReach;
-    auto end = static_cast<std::int64_t>(std::ceil(last)) + kResamplingReach + 1;
+    auto begin = static_cast<std::int64_t>(std::floor(first)) - reach;
+    auto end = static_cast<std::int64_t>(std::ceil(last)) + reach + 1;
     return {std::clamp<std::int64_t>(begin, 0, size), std::clamp<std::int64_t>(end, 0, size)};
 }
 
@@ -213,7 +210,11 @@ bool HeldRows::hold(GDALRasterBandH band, GDALDataType type, const Box& wanted)
         std::memmove(bytes_.data(), bytes_.data() + skipped, kept);
         firstNewRow = box_.south;
     }
-    bytes_.resize(static_cast<std::size_t>(next.south - next.north) * rowBytes);
+    // Exactly what the rows need: a vector grown by resizing may take
+    // twice that, and a mosaic's inputs each keep theirs.
+    const auto needed = static_cast<std::size_t>(next.south - next.north) * rowBytes;
+    bytes_.reserve(needed);
+    bytes_.resize(needed);
     box_ = {};
     if (firstNewRow < next.south) {
         unsigned char* into = bytes_.data() + static_cast<std::size_t>(firstNewRow - next.north) * rowBytes;
@@ -226,6 +227,12 @@ bool HeldRows::hold(GDALRasterBandH band, GDALDataType type, const Box& wanted)
     }
     box_ = next;
     return true;
+}
+
+void HeldRows::release()
+{
+    box_ = {};
+    bytes_ = {};
 }
 
 // A transformer of its own for each thread, with one row's places.
@@ -290,9 +297,7 @@ bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, s
     if (GDALGetRasterBandXSize(band) < 4 || GDALGetRasterBandYSize(band) < 4) return false;
     const int mask = GDALGetMaskFlags(band);
     if (mask != GMF_ALL_VALID && mask != GMF_NODATA) return false;
-    // Coarser grids than the input take the warper's wider kernels, and
-    // hold more input samples a block than the kernel is meant to.
-    return scale.first >= kFourSampleScale && scale.second >= kFourSampleScale;
+    return scale.first > 0 && scale.second > 0;
 }
 
 // The warper's chunk list for the whole window (CollectChunkList): a region
@@ -359,17 +364,17 @@ std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const 
 }
 
 KernelOutcome KernelRows::resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks,
-                                       std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
-                                       void* heights) const
+                                       ResamplingScale scale, std::int64_t firstRow, std::int64_t top,
+                                       std::int64_t bottom, void* heights) const
 {
-    if (workingType_ == GDT_Float64) {
-        return resampleAs<double, double>(window, chunks, firstRow, top, bottom, static_cast<double*>(heights));
-    }
+    const KernelBlock block{window, chunks, scale, firstRow};
+    if (workingType_ == GDT_Float64)
+        return resampleAs<double, double>(block, top, bottom, static_cast<double*>(heights));
     // An int16 input is held as it is: half the memory of floats.
     if (GDALGetRasterDataType(band_) == GDT_Int16) {
-        return resampleAs<std::int16_t, float>(window, chunks, firstRow, top, bottom, static_cast<float*>(heights));
+        return resampleAs<std::int16_t, float>(block, top, bottom, static_cast<float*>(heights));
     }
-    return resampleAs<float, float>(window, chunks, firstRow, top, bottom, static_cast<float*>(heights));
+    return resampleAs<float, float>(block, top, bottom, static_cast<float*>(heights));
 }
 
 // The chunks a block's rows cross, and each row's pieces of them.
@@ -396,9 +401,11 @@ private:
 
 // Which input samples the block's rows need: their places are worked out
 // twice, here and when resampling, which costs less than keeping them.
-KernelRows::Extent KernelRows::placesReached(const GridWindow& window, const BlockPieces& pieces, std::int64_t firstRow,
-                                             std::int64_t top, std::int64_t bottom, int parts) const
+KernelRows::Extent KernelRows::placesReached(const KernelBlock& block, const BlockPieces& pieces, std::int64_t top,
+                                             std::int64_t bottom, int parts) const
 {
+    const GridWindow& window = block.window;
+    const std::int64_t firstRow = block.firstRow;
     std::vector<Extent> extents(static_cast<std::size_t>(parts));
     rowSharing_.share(parts, top, bottom, kRowsATake, [&](int part, std::int64_t from, std::int64_t to) {
         Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
@@ -421,10 +428,11 @@ KernelRows::Extent KernelRows::placesReached(const GridWindow& window, const Blo
 }
 
 template <typename Sample, typename Height>
-void KernelRows::resampleRows(const GridWindow& window, const BlockPieces& pieces, const HeldWindow<Sample>& held,
-                              std::int64_t firstRow, std::int64_t from, std::int64_t to, int part,
-                              Height* heights) const
+void KernelRows::resampleRows(const KernelBlock& block, const BlockPieces& pieces, const HeldWindow<Sample>& held,
+                              std::int64_t from, std::int64_t to, int part, Height* heights) const
 {
+    const GridWindow& window = block.window;
+    const std::int64_t firstRow = block.firstRow;
     Transformer& transformer = *transformers_[static_cast<std::size_t>(part)];
     std::vector<const KernelChunk*> rowPieces;
     HeldWindow<Sample> piece = held;
@@ -450,7 +458,7 @@ void KernelRows::resampleRows(const GridWindow& window, const BlockPieces& piece
             // Each place is bounded by its chunk's source window, as the
             // warper reads no other samples for it.
             piece.edges = chunk->source;
-            resampleAt<Sample, Height>(piece, resampling_, std::span{transformer.x}.subspan(first, count),
+            resampleAt<Sample, Height>(piece, resampling_, block.scale, std::span{transformer.x}.subspan(first, count),
                                        std::span{transformer.y}.subspan(first, count),
                                        std::span<const int>{transformer.success}.subspan(first, count), placeAlone,
                                        rowHeights.subspan(first, count));
@@ -458,21 +466,48 @@ void KernelRows::resampleRows(const GridWindow& window, const BlockPieces& piece
     }
 }
 
+// Grid rows of a block resampled at a time: as many as keep the input
+// samples they need within kKernelBandSamples (a coarser grid needs more
+// input rows and columns for each of its samples), so that the samples
+// held stay few however much coarser the grid.
+std::int64_t KernelRows::rowsABand(const KernelBlock& block, std::int64_t rows) const
+{
+    const double inputColumns =
+        std::min(static_cast<double>(inputColumns_), static_cast<double>(block.window.columns) / block.scale.first);
+    const double inputRowsPerRow = 1 / std::min(block.scale.second, 1.0);
+    const double bandRows = static_cast<double>(kKernelBandSamples) / std::max(inputColumns, 1.0) / inputRowsPerRow;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(bandRows), 1, std::max<std::int64_t>(rows, 1));
+}
+
 template <typename Sample, typename Height>
-KernelOutcome KernelRows::resampleAs(const GridWindow& window, const std::vector<KernelChunk>& chunks,
-                                     std::int64_t firstRow, std::int64_t top, std::int64_t bottom,
+KernelOutcome KernelRows::resampleAs(const KernelBlock& block, std::int64_t top, std::int64_t bottom,
                                      Height* heights) const
 {
-    const BlockPieces pieces{chunks, top, bottom};
-    const auto transform = grid_.geoTransform(firstRow);
+    const BlockPieces pieces{block.chunks, top, bottom};
+    const auto transform = grid_.geoTransform(block.firstRow);
     for (auto& transformer : transformers_) transformer->places.setGridTransform(transform);
+    const std::int64_t bandRows = rowsABand(block, bottom - top);
+    for (std::int64_t band = top; band < bottom; band += bandRows) {
+        const KernelOutcome outcome =
+            resampleBand<Sample, Height>(block, pieces, band, std::min(band + bandRows, bottom), heights);
+        if (outcome != KernelOutcome::resampled) return outcome;
+    }
+    // The window's last rows: what it held is of no more use.
+    if (bottom >= block.window.row + block.window.rows) held_.release();
+    return KernelOutcome::resampled;
+}
+
+template <typename Sample, typename Height>
+KernelOutcome KernelRows::resampleBand(const KernelBlock& block, const BlockPieces& pieces, std::int64_t top,
+                                       std::int64_t bottom, Height* heights) const
+{
     const int parts =
         static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(transformers_.size()), bottom - top));
-
-    const Extent extent = placesReached(window, pieces, firstRow, top, bottom, parts);
+    const Extent extent = placesReached(block, pieces, top, bottom, parts);
     if (extent.empty()) return KernelOutcome::resampled;
-    auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns_);
-    auto [north, south] = samplesUnder(extent.north, extent.south, inputRows_);
+    const std::int64_t reach = resamplingReach(resampling_, block.scale);
+    auto [west, east] = samplesUnder(extent.west, extent.east, inputColumns_, reach);
+    auto [north, south] = samplesUnder(extent.north, extent.south, inputRows_, reach);
     if (east <= west || south <= north) return KernelOutcome::resampled;
     if ((east - west) * (south - north) > kMaxHeldSamples) return KernelOutcome::tooLarge;
 
@@ -488,7 +523,7 @@ KernelOutcome KernelRows::resampleAs(const GridWindow& window, const std::vector
                                   {},
                                   hasNoData_ ? std::optional<double>{noData_} : std::nullopt};
     rowSharing_.share(parts, top, bottom, kRowsATake, [&](int part, std::int64_t from, std::int64_t to) {
-        resampleRows<Sample, Height>(window, pieces, held, firstRow, from, to, part, heights);
+        resampleRows<Sample, Height>(block, pieces, held, from, to, part, heights);
     });
     return KernelOutcome::resampled;
 }

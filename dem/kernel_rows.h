@@ -59,6 +59,8 @@ public:
     // Holds at least the samples in `wanted` (and the bytes of those it
     // holds), in `type`; false on a read error.
     bool hold(GDALRasterBandH band, GDALDataType type, const Box& wanted);
+    // Lets go of every sample held.
+    void release();
     const Box& box() const { return box_; }
     const unsigned char* bytes() const { return bytes_.data(); }
 
@@ -90,31 +92,41 @@ public:
     // Whether the kernel gives the warper's heights for this input at this
     // scale (grid samples per input sample across and down): any input
     // whose band has no mask but its no-data code, no alpha band and at
-    // least 4 x 4 samples, in float or double, while the grid is about as
-    // fine as the input or finer (where the warper uses its four-sample
-    // formulas and a block's input samples are few).
-    static bool handles(const SourceRaster& source, GDALDataType workingType, std::pair<double, double> scale);
+    // least 4 x 4 samples, in float or double, at any scale (the warper's
+    // four-sample formulas, or its wider kernel onto a coarser grid).
+    static bool handles(const SourceRaster& source, GDALDataType workingType, ResamplingScale scale);
 
     bool ready() const { return !transformers_.empty(); }
 
     // Resamples the window's rows from `top` to `bottom` (grid rows) into
     // `heights`, a block of whole grid rows from `firstRow`: only where the
-    // input has a height. `chunks` are the window's (warperChunks).
-    KernelOutcome resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks, std::int64_t firstRow,
-                               std::int64_t top, std::int64_t bottom, void* heights) const;
+    // input has a height. `chunks` are the window's (warperChunks), `scale`
+    // its resampling scale (warped_rows.h, windowScale).
+    KernelOutcome resampleInto(const GridWindow& window, const std::vector<KernelChunk>& chunks, ResamplingScale scale,
+                               std::int64_t firstRow, std::int64_t top, std::int64_t bottom, void* heights) const;
 
 private:
     struct Transformer;
     struct Extent;
     class BlockPieces;
-    Extent placesReached(const GridWindow& window, const BlockPieces& pieces, std::int64_t firstRow, std::int64_t top,
-                         std::int64_t bottom, int parts) const;
+    // A window's rows within a block of grid rows from `firstRow`.
+    struct KernelBlock {
+        const GridWindow& window;
+        const std::vector<KernelChunk>& chunks;
+        ResamplingScale scale;
+        std::int64_t firstRow;
+    };
+    Extent placesReached(const KernelBlock& block, const BlockPieces& pieces, std::int64_t top, std::int64_t bottom,
+                         int parts) const;
+    std::int64_t rowsABand(const KernelBlock& block, std::int64_t rows) const;
     template <typename Sample, typename Height>
-    void resampleRows(const GridWindow& window, const BlockPieces& pieces, const HeldWindow<Sample>& held,
-                      std::int64_t firstRow, std::int64_t from, std::int64_t to, int part, Height* heights) const;
+    void resampleRows(const KernelBlock& block, const BlockPieces& pieces, const HeldWindow<Sample>& held,
+                      std::int64_t from, std::int64_t to, int part, Height* heights) const;
     template <typename Sample, typename Height>
-    KernelOutcome resampleAs(const GridWindow& window, const std::vector<KernelChunk>& chunks, std::int64_t firstRow,
-                             std::int64_t top, std::int64_t bottom, Height* heights) const;
+    KernelOutcome resampleAs(const KernelBlock& block, std::int64_t top, std::int64_t bottom, Height* heights) const;
+    template <typename Sample, typename Height>
+    KernelOutcome resampleBand(const KernelBlock& block, const BlockPieces& pieces, std::int64_t top,
+                               std::int64_t bottom, Height* heights) const;
 
     GDALRasterBandH band_ = nullptr;
     std::int64_t inputColumns_ = 0;

@@ -1,8 +1,10 @@
 #include "dem/resampling_kernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace terrafold::dem {
 namespace {
@@ -181,6 +183,106 @@ bool cubicAt(const WindowSamples<Sample, Working>& samples, double x, double y, 
     return true;
 }
 
+// The warper's general kernel at a scale below kFourSampleScale: the
+// filter's radius widened to ceil(radius / scale) input samples where the
+// scale is below 1, the samples from `first` to `last` around the one
+// before a place, each weighed by the filter at its distance times the
+// scale.
+struct WideKernel {
+    double (*weight)(double);
+    double scaleX;
+    double scaleY;
+    int firstX;
+    int lastX;
+    int firstY;
+    int lastY;
+};
+
+double bilinearWeight(double distance)
+{
+    const double absolute = std::fabs(distance);
+    return absolute <= 1.0 ? 1 - absolute : 0.0;
+}
+
+// Keys' cubic convolution, a = -0.5 (Catmull-Rom).
+double cubicWeight(double distance)
+{
+    const double absolute = std::fabs(distance);
+    const double squared = distance * distance;
+    if (absolute <= 1.0) return squared * (1.5 * absolute - 2.5) + 1;
+    if (absolute <= 2.0) return squared * (-0.5 * absolute + 2.5) - 4 * absolute + 2;
+    return 0.0;
+}
+
+int filterRadius(Resampling resampling) { return resampling == Resampling::cubic ? 2 : 1; }
+
+// The kernel's reach one way at one scale: the radius, widened below 1.
+int wideRadius(Resampling resampling, double scale)
+{
+    const int radius = filterRadius(resampling);
+    return scale < 1.0 ? static_cast<int>(std::ceil(radius / scale)) : radius;
+}
+
+WideKernel wideKernel(Resampling resampling, ResamplingScale scale)
+{
+    const int radiusX = wideRadius(resampling, scale.first);
+    const int radiusY = wideRadius(resampling, scale.second);
+    // An even filter radius starts one sample nearer the place.
+    const int start = (filterRadius(resampling) + 1) % 2;
+    return {resampling == Resampling::cubic ? cubicWeight : bilinearWeight,
+            scale.first,
+            scale.second,
+            start - radiusX,
+            radiusX,
+            start - radiusY,
+            radiusY};
+}
+
+// The warper's GWKResample over the samples that are heights, row by row
+// of the kernel, the sums in its order; `weightsX` has room for the
+// kernel's width.
+template <typename Sample, typename Working>
+bool wideAt(const WindowSamples<Sample, Working>& samples, const WideKernel& kernel, double x, double y,
+            std::span<double> weightsX, double& height)
+{
+    const std::int64_t column = floorOf(x - 0.5);
+    const std::int64_t row = floorOf(y - 0.5);
+    const double deltaX = x - 0.5 - static_cast<double>(column);
+    const double deltaY = y - 0.5 - static_cast<double>(row);
+    const SampleEdges& edges = samples.edges();
+    // Over the edges the kernel has no samples.
+    const auto firstX = static_cast<int>(std::max<std::int64_t>(kernel.firstX, edges.west - column));
+    const auto lastX = static_cast<int>(std::min<std::int64_t>(kernel.lastX, edges.east - column - 1));
+    const auto firstY = static_cast<int>(std::max<std::int64_t>(kernel.firstY, edges.north - row));
+    const auto lastY = static_cast<int>(std::min<std::int64_t>(kernel.lastY, edges.south - row - 1));
+    const bool belowX = kernel.scaleX < 1.0;
+    const bool belowY = kernel.scaleY < 1.0;
+    for (int i = firstX; i <= lastX; ++i) {
+        weightsX[static_cast<std::size_t>(i - firstX)] =
+            belowX ? kernel.weight((i - deltaX) * kernel.scaleX) : kernel.weight(i - deltaX);
+    }
+    double sum = 0.0;
+    double weights = 0.0;
+    for (int j = firstY; j <= lastY; ++j) {
+        const Sample* samplesInRow = samples.pointer(column + firstX, row + j);
+        double rowSum = 0.0;
+        double rowWeights = 0.0;
+        for (int i = firstX; i <= lastX; ++i) {
+            const Sample sample = samplesInRow[i - firstX];
+            if (!samples.isHeight(sample)) continue;
+            const double weight = weightsX[static_cast<std::size_t>(i - firstX)];
+            rowSum += static_cast<double>(sample) * weight;
+            rowWeights += weight;
+        }
+        const double weightY = belowY ? kernel.weight((j - deltaY) * kernel.scaleY) : kernel.weight(j - deltaY);
+        sum += rowSum * weightY;
+        weights += rowWeights * weightY;
+    }
+    if (weights < 0.000001) return false;
+    height = weights < 0.99999 || weights > 1.00001 ? sum / weights : sum;
+    return true;
+}
+
 // The sample under a place within the edges.
 std::pair<std::int64_t, std::int64_t> sampleUnder(const SampleEdges& edges, double x, double y)
 {
@@ -209,11 +311,14 @@ Lying whereLying(double x, double y, const SampleEdges& edges)
 }
 
 // The loop for one resampling, so that the choice is made once a row.
-template <Resampling kind, typename Sample, typename Height>
-void resampleEach(const HeldWindow<Sample>& window, std::span<const double> xs, std::span<const double> ys,
-                  std::span<const int> placed, const PlaceAlone& placeAlone, std::span<Height> heights)
+template <Resampling kind, bool wide, typename Sample, typename Height>
+void resampleEach(const HeldWindow<Sample>& window, ResamplingScale scale, std::span<const double> xs,
+                  std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
+                  std::span<Height> heights)
 {
     const WindowSamples<Sample, Height> samples{window};
+    const WideKernel kernel = wideKernel(kind, scale);
+    std::vector<double> weightsX(wide ? static_cast<std::size_t>(kernel.lastX - kernel.firstX + 1) : 0);
     for (std::size_t i = 0; i < heights.size(); ++i) {
         if (!placed[i]) continue;
         double x = xs[i];
@@ -233,37 +338,63 @@ void resampleEach(const HeldWindow<Sample>& window, std::span<const double> xs, 
         if (!samples.isHeight(under)) continue;
         double height = under;
         bool found = true;
-        if constexpr (kind == Resampling::bilinear) found = bilinearAt(samples, x, y, height);
-        if constexpr (kind == Resampling::cubic) found = cubicAt(samples, x, y, height);
+        if constexpr (wide && kind != Resampling::nearest) {
+            found = wideAt(samples, kernel, x, y, weightsX, height);
+        } else if constexpr (kind == Resampling::bilinear) {
+            found = bilinearAt(samples, x, y, height);
+        } else if constexpr (kind == Resampling::cubic) {
+            found = cubicAt(samples, x, y, height);
+        }
         if (found) heights[i] = static_cast<Height>(height);
     }
 }
 
 }  // namespace
 
-template <typename Sample, typename Height>
-void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, std::span<const double> xs,
-                std::span<const double> ys, std::span<const int> placed, const PlaceAlone& placeAlone,
-                std::span<Height> heights)
+std::int64_t resamplingReach(Resampling resampling, ResamplingScale scale)
 {
+    constexpr std::int64_t kFourSampleReach = 3;
+    if (resampling == Resampling::nearest || (scale.first >= kFourSampleScale && scale.second >= kFourSampleScale)) {
+        return kFourSampleReach;
+    }
+    return std::max(wideRadius(resampling, scale.first), wideRadius(resampling, scale.second)) + 1;
+}
+
+template <typename Sample, typename Height>
+void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, ResamplingScale scale,
+                std::span<const double> xs, std::span<const double> ys, std::span<const int> placed,
+                const PlaceAlone& placeAlone, std::span<Height> heights)
+{
+    const bool wide = scale.first < kFourSampleScale || scale.second < kFourSampleScale;
     switch (resampling) {
     case Resampling::nearest:
-        return resampleEach<Resampling::nearest, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
+        return resampleEach<Resampling::nearest, false, Sample, Height>(window, scale, xs, ys, placed, placeAlone,
+                                                                        heights);
     case Resampling::bilinear:
-        return resampleEach<Resampling::bilinear, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
+        if (wide) {
+            return resampleEach<Resampling::bilinear, true, Sample, Height>(window, scale, xs, ys, placed, placeAlone,
+                                                                            heights);
+        }
+        return resampleEach<Resampling::bilinear, false, Sample, Height>(window, scale, xs, ys, placed, placeAlone,
+                                                                         heights);
     case Resampling::cubic:
-        return resampleEach<Resampling::cubic, Sample, Height>(window, xs, ys, placed, placeAlone, heights);
+        if (wide) {
+            return resampleEach<Resampling::cubic, true, Sample, Height>(window, scale, xs, ys, placed, placeAlone,
+                                                                         heights);
+        }
+        return resampleEach<Resampling::cubic, false, Sample, Height>(window, scale, xs, ys, placed, placeAlone,
+                                                                      heights);
     }
 }
 
-template void resampleAt<float, float>(const HeldWindow<float>&, Resampling, std::span<const double>,
+template void resampleAt<float, float>(const HeldWindow<float>&, Resampling, ResamplingScale, std::span<const double>,
                                        std::span<const double>, std::span<const int>, const PlaceAlone&,
                                        std::span<float>);
-template void resampleAt<std::int16_t, float>(const HeldWindow<std::int16_t>&, Resampling, std::span<const double>,
-                                              std::span<const double>, std::span<const int>, const PlaceAlone&,
-                                              std::span<float>);
-template void resampleAt<double, double>(const HeldWindow<double>&, Resampling, std::span<const double>,
-                                         std::span<const double>, std::span<const int>, const PlaceAlone&,
-                                         std::span<double>);
+template void resampleAt<std::int16_t, float>(const HeldWindow<std::int16_t>&, Resampling, ResamplingScale,
+                                              std::span<const double>, std::span<const double>, std::span<const int>,
+                                              const PlaceAlone&, std::span<float>);
+template void resampleAt<double, double>(const HeldWindow<double>&, Resampling, ResamplingScale,
+                                         std::span<const double>, std::span<const double>, std::span<const int>,
+                                         const PlaceAlone&, std::span<double>);
 
 }  // namespace terrafold::dem

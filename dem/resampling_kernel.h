@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "dem/resampling_method.h"
 
@@ -43,11 +44,19 @@ struct HeldWindow {
     std::optional<double> noData;
 };
 
+// The grid's samples per input sample across and down: below 0.95 either
+// way the warper widens its kernel to the input samples a grid sample
+// spans, and weighs them by its general formula instead of its
+// four-sample ones.
+using ResamplingScale = std::pair<double, double>;
+constexpr double kFourSampleScale = 0.95;
+
 // The samples a resampling may read beyond the sample under a place, on
-// every side: cubic's two, and one more for a place the approximation
-// pushed off by up to a sample. A held window must hold this many beyond
-// the samples under its places (or end at the input's edge).
-constexpr std::int64_t kResamplingReach = 3;
+// every side: cubic's two, or the widened kernel's reach at `scale`, and
+// one more for a place the approximation pushed off by up to a sample. A
+// held window must hold this many beyond the samples under its places (or
+// end at the input's edge).
+std::int64_t resamplingReach(Resampling resampling, ResamplingScale scale);
 
 // Works out place i again on its own, exactly: false when it has none.
 using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
@@ -66,10 +75,14 @@ using PlaceAlone = std::function<bool(std::size_t i, double& x, double& y)>;
 //    are no height or outside the input left out and the weights of the
 //    rest made to sum to one (no height when they sum to almost nothing);
 //  - cubic: the 4 x 4 cubic convolution, or bilinear where any of those
-//    samples is no height or the place is within two samples of the edge.
+//    samples is no height or the place is within two samples of the edge;
+//  - at a scale below kFourSampleScale, bilinear and cubic weigh every
+//    sample their kernel, widened by the scale, reaches (those within the
+//    edges that are heights), and the weights of those are made to sum to
+//    one unless they already nearly do.
 template <typename Sample, typename Height>
-void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, std::span<const double> x,
-                std::span<const double> y, std::span<const int> placed, const PlaceAlone& placeAlone,
-                std::span<Height> heights);
+void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, ResamplingScale scale,
+                std::span<const double> x, std::span<const double> y, std::span<const int> placed,
+                const PlaceAlone& placeAlone, std::span<Height> heights);
 
 }  // namespace terrafold::dem

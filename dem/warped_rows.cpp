@@ -200,7 +200,8 @@ bool WarpedRows::warpInto(std::int64_t firstRow, std::int64_t rowCount, void* he
         std::int64_t bottom = std::min(firstRow + rowCount, window.row + window.rows);
         if (top >= bottom || window.columns <= 0) continue;
         if (windows_[i].by == Resampler::kernel) {
-            KernelOutcome outcome = kernel_->resampleInto(window, windows_[i].chunks, firstRow, top, bottom, heights);
+            KernelOutcome outcome =
+                kernel_->resampleInto(window, windows_[i].chunks, windows_[i].scale, firstRow, top, bottom, heights);
             if (outcome == KernelOutcome::failed) return false;
             if (outcome == KernelOutcome::resampled) continue;
         }

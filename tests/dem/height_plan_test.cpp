@@ -144,7 +144,7 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
          coarser,
          false,
          MatrixSamples::heights,
-         Resampler::gdalWarper},
+         Resampler::kernel},
     };
     registerGdalDrivers();
     GdalMessageCapture messages;

@@ -189,6 +189,12 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"int16 with a void code", utmRaster(GDT_Int16, kVoid), resampling, 0.5, 0});
         cases.push_back({"int16 as fine as the grid", utmRaster(GDT_Int16, kVoid), resampling, 0.95, 0});
         cases.push_back({"int16 finer than the grid", utmRaster(GDT_Int16, kVoid), resampling, 1.5, 0});
+        // Coarser grids: the warper's wider kernel, a third and a fifth of
+        // the input's samples down, and across at about 0.95.
+        cases.push_back({"int16, a coarser grid", utmRaster(GDT_Int16, kVoid), resampling, 3, 0});
+        cases.push_back({"float, a much coarser grid", nanVoids, resampling, 5, 0});
+        cases.push_back({"int16, a grid coarser down only", utmRaster(GDT_Int16, kVoid), resampling, 1.3, 0});
+        cases.push_back({"rotated, a coarser grid within it", rotatedRaster(), resampling, 2.5, 0.25});
         cases.push_back({"int16 with a fractional void code", fractionalVoidCode(), resampling, 0.5, 0});
         cases.push_back({"float with NaN voids", nanVoids, resampling, 0.5, 0});
         cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5, 0});
