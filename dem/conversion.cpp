@@ -26,6 +26,7 @@
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
+#include "dem/srtm_tiles.h"
 #include "dem/stop_check.h"
 #include "dem/tuning.h"
 #include "dem/void_filling.h"
@@ -450,13 +451,19 @@ PlanRequest planRequest(const ConversionOptions& options, int threads)
     return {options.resampling, options.fillVoids, options.samplesPerRowBlock, threads};
 }
 
+bool everyInputIsAnSrtmTile(const std::vector<std::string>& inputs)
+{
+    const auto tiles = srtmTilesOnDisk(inputs);
+    return std::all_of(tiles.begin(), tiles.end(), [](const auto& tile) { return tile.has_value(); });
+}
+
 }  // namespace
 
 ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {
     static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
     if (auto failed = checkRequest(options)) return *failed;
-    registerGdalDrivers();
+    registerGdalDrivers(everyInputIsAnSrtmTile(options.inputs) ? GdalDrivers::forSrtmTiles : GdalDrivers::all);
     GdalMessageCapture messages;
     StopCheckScope stopCheck{options.interruptingSignal};
     const int threads = threadCount(options);

@@ -2,10 +2,12 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <gdal_frmts.h>
 
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,13 +16,45 @@
 
 namespace terrafold::dem {
 
-void registerGdalDrivers()
+namespace {
+
+// The drivers of GdalDrivers::forSrtmTiles, by their short names.
+constexpr const char* kSrtmTileDrivers[] = {"VRT", "MEM", "SRTMHGT"};
+
+void registerSrtmTileDrivers()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
+    GDALRegister_VRT();
+    GDALRegister_MEM();
+    GDALRegister_SRTMHGT();
+}
+
+void deregisterSrtmTileDrivers()
+{
+    for (const char* name : kSrtmTileDrivers) {
+        if (GDALDriverH driver = GDALGetDriverByName(name)) {
+            GDALDeregisterDriver(driver);
+            GDALDestroyDriver(driver);
+        }
+    }
+}
+
+}  // namespace
+
+void registerGdalDrivers(GdalDrivers drivers)
+{
+    static std::mutex mutex;
+    static std::optional<GdalDrivers> registered;
+    std::lock_guard lock{mutex};
+    if (registered == GdalDrivers::all || registered == drivers) return;
+    if (!registered) findProjDatabaseBesideProgram();
+    if (drivers == GdalDrivers::forSrtmTiles) {
+        registerSrtmTileDrivers();
+    } else {
+        // No dataset outlives a conversion, so none is of these drivers.
+        if (registered) deregisterSrtmTileDrivers();
         GDALAllRegister();
-        findProjDatabaseBesideProgram();
-    });
+    }
+    registered = drivers;
 }
 
 void limitGdalBlockCache(std::int64_t bytes) { GDALSetCacheMax64(bytes); }

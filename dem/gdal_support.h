@@ -18,9 +18,19 @@
 
 namespace terrafold::dem {
 
-// Registers GDAL's drivers once per process, and tells PROJ where its
-// database is (proj_database.h).
-void registerGdalDrivers();
+// Which of GDAL's drivers a conversion needs: the one for SRTM tiles and
+// the virtual and in-memory datasets the mosaic and the warper make, where
+// every input is a tile GDAL reads as that file alone (srtm_tiles.h), or
+// all of them. The tiles' few are a tenth of the memory: every driver
+// registered takes about 9 MiB, which is what a conversion of tiles onto
+// a coarser grid has to spare.
+enum class GdalDrivers { forSrtmTiles, all };
+
+// Registers the drivers not yet registered, and tells PROJ where its
+// database is (proj_database.h). The tiles' few drivers stand before every
+// other once all are asked for: they are registered anew then, so that GDAL
+// tries every driver in its own order.
+void registerGdalDrivers(GdalDrivers drivers = GdalDrivers::all);
 
 // Sets GDAL's block cache, for the whole process. Whatever it allows fills
 // up with blocks that are never read again, so it is what the reads need and

@@ -57,7 +57,7 @@ inline constexpr std::int64_t kMaxHeldSamples = std::int64_t{1} << 22;
 // and its blocks are the warper's (height_plan.cpp says why), so the kernel
 // resamples them a band of rows at a time. Heights do not depend on it.
 // From the seventh round: the tiles at --spacing 3 with 2^19 to 2^21.
-inline constexpr std::int64_t kKernelBandSamples = std::int64_t{1} << 20;
+inline constexpr std::int64_t kKernelBandSamples = std::int64_t{1} << 19;
 
 // The most input samples GDAL's warper reads for one call when it warps
 // onto a grid coarser than the input: the rows of a block go to it a few
