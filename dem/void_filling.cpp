@@ -140,8 +140,8 @@ std::span<float> fillHeights(std::span<Height> heights, std::vector<float>& conv
     }
 }
 
-// The pass down: copies the heights block by block into the work file,
-// counting the voids (an infinite height is one: it is copied as a void, to
+// The pass down: reads the heights block by block (into their work file
+// where it keeps them), counting the voids (an infinite height is one: it is copied as a void, to
 // be filled, and never spreads into the voids around it), and keeps for
 // each void the nearest height above it.
 template <typename Height>
