@@ -16,6 +16,7 @@
 #include "core/text/size_text.h"
 #include "dem/arc_seconds.h"
 #include "dem/conversion_failures.h"
+#include "dem/filled_matrix.h"
 #include "dem/gdal_support.h"
 #include "dem/height_plan.h"
 #include "dem/input_files.h"
@@ -284,56 +285,36 @@ Written writeMosaicHeights(const HeightPlan& plan, const Mosaic& mosaic, std::in
     return {whole, mosaic.failedInputs()};
 }
 
-// Rounds a block of filled heights into the matrix's samples where they lie
-// in it: the filling hands them on from the last block up.
-template <typename Height>
-bool writeFilledBlock(std::int64_t firstRow, std::int64_t rowCount, const void* heights, std::int16_t missingCode,
-                      std::vector<std::int16_t>& samples, MatrixOutput& out)
-{
-    const auto count = static_cast<std::size_t>(rowCount * out.grid.columns);
-    samples.resize(count);
-    convertHeights(std::span<const Height>{static_cast<const Height*>(heights), count}, missingCode, samples,
-                   out.summary);
-    // The matrix is little-endian int16, the machine's own order here.
-    const auto position = static_cast<std::uint64_t>(firstRow * out.grid.columns) * sizeof(std::int16_t);
-    out.file.writeAt(position, samples.data(), count * sizeof(std::int16_t));
-    return out.file.errorNumber() == 0 && conversionStopSignal() == 0;
-}
-
-// The heights with their voids filled, then rounded: the filling reads the
-// heights (0 to 0.5 of the progress), fills them and writes the samples (to
-// the end). `unreadInputs` is the reader's, which says which input a
-// failed read was of; `heightsAgain`, when there is one, reads the same
-// heights again (the filling's request says why).
+// The heights with their voids filled, then rounded (filled_matrix.h).
+// `unreadInputs` is the reader's, which says which input a failed read was
+// of; `heightsAgain`, when there is one, reads the same heights again (the
+// filling's request says why).
 std::variant<Written, ConversionResult> writeFilledHeights(
     const HeightPlan& plan, const RowReader& heightsToFill, const RowReader& heightsAgain,
     const std::vector<std::string>& unreadInputs, const ConversionOptions& options, int threads,
     const PendingMatrixFiles& files, GdalMessageCapture& messages, MatrixOutput& out, std::int64_t& voidsBefore)
 {
-    const ProgressReport& progress = *out.progress.report;
     VoidFillingRequest request{heightsToFill,
                                heightsAgain,
-                               plan.workingType,
+                               plan.workingType == GDT_Float64,
                                out.grid,
                                options.fillDistance,
                                files.workFolder(),
                                plan.blocks.samplesPerBlock,
                                plan.blocks.readAhead,
                                utf8FromPath(options.matrixPath),
-                               threads};
-    std::vector<std::int16_t> samples;
-    const bool doubles = plan.workingType == GDT_Float64;
-    auto write = [&](std::int64_t firstRow, std::int64_t rowCount, const void* heights) {
-        return doubles ? writeFilledBlock<double>(firstRow, rowCount, heights, options.missingCode, samples, out)
-                       : writeFilledBlock<float>(firstRow, rowCount, heights, options.missingCode, samples, out);
-    };
-    auto filling = fillVoids(request, {&progress, 0, 0.5}, {&progress, 0.5, 0.5}, messages, write);
+                               threads,
+                               [&messages] { return messages.lastError("GDAL gave no reason"); }};
+    messages.clear();
+    auto filling = fillIntoMatrix(request, options.missingCode, out.file, *out.progress.report);
     if (conversionStopSignal() != 0) return interruptedConversion(options);
     if (out.file.errorNumber() != 0) return matrixWriteFailure(options, out.file.errorNumber());
     if (auto* problem = std::get_if<Problem>(&filling)) {
         return conversionFailure(ConversionOutcome::outputFailed, problem->subject, problem->reason);
     }
-    voidsBefore = std::get<std::int64_t>(filling);
+    const auto& filled = std::get<FilledMatrix>(filling);
+    out.summary = filled.summary;
+    voidsBefore = filled.voidsBefore;
     return Written{true, unreadInputs};
 }
 

@@ -135,11 +135,6 @@ void CPL_STDCALL GdalMessageCapture::keep(CPLErr level, CPLErrorNum, const char*
     std::replace(capture->lastError_.begin(), capture->lastError_.end(), '\n', ' ');
 }
 
-void ProgressSpan::operator()(double fraction) const
-{
-    if (report != nullptr && *report) (*report)(start + share * std::clamp(fraction, 0.0, 1.0));
-}
-
 int CPL_STDCALL reportGdalProgress(double fraction, const char*, void* progressSpan)
 {
     (*static_cast<const ProgressSpan*>(progressSpan))(fraction);

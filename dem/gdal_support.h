@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dem/progress_span.h"
 #include "dem/row_blocks.h"
 #include "dem/tuning.h"
 
@@ -103,15 +104,7 @@ struct DatasetCloser {
 // A dataset closed when its owner goes.
 using DatasetHandle = std::unique_ptr<std::remove_pointer_t<GDALDatasetH>, DatasetCloser>;
 
-// GDAL's progress callback shape over a std::function-like target: the
-// fraction of one step mapped into [start, start + share] of the whole.
-struct ProgressSpan {
-    const std::function<void(double)>* report = nullptr;
-    double start = 0;
-    double share = 1;
-
-    void operator()(double fraction) const;
-};
+// GDAL's progress callback over a ProgressSpan: false once a stop is asked for.
 int CPL_STDCALL reportGdalProgress(double fraction, const char* message, void* progressSpan);
 
 // Reads a band of the matrix grid's size, whole rows at a time in `type`.

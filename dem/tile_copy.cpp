@@ -6,6 +6,7 @@
 #include "core/io/file_identity.h"
 #include "core/io/utf8_paths.h"
 #include "dem/conversion_failures.h"
+#include "dem/filled_matrix.h"
 #include "dem/int16_rows.h"
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
@@ -73,7 +74,6 @@ std::vector<std::filesystem::path> tilePaths(const std::vector<SrtmTile>& tiles)
 
 std::optional<TileCopy> planTileCopy(const ConversionOptions& options)
 {
-    if (options.fillVoids) return std::nullopt;
     if (options.inputs.empty() || !matrixNameProblem(options.matrixPath).empty()) return std::nullopt;
     TileCopy copy;
     std::vector<SourceFootprint> footprints;
@@ -91,6 +91,70 @@ std::optional<TileCopy> planTileCopy(const ConversionOptions& options)
     return copy;
 }
 
+namespace {
+
+// What writing the samples came to: written, a failure to report, or a
+// tile that could not be read as it was found, left to the module, which
+// reads it through GDAL and says why.
+struct Writing {
+    enum class Outcome { written, failed, leftToModule } outcome = Outcome::written;
+    ConversionResult failure;
+};
+
+Writing failedWith(ConversionResult failure) { return {Writing::Outcome::failed, std::move(failure)}; }
+const Writing kLeftToModule{Writing::Outcome::leftToModule, {}};
+
+// The tiles' samples as they are, made matrix samples.
+Writing writeCopies(const TileCopy& copy, const ConversionOptions& options, int threads, OutputFile& matrix,
+                    const ProgressReport& progress, ConversionResult& result)
+{
+    const RowBlocks blocks =
+        rowBlocksOf(kInt16FileBytesPerRowBlock, sizeof(std::int16_t), options.samplesPerRowBlock, threads > 1);
+    auto written = writeInt16Matrix(copy.copies, copy.grid, blocks, options.missingCode, threads, matrix, progress);
+    if (conversionStopSignal() != 0) return failedWith(interruptedConversion(options));
+    if (!written.whole && matrix.errorNumber() != 0)
+        return failedWith(matrixWriteFailure(options, matrix.errorNumber()));
+    if (!written.whole) return kLeftToModule;
+    result.heights = written.summary;
+    return {};
+}
+
+// The tiles' heights (NaN at their void code) with their voids filled, as
+// the module fills int16 inputs of one void code (filled_matrix.h), in the
+// same blocks.
+Writing writeFilled(const TileCopy& copy, const ConversionOptions& options, int threads,
+                    const PendingMatrixFiles& files, OutputFile& matrix, const ProgressReport& progress,
+                    ConversionResult& result)
+{
+    const RowBlocks blocks =
+        rowBlocksOf(kCopiedBytesPerRowBlock, sizeof(float), options.samplesPerRowBlock, threads > 1);
+    const Int16Rows tiles{copy.copies, copy.grid.columns, kTileVoidCode, blocks.readAhead ? threads - 1 : 1};
+    const RowReader heights = tiles.heightsAs<float>();
+    VoidFillingRequest request{heights,
+                               heights,
+                               false,
+                               copy.grid,
+                               options.fillDistance,
+                               files.workFolder(),
+                               blocks.samplesPerBlock,
+                               blocks.readAhead,
+                               utf8FromPath(options.matrixPath),
+                               threads};
+    auto filling = fillIntoMatrix(request, options.missingCode, matrix, progress);
+    if (conversionStopSignal() != 0) return failedWith(interruptedConversion(options));
+    if (matrix.errorNumber() != 0) return failedWith(matrixWriteFailure(options, matrix.errorNumber()));
+    if (!tiles.failedInputs().empty()) return kLeftToModule;
+    if (auto* problem = std::get_if<Problem>(&filling)) {
+        return failedWith(conversionFailure(ConversionOutcome::outputFailed, problem->subject, problem->reason));
+    }
+    const auto& filled = std::get<FilledMatrix>(filling);
+    result.heights = filled.summary;
+    result.filledCount = filled.voidsBefore - filled.summary.missingCount;
+    return {};
+}
+
+}  // namespace
+
 std::optional<ConversionResult> copyTiles(const TileCopy& copy, const ConversionOptions& options,
                                           const ProgressReport& progress)
 {
@@ -103,17 +167,12 @@ std::optional<ConversionResult> copyTiles(const TileCopy& copy, const Conversion
     if (!files.create()) return outputFailure(files, "cannot be created");
 
     const int threads = threadCount(options);
-    const RowBlocks blocks =
-        rowBlocksOf(kInt16FileBytesPerRowBlock, sizeof(std::int16_t), options.samplesPerRowBlock, threads > 1);
-    OutputFile& matrix = files.matrix();
-    auto written = writeInt16Matrix(copy.copies, copy.grid, blocks, options.missingCode, threads, matrix, progress);
-    if (conversionStopSignal() != 0) return interruptedConversion(options);
-    if (!written.whole && matrix.errorNumber() != 0) return matrixWriteFailure(options, matrix.errorNumber());
-    if (!written.whole) return std::nullopt;
-
     ConversionResult result;
+    Writing writing = options.fillVoids ? writeFilled(copy, options, threads, files, files.matrix(), progress, result)
+                                        : writeCopies(copy, options, threads, files.matrix(), progress, result);
+    if (writing.outcome == Writing::Outcome::leftToModule) return std::nullopt;
+    if (writing.outcome == Writing::Outcome::failed) return std::move(writing.failure);
     result.grid = copy.grid;
-    result.heights = written.summary;
     result.headerPath = files.headerPath();
     const std::string header =
         matrixHeaderText(utf8FromPath(options.matrixPath.filename()), copy.grid, result.heights, options.missingCode);

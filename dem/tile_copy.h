@@ -23,16 +23,16 @@ struct TileCopy {
 
 // The copy that gives what the module would, when the request is one it
 // can make: every input an SRTM tile on disk (srtmTileOnDisk) of one size,
-// without --fill-voids, on a grid (as --bounds, --spacing or --size lay it,
+// on a grid (as --bounds, --spacing or --size lay it,
 // or the tiles themselves) that lies on their samples, so that each is
 // copied as it is, that the load and the header can hold and that at least
 // one tile reaches, with an OUT whose name the module takes. None
 // otherwise.
 std::optional<TileCopy> planTileCopy(const ConversionOptions& options);
 
-// Copies the tiles and publishes the matrix and its header, as the module's
-// conversion does for them: the same bytes, summary and failures of the
-// output. None where a tile could not be read as it was found: nothing is
+// Copies the tiles (their voids filled first with --fill-voids) and
+// publishes the matrix and its header, as the module's conversion does for
+// them: the same bytes, summary and failures of the output. None where a tile could not be read as it was found: nothing is
 // left behind, and the module, which reads it through GDAL, says why.
 std::optional<ConversionResult> copyTiles(const TileCopy& copy, const ConversionOptions& options,
                                           const ProgressReport& progress = {});

@@ -341,16 +341,14 @@ bool createWorkFile(SystemFile& file, const std::filesystem::path& path, std::ve
 
 template <typename Height>
 std::variant<std::int64_t, Problem> fillAs(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                                           const ProgressSpan& fillProgress, GdalMessageCapture& messages,
-                                           const FilledRows& filledRows)
+                                           const ProgressSpan& fillProgress, const FilledRows& filledRows)
 {
     FillWork work;
     auto failed = [&](const char* what) {
         const int error = work.nearest.errorNumber() != 0 ? work.nearest.errorNumber() : work.heights.errorNumber();
-        std::string reason = error != 0 ? fileErrorText(error) : messages.lastError("GDAL gave no reason");
+        std::string reason = error != 0 ? fileErrorText(error) : request.readFailure();
         return Problem{request.matrix, std::string{what} + reason};
     };
-    messages.clear();
     if (!createWorkFile(work.nearest, voidFillingWorkFile(request.folder), work.paths) ||
         (!request.heightsAgain && !createWorkFile(work.heights, request.folder / "fill.heights", work.paths))) {
         return failed("cannot create the work file for filling voids: ");
@@ -373,11 +371,10 @@ std::variant<std::int64_t, Problem> fillAs(const VoidFillingRequest& request, co
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder) { return folder / "fill.nearest"; }
 
 std::variant<std::int64_t, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                                              const ProgressSpan& fillProgress, GdalMessageCapture& messages,
-                                              const FilledRows& filled)
+                                              const ProgressSpan& fillProgress, const FilledRows& filled)
 {
-    return request.sampleType == GDT_Float64 ? fillAs<double>(request, copyProgress, fillProgress, messages, filled)
-                                             : fillAs<float>(request, copyProgress, fillProgress, messages, filled);
+    return request.doubles ? fillAs<double>(request, copyProgress, fillProgress, filled)
+                           : fillAs<float>(request, copyProgress, fillProgress, filled);
 }
 
 }  // namespace terrafold::dem

@@ -9,9 +9,9 @@
 #include <string>
 #include <variant>
 
-#include "dem/gdal_support.h"
 #include "dem/matrix_grid.h"
 #include "dem/problem.h"
+#include "dem/progress_span.h"
 #include "dem/row_blocks.h"
 
 namespace terrafold::dem {
@@ -22,7 +22,7 @@ struct VoidFillingRequest {
     // Otherwise a reader of the very same heights in any order (int16
     // inputs read again), which the pass up reads them from instead.
     RowReader heightsAgain;
-    GDALDataType sampleType = GDT_Float32;  // what the reader reads
+    bool doubles = false;  // the readers read doubles, not floats
     MatrixGrid grid;
     double searchDistance = 100;          // in samples
     std::filesystem::path folder;         // where the work files go
@@ -30,6 +30,8 @@ struct VoidFillingRequest {
     bool readAhead = false;               // the next block read while the last is copied
     std::string matrix;                   // the matrix they are for, which a failure names
     int threads = 1;                      // that fill a block of rows between them
+    // Why a read of the heights failed: GDAL's message, or the reader's own.
+    std::function<std::string()> readFailure = [] { return std::string{"the heights could not be read"}; };
 };
 
 // The work file fillVoids writes into `folder` first and always: what the
@@ -38,8 +40,8 @@ struct VoidFillingRequest {
 std::filesystem::path voidFillingWorkFile(const std::filesystem::path& folder);
 
 // Takes the filled heights, a block of `rowCount` rows from `firstRow` on
-// at a time, from the last block up, in the request's sample type; false
-// stops the filling.
+// at a time, from the last block up, floats or doubles as the request's
+// readers read them; false stops the filling.
 using FilledRows = std::function<bool(std::int64_t firstRow, std::int64_t rowCount, const void* heights)>;
 
 // Reads the heights down the rows, then fills, up the rows, every void that
@@ -51,7 +53,6 @@ using FilledRows = std::function<bool(std::int64_t firstRow, std::int64_t rowCou
 // height is searched as that: it reaches every sample there is, the same
 // heights as any larger one. The work files are gone when it returns.
 std::variant<std::int64_t, Problem> fillVoids(const VoidFillingRequest& request, const ProgressSpan& copyProgress,
-                                              const ProgressSpan& fillProgress, GdalMessageCapture& messages,
-                                              const FilledRows& filled);
+                                              const ProgressSpan& fillProgress, const FilledRows& filled);
 
 }  // namespace terrafold::dem

@@ -186,6 +186,7 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         std::int16_t missingCode;
         std::int64_t samplesPerRowBlock;
         GridRequest grid = {};
+        std::optional<double> fillDistance = std::nullopt;  // --fill-voids, that far
     };
     const GridRequest crop{DegreeBox{6.25, 44.5, 7.5, 45.75}, std::nullopt, std::nullopt};
     const GridRequest beyond{DegreeBox{5.5, 44.25, 6.5, 46.5}, 1.0 / 1200, std::nullopt};
@@ -201,6 +202,8 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         {"a tile over the same tile", {0, 4}, 3, -9999, kSamplesPerRowBlock},
         {"tiles apart, a corner of the grid no tile's", {0, 3}, 4, -32768, kSamplesPerRowBlock},
         {"tiles either side of the 180th meridian", {5, 6}, 4, -9999, kSamplesPerRowBlock},
+        {"voids filled near, in bounds", {0, 1, 2}, 3, -9999, std::int64_t{2401} * 7, crop, 1.5},
+        {"voids filled, a corner left void", {0, 3}, 2, -32768, kSamplesPerRowBlock, {}, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +213,8 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         options.missingCode = c.missingCode;
         options.samplesPerRowBlock = c.samplesPerRowBlock;
         options.grid = c.grid;
+        options.fillVoids = c.fillDistance.has_value();
+        options.fillDistance = c.fillDistance.value_or(options.fillDistance);
 
         options.matrixPath = set.folder / "copied.bin";
         auto plan = planTileCopy(options);
@@ -233,6 +238,8 @@ TEST(TileCopyTest, CopiesTheTilesAsTheModuleConvertsThem)
         EXPECT_EQ(copied.result.heights.heightsEqualToMissingCode, converted.result.heights.heightsEqualToMissingCode);
         EXPECT_EQ(copied.result.heights.lowest, converted.result.heights.lowest);
         EXPECT_EQ(copied.result.heights.highest, converted.result.heights.highest);
+        EXPECT_EQ(copied.result.filledCount, converted.result.filledCount);
+        if (c.fillDistance) EXPECT_GT(copied.result.filledCount, 0);
     }
 }
 
@@ -253,7 +260,6 @@ TEST(TileCopyTest, LeavesToTheModuleWhatItCannotCopy)
         std::function<void(ConversionOptions&)> change;
     };
     const std::vector<DeclinedCase> cases = {
-        {"voids to fill", [](ConversionOptions& options) { options.fillVoids = true; }},
         {"a spacing of other samples", [](ConversionOptions& options) { options.grid.spacing = 1.0 / 600; }},
         {"a size of other samples",
          [](ConversionOptions& options) {

@@ -107,7 +107,7 @@ Filling filledByTool(const Grid& grid, double searchDistance, std::int64_t sampl
     };
     VoidFillingRequest request{heights,
                                readAgain ? heights : RowReader{},
-                               sizeof(Height) == sizeof(float) ? GDT_Float32 : GDT_Float64,
+                               sizeof(Height) == sizeof(double),
                                matrixGrid,
                                searchDistance,
                                folder,
@@ -123,8 +123,7 @@ Filling filledByTool(const Grid& grid, double searchDistance, std::int64_t sampl
                     static_cast<std::size_t>(rowCount * grid.columns) * sizeof(Height));
         return true;
     };
-    GdalMessageCapture messages;
-    filling.outcome = fillVoids(request, {}, {}, messages, take);
+    filling.outcome = fillVoids(request, {}, {}, take);
     return filling;
 }
 
@@ -254,9 +253,8 @@ TEST(VoidFillingTest, FailuresLeaveNoWorkFileBehind)
         return true;
     };
     int taken = 0;
-    GdalMessageCapture messages;
-    auto outcome = fillVoids({heights, {}, GDT_Float32, matrixGrid, 100, folder.path(), 24, false, "out.bin", 2}, {},
-                             {}, messages, [&](std::int64_t, std::int64_t, const void*) { return ++taken < 2; });
+    auto outcome = fillVoids({heights, {}, false, matrixGrid, 100, folder.path(), 24, false, "out.bin", 2}, {}, {},
+                             [&](std::int64_t, std::int64_t, const void*) { return ++taken < 2; });
     ASSERT_TRUE(std::holds_alternative<Problem>(outcome));
     EXPECT_EQ(std::get<Problem>(outcome).reason, "");
     EXPECT_EQ(taken, 2);
