@@ -28,9 +28,11 @@ namespace terrafold::dem {
 enum class GdalDrivers { forSrtmTiles, all };
 
 // Registers the drivers not yet registered, and tells PROJ where its
-// database is (proj_database.h). The tiles' few drivers stand before every
-// other once all are asked for: they are registered anew then, so that GDAL
-// tries every driver in its own order.
+// database is (proj_database.h). The tiles' few drivers would stand before
+// every other once all are asked for: they are registered anew then, so
+// that GDAL tries every driver in its own order; no dataset of theirs may
+// be open at that moment (the convert window reads no input while it
+// converts, and no dataset outlives a conversion).
 void registerGdalDrivers(GdalDrivers drivers = GdalDrivers::all);
 
 // Sets GDAL's block cache, for the whole process. Whatever it allows fills
