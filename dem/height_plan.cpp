@@ -379,6 +379,22 @@ bool HeightPlan::resamplesBy(Resampler resampler) const
     });
 }
 
+// Onto a grid coarser than the input, the warper is given a block at a time
+// (warped_rows.h), and cuts each block's window by its memory and how much
+// of its source window the input fills: the kernel, which cuts the whole
+// window, repeats it only where the warper is given the window in pieces of
+// a few rows, which it never cuts (a north-up latitude/longitude input):
+// each piece's source window then lies within the whole window's and cuts
+// no sample off that the kernel weighs (the kernel reaches no further than
+// the piece's rows and the radius the piece is widened by).
+// As fine as the input or finer, the kernel repeats the warper given the
+// whole window, as gdalwarp is (kernel_rows.h).
+bool kernelStandsInForTheWarper(const SourceRaster& input, const WarpedWindow& warped)
+{
+    const bool coarser = warped.scale.first < kFourSampleScale || warped.scale.second < kFourSampleScale;
+    return !coarser || warpedInPieces(input, warped);
+}
+
 std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& input, const MatrixGrid& grid,
                                                            const std::vector<GridWindow>& windows,
                                                            Resampling resampling, GDALDataType workingType,
@@ -392,11 +408,10 @@ std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& i
         places.setGridTransform(grid.geoTransform());
         WarpedWindow warped{
             window, windowScale(places.exact(), window, GDALGetRasterBandXSize(band), GDALGetRasterBandYSize(band))};
-        if (kernelUse == KernelUse::whereItRepeatsTheWarper && KernelRows::handles(input, workingType, warped.scale)) {
-            auto chunks = warperChunks(places, grid, window, band, resampling, workingType);
-            // The warper given a window in pieces cuts each piece alone: the
-            // kernel repeats it where no piece is cut, as then no window is.
-            if (chunks && (chunks->size() == 1 || !warpedInPieces(input, warped))) {
+        if (kernelUse == KernelUse::whereItRepeatsTheWarper && KernelRows::handles(input, workingType, warped.scale) &&
+            kernelStandsInForTheWarper(input, warped)) {
+            const ChunkCuts cuts = warpedInPieces(input, warped) ? ChunkCuts::none : ChunkCuts::asTheWarperCutsAWindow;
+            if (auto chunks = warperChunks(places, grid, window, band, resampling, workingType, cuts)) {
                 warped.by = Resampler::kernel;
                 warped.chunks = std::move(*chunks);
             }

@@ -307,7 +307,7 @@ bool KernelRows::handles(const SourceRaster& source, GDALDataType workingType, s
 // than 100 samples across or down (2 for the memory).
 std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const MatrixGrid& grid,
                                                      const GridWindow& window, GDALRasterBandH band,
-                                                     Resampling resampling, GDALDataType workingType)
+                                                     Resampling resampling, GDALDataType workingType, ChunkCuts cuts)
 {
     const DegreeBox edges = grid.edges();
     if (edges.north >= 90 || edges.south <= -90) return std::nullopt;
@@ -342,7 +342,7 @@ std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const 
             8.0;
         const bool overMemory = memory > kWarpMemoryLimit && (columns > 2 || rows > 2);
         const bool sparse = source->fill > 0 && source->fill < kLeastSourceFill && (columns > 100 || rows > 100);
-        if (overMemory || sparse) {
+        if (cuts == ChunkCuts::asTheWarperCutsAWindow && (overMemory || sparse)) {
             if (columns > rows) {
                 collect(column, row, columns / 2, rows);
                 collect(column + columns / 2, row, columns - columns / 2, rows);

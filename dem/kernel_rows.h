@@ -37,13 +37,20 @@ struct KernelChunk {
     SampleEdges source;
 };
 
+// Whether the warper cuts a window into chunks by their memory and how
+// much of their source window the input fills, as when it is given the
+// whole window, or never, as when it is given the window in pieces of a few
+// rows (warped_rows.h, warpedInPieces): then each piece is one chunk.
+enum class ChunkCuts { asTheWarperCutsAWindow, none };
+
 // How GDAL's warper would cut `window` into chunks and bound each, worked
 // out with the input's exact transformer (`places`, which it sets to the
 // whole grid): none where the kernel cannot repeat it (kernel_rows.cpp
-// says where).
+// says where). Uncut, the window is one chunk whose source window holds
+// every piece's.
 std::optional<std::vector<KernelChunk>> warperChunks(GridToInput& places, const MatrixGrid& grid,
                                                      const GridWindow& window, GDALRasterBandH band,
-                                                     Resampling resampling, GDALDataType workingType);
+                                                     Resampling resampling, GDALDataType workingType, ChunkCuts cuts);
 
 // The input's samples under successive blocks of rows, each read once:
 // rows the last block held that the next one needs are kept.

@@ -117,6 +117,8 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
     // its samples across.
     const GridRequest finer{std::nullopt, 0.0008, std::nullopt};
     const GridRequest coarser{std::nullopt, 0.005, std::nullopt};
+    // A third of the tiles' samples each way.
+    const GridRequest coarserThanTiles{std::nullopt, 0.15, std::nullopt};
     const std::vector<ExecutorCase> cases = {
         {"one int16 input over the whole grid", {tile(6)}, {}, false, MatrixSamples::loneInt16, std::nullopt},
         {"int16 inputs side by side", {tile(6), tile(7)}, {}, false, MatrixSamples::composedInt16, std::nullopt},
@@ -139,9 +141,18 @@ TEST(HeightPlanTest, ThePlanNamesOneExecutorForTheSamplesAndEachWindow)
          std::nullopt},
         {"a float input filled", {floatTile}, {}, true, MatrixSamples::heights, std::nullopt},
         {"projected, on a finer grid", {projectedRaster()}, finer, false, MatrixSamples::heights, Resampler::kernel},
+        // Onto a coarser grid the warper cuts a projected input's blocks as
+        // the kernel cannot; a latitude/longitude input's it is given in
+        // pieces, which it does not cut.
         {"projected, on a coarser grid",
          {projectedRaster()},
          coarser,
+         false,
+         MatrixSamples::heights,
+         Resampler::gdalWarper},
+        {"int16 in degrees, on a coarser grid",
+         {tile(6)},
+         coarserThanTiles,
          false,
          MatrixSamples::heights,
          Resampler::kernel},

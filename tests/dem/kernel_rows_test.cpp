@@ -83,6 +83,17 @@ struct KernelCase {
 // A case is named by what it holds, not by a dump of its bytes.
 void PrintTo(const KernelCase& test, std::ostream* out) { *out << test.what; }
 
+// A latitude/longitude raster of 30 arc seconds, north-up, with voids.
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+TestRaster degreeRaster(GDALDataType type, double noData)
+{
+    TestRaster raster = testing::degreeTile(
+        6, 46, 121, [noData](int column, int row) { return isVoid(column, row) ? noData : roughHeight(column, row); });
+    raster.type = type;
+    raster.noData = noData;
+    return raster;
+}
+
 // A UTM zone 60 north raster across the 180th meridian (near 833 km east),
 // over the equator: the grid takes it at two turns of longitude.
 TestRaster acrossTheAntimeridian()
@@ -189,12 +200,13 @@ std::vector<KernelCase> kernelCases()
         cases.push_back({"int16 with a void code", utmRaster(GDT_Int16, kVoid), resampling, 0.5, 0});
         cases.push_back({"int16 as fine as the grid", utmRaster(GDT_Int16, kVoid), resampling, 0.95, 0});
         cases.push_back({"int16 finer than the grid", utmRaster(GDT_Int16, kVoid), resampling, 1.5, 0});
-        // Coarser grids: the warper's wider kernel, a third and a fifth of
-        // the input's samples down, and across at about 0.95.
-        cases.push_back({"int16, a coarser grid", utmRaster(GDT_Int16, kVoid), resampling, 3, 0});
-        cases.push_back({"float, a much coarser grid", nanVoids, resampling, 5, 0});
-        cases.push_back({"int16, a grid coarser down only", utmRaster(GDT_Int16, kVoid), resampling, 1.3, 0});
-        cases.push_back({"rotated, a coarser grid within it", rotatedRaster(), resampling, 2.5, 0.25});
+        // Coarser grids than a latitude/longitude input: the warper's wider
+        // kernel, a third, a fifth and 1/1.3 of the input's samples.
+        cases.push_back({"degrees, int16, a coarser grid", degreeRaster(GDT_Int16, kVoid), resampling, 90, 0});
+        cases.push_back({"degrees, float, a much coarser grid", degreeRaster(GDT_Float32, kNan), resampling, 150, 0});
+        cases.push_back({"degrees, a little coarser", degreeRaster(GDT_Int16, kVoid), resampling, 39, 0.1});
+        cases.push_back(
+            {"degrees, a coarser grid off its samples", degreeRaster(GDT_Int16, kVoid), resampling, 75, 0.13});
         cases.push_back({"int16 with a fractional void code", fractionalVoidCode(), resampling, 0.5, 0});
         cases.push_back({"float with NaN voids", nanVoids, resampling, 0.5, 0});
         cases.push_back({"float without a void code", utmRaster(GDT_Float32, std::nullopt), resampling, 0.5, 0});
