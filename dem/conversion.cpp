@@ -19,6 +19,7 @@
 #include "dem/filled_matrix.h"
 #include "dem/gdal_support.h"
 #include "dem/height_plan.h"
+#include "dem/input_drivers.h"
 #include "dem/input_files.h"
 #include "dem/int16_rows.h"
 #include "dem/longitudes.h"
@@ -27,7 +28,6 @@
 #include "dem/mosaic.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
-#include "dem/srtm_tiles.h"
 #include "dem/stop_check.h"
 #include "dem/tuning.h"
 #include "dem/void_filling.h"
@@ -432,25 +432,25 @@ PlanRequest planRequest(const ConversionOptions& options, int threads)
     return {options.resampling, options.fillVoids, options.samplesPerRowBlock, threads};
 }
 
-bool everyInputIsAnSrtmTile(const std::vector<std::string>& inputs)
-{
-    const auto tiles = srtmTilesOnDisk(inputs);
-    return std::all_of(tiles.begin(), tiles.end(), [](const auto& tile) { return tile.has_value(); });
-}
-
 }  // namespace
 
 ConversionResult convertToMatrix(const ConversionOptions& options, const ProgressReport& progress)
 {
     static_assert(std::endian::native == std::endian::little, "the matrix is written in the machine's byte order");
     if (auto failed = checkRequest(options)) return *failed;
-    registerGdalDrivers(everyInputIsAnSrtmTile(options.inputs) ? GdalDrivers::forSrtmTiles : GdalDrivers::all);
+    const bool fewDrivers = readByTileAndTiffDrivers(options.inputs);
+    registerGdalDrivers(fewDrivers ? GdalDrivers::forTilesAndTiffs : GdalDrivers::all);
     GdalMessageCapture messages;
     StopCheckScope stopCheck{options.interruptingSignal};
     const int threads = threadCount(options);
     GdalThreadsSetting gdalThreads{threads};
 
     auto opened = openInputs(options, messages);
+    // What the few drivers cannot open may yet be another driver's.
+    if (fewDrivers && std::holds_alternative<ConversionResult>(opened)) {
+        registerGdalDrivers(GdalDrivers::all);
+        opened = openInputs(options, messages);
+    }
     if (auto* failed = std::get_if<ConversionResult>(&opened)) return *failed;
     const auto& [sources, grid] = std::get<OpenedInputs>(opened);
     PendingMatrixFiles files{options.matrixPath};

@@ -3,6 +3,7 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal_frmts.h>
+#include <gdal_priv.h>
 
 #include <algorithm>
 #include <functional>
@@ -18,19 +19,22 @@ namespace terrafold::dem {
 
 namespace {
 
-// The drivers of GdalDrivers::forSrtmTiles, by their short names.
-constexpr const char* kSrtmTileDrivers[] = {"VRT", "MEM", "SRTMHGT"};
+// The drivers of GdalDrivers::forTilesAndTiffs, by their short names, in
+// the order GDAL registers them.
+constexpr const char* kFewDrivers[] = {"VRT", "GTiff", "MEM", "SRTMHGT"};
 
-void registerSrtmTileDrivers()
+void registerFewDrivers()
 {
+    GetGDALDriverManager()->AutoLoadDrivers();
     GDALRegister_VRT();
+    GDALRegister_GTiff();
     GDALRegister_MEM();
     GDALRegister_SRTMHGT();
 }
 
-void deregisterSrtmTileDrivers()
+void deregisterFewDrivers()
 {
-    for (const char* name : kSrtmTileDrivers) {
+    for (const char* name : kFewDrivers) {
         if (GDALDriverH driver = GDALGetDriverByName(name)) {
             GDALDeregisterDriver(driver);
             GDALDestroyDriver(driver);
@@ -47,11 +51,11 @@ void registerGdalDrivers(GdalDrivers drivers)
     std::lock_guard lock{mutex};
     if (registered == GdalDrivers::all || registered == drivers) return;
     if (!registered) findProjDatabaseBesideProgram();
-    if (drivers == GdalDrivers::forSrtmTiles) {
-        registerSrtmTileDrivers();
+    if (drivers == GdalDrivers::forTilesAndTiffs) {
+        registerFewDrivers();
     } else {
         // No dataset outlives a conversion, so none is of these drivers.
-        if (registered) deregisterSrtmTileDrivers();
+        if (registered) deregisterFewDrivers();
         GDALAllRegister();
     }
     registered = drivers;

@@ -19,20 +19,20 @@
 
 namespace terrafold::dem {
 
-// Which of GDAL's drivers a conversion needs: the one for SRTM tiles and
-// the virtual and in-memory datasets the mosaic and the warper make, where
-// every input is a tile GDAL reads as that file alone (srtm_tiles.h), or
-// all of them. The tiles' few are a tenth of the memory: every driver
-// registered takes about 9 MiB, which is what a conversion of tiles onto
-// a coarser grid has to spare.
-enum class GdalDrivers { forSrtmTiles, all };
+// Which of GDAL's drivers a conversion needs: those of TIFFs and SRTM tiles
+// and the virtual and in-memory datasets the mosaic and the warper make,
+// where every input is read by them alone (input_drivers.h), or all of
+// them. Every driver registered takes about 8 MiB more, which is what a
+// conversion onto a coarser grid or of a UTM GeoTIFF has to spare.
+enum class GdalDrivers { forTilesAndTiffs, all };
 
 // Registers the drivers not yet registered, and tells PROJ where its
-// database is (proj_database.h). The tiles' few drivers would stand before
-// every other once all are asked for: they are registered anew then, so
-// that GDAL tries every driver in its own order; no dataset of theirs may
-// be open at that moment (the convert window reads no input while it
-// converts, and no dataset outlives a conversion).
+// database is (proj_database.h); the plugins GDAL finds come first either
+// way, as GDAL registers them. The few drivers would stand before every
+// other once all are asked for: they are registered anew then, so that GDAL
+// tries every driver in its own order; no dataset of theirs may be open at
+// that moment (the convert window reads no input while it converts, and no
+// dataset outlives a conversion).
 void registerGdalDrivers(GdalDrivers drivers = GdalDrivers::all);
 
 // Sets GDAL's block cache, for the whole process. Whatever it allows fills

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/io/utf8_paths.h"
+#include "dem/companion_files.h"
 
 namespace terrafold::dem {
 namespace {
@@ -38,54 +38,7 @@ std::optional<TileCorner> cornerOf(const std::string& fileName)
     return corner;
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& path)
-{
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path{"."};
-}
-
-// The names in a folder, sorted, each folder listed once however many tiles
-// lie in it: none where it cannot be listed.
-class FolderNames {
-public:
-    const std::optional<std::vector<std::string>>& of(const std::filesystem::path& folder)
-    {
-        auto known = listed_.find(folder);
-        if (known != listed_.end()) return known->second;
-        std::optional<std::vector<std::string>> names{std::in_place};
-        std::error_code error;
-        for (std::filesystem::directory_iterator entry{folder, error}, end; !error && entry != end;
-             entry.increment(error)) {
-            names->push_back(utf8FromPath(entry->path().filename()));
-        }
-        if (error) names.reset();
-        if (names) std::sort(names->begin(), names->end());
-        return listed_.emplace(folder, std::move(names)).first->second;
-    }
-
-private:
-    std::map<std::filesystem::path, std::optional<std::vector<std::string>>> listed_;
-};
-
-// Whether a name among `names` (sorted) other than `own` begins with `prefix`.
-bool anyBeginsWith(const std::vector<std::string>& names, const std::string& prefix, const std::string& own)
-{
-    for (auto name = std::lower_bound(names.begin(), names.end(), prefix);
-         name != names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
-        if (*name != own) return true;
-    }
-    return false;
-}
-
-// Whether a file beside the tile begins with its name or its stem and a dot.
-bool hasCompanion(const std::filesystem::path& path, FolderNames& folders)
-{
-    const auto& names = folders.of(folderOf(path));
-    if (!names) return true;
-    const std::string own = utf8FromPath(path.filename());
-    return anyBeginsWith(*names, own + ".", own) || anyBeginsWith(*names, utf8FromPath(path.stem()) + ".", own);
-}
-
-std::optional<SrtmTile> tileOnDisk(const std::string& name, FolderNames& folders)
+std::optional<SrtmTile> tileOnDisk(const std::string& name, CompanionFiles& companions)
 {
     if (name.rfind("/vsi", 0) == 0) return std::nullopt;
     const std::filesystem::path path = pathFromUtf8(name);
@@ -100,7 +53,7 @@ std::optional<SrtmTile> tileOnDisk(const std::string& name, FolderNames& folders
     for (std::int64_t side : {std::int64_t{1201}, std::int64_t{3601}}) {
         if (bytes == static_cast<std::uintmax_t>(side * side * 2)) samples = side;
     }
-    if (samples == 0 || hasCompanion(path, folders)) return std::nullopt;
+    if (samples == 0 || companions.any(path)) return std::nullopt;
     // GDAL's driver: sample centres on whole degrees, the pixel edges half
     // a sample beyond them.
     const double step = 1.0 / static_cast<double>(samples - 1);
@@ -126,10 +79,10 @@ SourceFootprint northUpFootprint(const std::array<double, 6>& transform, std::in
 
 std::vector<std::optional<SrtmTile>> srtmTilesOnDisk(const std::vector<std::string>& names)
 {
-    FolderNames folders;
+    CompanionFiles companions;
     std::vector<std::optional<SrtmTile>> tiles;
     tiles.reserve(names.size());
-    for (const auto& name : names) tiles.push_back(tileOnDisk(name, folders));
+    for (const auto& name : names) tiles.push_back(tileOnDisk(name, companions));
     return tiles;
 }
 
