@@ -26,6 +26,7 @@
 #include "dem/matrix_files.h"
 #include "dem/matrix_header_text.h"
 #include "dem/mosaic.h"
+#include "dem/progress_span.h"
 #include "dem/row_blocks.h"
 #include "dem/source_rasters.h"
 #include "dem/stop_check.h"

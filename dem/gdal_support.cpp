@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "dem/proj_database.h"
-#include "dem/stop_check.h"
 
 namespace terrafold::dem {
 
@@ -137,12 +136,6 @@ void CPL_STDCALL GdalMessageCapture::keep(CPLErr level, CPLErrorNum, const char*
     capture->lastError_ = message;
     // One line: GDAL's texts sometimes carry a line break.
     std::replace(capture->lastError_.begin(), capture->lastError_.end(), '\n', ' ');
-}
-
-int CPL_STDCALL reportGdalProgress(double fraction, const char*, void* progressSpan)
-{
-    (*static_cast<const ProgressSpan*>(progressSpan))(fraction);
-    return conversionStopSignal() == 0 ? TRUE : FALSE;
 }
 
 RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns)

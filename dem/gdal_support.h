@@ -13,7 +13,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "dem/progress_span.h"
 #include "dem/row_blocks.h"
 #include "dem/tuning.h"
 
@@ -105,9 +104,6 @@ struct DatasetCloser {
 };
 // A dataset closed when its owner goes.
 using DatasetHandle = std::unique_ptr<std::remove_pointer_t<GDALDatasetH>, DatasetCloser>;
-
-// GDAL's progress callback over a ProgressSpan: false once a stop is asked for.
-int CPL_STDCALL reportGdalProgress(double fraction, const char* message, void* progressSpan);
 
 // Reads a band of the matrix grid's size, whole rows at a time in `type`.
 RowReader bandRows(GDALRasterBandH band, GDALDataType type, std::int64_t columns);

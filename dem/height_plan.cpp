@@ -309,8 +309,7 @@ bool resamplesCoarserByKernel(const HeightPlan& plan)
 {
     return std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const InputPlan& input) {
         return std::any_of(input.warped.begin(), input.warped.end(), [](const WarpedWindow& window) {
-            return window.by == Resampler::kernel &&
-                   (window.scale.first < kFourSampleScale || window.scale.second < kFourSampleScale);
+            return window.by == Resampler::kernel && widensKernel(window.scale);
         });
     });
 }
@@ -391,8 +390,7 @@ bool HeightPlan::resamplesBy(Resampler resampler) const
 // whole window, as gdalwarp is (kernel_rows.h).
 bool kernelStandsInForTheWarper(const SourceRaster& input, const WarpedWindow& warped)
 {
-    const bool coarser = warped.scale.first < kFourSampleScale || warped.scale.second < kFourSampleScale;
-    return !coarser || warpedInPieces(input, warped);
+    return !widensKernel(warped.scale) || warpedInPieces(input, warped);
 }
 
 std::optional<std::vector<WarpedWindow>> planWarpedWindows(const SourceRaster& input, const MatrixGrid& grid,

@@ -51,20 +51,6 @@ constexpr double kWarpMemoryLimit = 64.0 * 1024 * 1024;
 // ratio heuristics): it needs far fewer input samples than it would read.
 constexpr double kLeastSourceFill = 0.5;
 
-// The samples the warper's kernel reaches beyond the one under a place.
-int filterRadius(Resampling resampling)
-{
-    switch (resampling) {
-    case Resampling::nearest:
-        return 0;
-    case Resampling::bilinear:
-        return 1;
-    case Resampling::cubic:
-        return 2;
-    }
-    return 0;
-}
-
 struct SourceWindow {
     SampleEdges edges;  // empty: the chunk reaches none of the input
     double fill = 0;    // the share of the unclamped window the input fills

@@ -214,8 +214,6 @@ double cubicWeight(double distance)
     return 0.0;
 }
 
-int filterRadius(Resampling resampling) { return resampling == Resampling::cubic ? 2 : 1; }
-
 // The kernel's reach one way at one scale: the radius, widened below 1.
 int wideRadius(Resampling resampling, double scale)
 {
@@ -351,12 +349,23 @@ void resampleEach(const HeldWindow<Sample>& window, ResamplingScale scale, std::
 
 }  // namespace
 
+int filterRadius(Resampling resampling)
+{
+    switch (resampling) {
+    case Resampling::nearest:
+        return 0;
+    case Resampling::bilinear:
+        return 1;
+    case Resampling::cubic:
+        return 2;
+    }
+    return 0;
+}
+
 std::int64_t resamplingReach(Resampling resampling, ResamplingScale scale)
 {
     constexpr std::int64_t kFourSampleReach = 3;
-    if (resampling == Resampling::nearest || (scale.first >= kFourSampleScale && scale.second >= kFourSampleScale)) {
-        return kFourSampleReach;
-    }
+    if (resampling == Resampling::nearest || !widensKernel(scale)) return kFourSampleReach;
     return std::max(wideRadius(resampling, scale.first), wideRadius(resampling, scale.second)) + 1;
 }
 
@@ -365,7 +374,7 @@ void resampleAt(const HeldWindow<Sample>& window, Resampling resampling, Resampl
                 std::span<const double> xs, std::span<const double> ys, std::span<const int> placed,
                 const PlaceAlone& placeAlone, std::span<Height> heights)
 {
-    const bool wide = scale.first < kFourSampleScale || scale.second < kFourSampleScale;
+    const bool wide = widensKernel(scale);
     switch (resampling) {
     case Resampling::nearest:
         return resampleEach<Resampling::nearest, false, Sample, Height>(window, scale, xs, ys, placed, placeAlone,

@@ -51,6 +51,17 @@ struct HeldWindow {
 using ResamplingScale = std::pair<double, double>;
 constexpr double kFourSampleScale = 0.95;
 
+// Whether the warper widens its kernel at `scale`: below kFourSampleScale
+// either way.
+inline bool widensKernel(ResamplingScale scale)
+{
+    return scale.first < kFourSampleScale || scale.second < kFourSampleScale;
+}
+
+// The samples the warper's filter reaches beyond the one under a place at
+// a scale of 1: nearest's none, bilinear's one, cubic's two.
+int filterRadius(Resampling resampling);
+
 // The samples a resampling may read beyond the sample under a place, on
 // every side: cubic's two, or the widened kernel's reach at `scale`, and
 // one more for a place the approximation pushed off by up to a sample. A
